@@ -1,0 +1,57 @@
+// Output is queued in memory and written in large blocks; nothing is written on its own at exit,
+// so a run that stops with an error never leaves a report half-written.
+#include "plataforma/Console.hpp"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <iostream>
+
+#include "plataforma/Falha.hpp"
+
+namespace apurix::console {
+namespace {
+
+constexpr std::size_t tamanhoDoBloco = 64 * 1024;
+
+std::string& fila() {
+    static std::string pendente;
+    return pendente;
+}
+
+}  // namespace
+
+void escreveLinha(std::string_view texto) {
+    std::string& pendente = fila();
+    pendente += texto;
+    pendente += '\n';
+    if (pendente.size() >= tamanhoDoBloco) descarrega();
+}
+
+void descarrega() {
+    std::string& pendente = fila();
+    std::string_view resto = pendente;
+    while (!resto.empty()) {
+        const ssize_t escritos = ::write(STDOUT_FILENO, resto.data(), resto.size());
+        if (escritos < 0) {
+            if (errno == EINTR) continue;
+            const std::string motivo = std::strerror(errno);
+            pendente.clear();
+            paraComErro("não foi possível escrever na saída padrão: " + motivo);
+        }
+        resto.remove_prefix(static_cast<std::size_t>(escritos));
+    }
+    pendente.clear();
+}
+
+std::optional<std::string> leLinha() {
+    descarrega();
+    std::string linha;
+    if (!std::getline(std::cin, linha)) return std::nullopt;
+    // getline stops at a line feed and hits the end of input only on a last line without one.
+    if (!std::cin.eof() && !linha.empty() && linha.back() == '\r') linha.pop_back();
+    return linha;
+}
+
+}  // namespace apurix::console

@@ -1,0 +1,34 @@
+// The ways the program stops: bad input or an impossible figure end the run with status 1,
+// programming errors abort it. Each writes one message on standard error.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace apurix {
+
+/// Writes "apurix: " and the message on standard error; the run goes on.
+void avisa(std::string_view mensagem);
+
+/// Writes "apurix: " and the message on standard error and ends the run with status 1.
+[[noreturn]] void paraComErro(std::string_view mensagem);
+
+/// Bad content of an input file: "apurix: ARQUIVO:LINHA: motivo", status 1.
+[[noreturn]] void paraPorEntradaInvalida(std::string_view arquivo, std::int64_t linha,
+                                         std::string_view motivo);
+
+/// A sum that leaves the signed 64-bit range; `oQue` names what was being summed.
+[[noreturn]] void paraPorEstouro(std::string_view oQue);
+
+/// A programming error: an operation called without what it requires. Kept in release builds.
+[[noreturn]] void falhaInterna(std::string_view operacao, std::string_view motivo);
+
+/// a + b, or a stop naming `descreve()` when the sum leaves the signed 64-bit range.
+template <typename Descreve>
+std::int64_t somaVerificada(std::int64_t a, std::int64_t b, Descreve&& descreve) {
+    std::int64_t soma;
+    if (__builtin_add_overflow(a, b, &soma)) paraPorEstouro(descreve());
+    return soma;
+}
+
+}  // namespace apurix

@@ -1,0 +1,59 @@
+// Text facilities the election needs from the platform, built on ICU: UTF-8 checks, canonical
+// equivalence, grapheme clusters, cutting texts apart and strict decimal reading.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace apurix {
+
+/// Byte offset of the first byte that does not belong to valid UTF-8, or nothing when all is valid.
+std::optional<std::size_t> primeiroByteInvalido(std::string_view bytes);
+
+/// Number of code points of a valid UTF-8 text.
+std::size_t contaCodepoints(std::string_view texto);
+
+/// The NFC form of a valid UTF-8 text: two texts are canonically equivalent exactly when their
+/// forms are equal. Case and blanks are kept.
+std::string formaCanonica(std::string_view texto);
+
+/// Whether two valid UTF-8 texts are canonically equivalent; case and blanks count.
+bool equivalentes(std::string_view a, std::string_view b);
+
+/// Whether the first user-perceived character (grapheme cluster) of the text is exactly "*".
+bool comecaComAsterisco(std::string_view texto);
+
+/// The longest start of the text made of whole grapheme clusters, at most `maximo` of them.
+std::string_view inicioEmCaracteres(std::string_view texto, std::size_t maximo);
+
+/// Cuts the text at every occurrence of the separator, which is not empty, keeping every piece,
+/// empty ones included: n occurrences give n + 1 pieces. The pieces view the text.
+std::vector<std::string_view> corta(std::string_view texto, std::string_view separador);
+
+/// The same cut into `pedacos`, whose earlier content is replaced: a loop over many lines reuses
+/// one list.
+void corta(std::string_view texto, std::string_view separador,
+           std::vector<std::string_view>& pedacos);
+
+/// The text with every occurrence of `trecho`, which is not empty, removed.
+std::string removeTodos(std::string_view texto, std::string_view trecho);
+
+enum class ErroInteiro { nenhum, naoDecimal, foraDoIntervalo };
+
+struct InteiroLido {
+    std::int64_t valor = 0;
+    ErroInteiro erro = ErroInteiro::nenhum;
+};
+
+/// Reads an optional "+" or "-" followed by one or more ASCII digits and nothing else, within
+/// the signed 64-bit range.
+InteiroLido leInteiro(std::string_view texto);
+
+/// The integer in plain decimal: a minus sign when negative, no leading zeros, no grouping.
+std::string decimal(std::int64_t valor);
+
+}  // namespace apurix

@@ -1,0 +1,285 @@
+// Tests of the text facilities: UTF-8 checks, canonical equivalence, clusters, cutting, integers.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "plataforma/Texto.hpp"
+
+namespace apurix {
+namespace {
+
+TEST(Texto, PrimeiroByteInvalidoAceitaUtf8Valido) {
+    const std::string_view validos[] = {
+        "",
+        "PARTIDO DA ALFA",
+        "JOÃO CONCEIÇÃO",
+        "\xF0\x9F\x98\x80",            // U+1F600, four bytes
+        "\xF4\x8F\xBF\xBF",            // U+10FFFF, the last code point
+        "a\xF0\x9F\x98\x80z\xC3\xA7",  // mixed widths, checked window by window
+        std::string_view("a\0b", 3),   // NUL is a valid character
+    };
+    for (std::string_view bytes : validos) {
+        EXPECT_EQ(std::nullopt, primeiroByteInvalido(bytes)) << "caso: " << bytes;
+    }
+}
+
+TEST(Texto, PrimeiroByteInvalidoDaOOffset) {
+    struct Caso {
+        std::string_view descricao;
+        std::string_view bytes;
+        std::size_t esperado;
+    };
+    const Caso casos[] = {
+        {"continuação solta", "\x80", 0},
+        {"continuação solta no meio",
+         "ab\x80"
+         "cd",
+         2},
+        {"ç em Latin-1 depois de ASCII", "CONCEI\xE7\xC3O", 6},
+        {"sequência truncada no fim", "abc\xE2\x82", 3},
+        {"quatro bytes truncados", "\xF0\x9F\x98", 0},
+        {"codificação longa demais", "a\xC0\xAF", 1},
+        {"codificação longa demais de três bytes", "\xE0\x80\xAF", 0},
+        {"surrogate em UTF-8", "x\xED\xA0\x80", 1},
+        {"acima de U+10FFFF", "\xF4\x90\x80\x80", 0},
+        {"byte 0xFF", "ok\xFF", 2},
+        {"depois de um caractere de quatro bytes", "\xF0\x9F\x98\x80\x80", 4},
+    };
+    for (const Caso& caso : casos) {
+        EXPECT_EQ(std::optional<std::size_t>(caso.esperado), primeiroByteInvalido(caso.bytes))
+            << "caso: " << caso.descricao;
+    }
+}
+
+TEST(Texto, ContaCodepoints) {
+    struct Caso {
+        std::string_view texto;
+        std::size_t esperado;
+    };
+    const Caso casos[] = {
+        {"", 0},
+        {"ALFA", 4},
+        {"JOÃO", 4},
+        {"E\xCC\x81", 2},  // a decomposed letter is two code points
+        {"\xF0\x9F\x98\x80!", 2},
+    };
+    for (const Caso& caso : casos) {
+        EXPECT_EQ(caso.esperado, contaCodepoints(caso.texto)) << "caso: " << caso.texto;
+    }
+}
+
+TEST(Texto, FormaCanonicaCompoeOsAcentos) {
+    EXPECT_EQ("\xC3\x89", formaCanonica("E\xCC\x81"));  // E + U+0301 gives U+00C9
+    EXPECT_EQ("\xC3\x89", formaCanonica("\xC3\x89"));
+    EXPECT_EQ("CONCEI\xC3\x87\xC3\x83O", formaCanonica("CONCEIC\xCC\xA7"
+                                                       "A\xCC\x83O"));
+    EXPECT_EQ("Alfa Beta ", formaCanonica("Alfa Beta "));
+    EXPECT_EQ("", formaCanonica(""));
+}
+
+TEST(Texto, Equivalentes) {
+    struct Caso {
+        std::string_view a;
+        std::string_view b;
+        bool esperado;
+    };
+    const Caso casos[] = {
+        {"\xC3\x89", "E\xCC\x81", true},  // É precomposed and decomposed
+        {"\xC3\xA7", "c\xCC\xA7", true},  // ç
+        {"E\xCC\x81", "\xC3\x89", true},
+        {"\xE2\x84\xAB", "\xC3\x85", true},                // ANGSTROM SIGN and Å
+        {"a\xCC\xA3\xCC\x87", "a\xCC\x87\xCC\xA3", true},  // marks in either order
+        {"ALFA", "ALFA", true},
+        {"", "", true},
+        {"ALFA", "alfa", false},
+        {"\xC3\x89", "\xC3\xA9", false},  // É and é
+        {"ALFA", "ALFA ", false},
+        {"ALFA", " ALFA", false},
+        {"ALFA", "", false},
+        {"E\xCC\x81", "E", false},
+        {"\xEF\xAC\x81", "fi", false},  // a ligature is only compatible, not canonical
+    };
+    for (const Caso& caso : casos) {
+        EXPECT_EQ(caso.esperado, equivalentes(caso.a, caso.b))
+            << "caso: \"" << caso.a << "\" e \"" << caso.b << "\"";
+    }
+}
+
+TEST(Texto, ComecaComAsterisco) {
+    struct Caso {
+        std::string_view texto;
+        bool esperado;
+    };
+    const Caso casos[] = {
+        {"*", true},
+        {"*12", true},
+        {"**", true},
+        {"*a", true},
+        {"*\xC3\xA9", true},  // * and a precomposed é are two characters
+        {"", false},
+        {"12", false},
+        {" *", false},
+        {"1*", false},
+        {"*\xCC\x81", false},      // a combining acute joins the asterisk
+        {"*\xE2\x80\x8D", false},  // so does a zero width joiner
+        {"\xEF\xBC\x8A", false},   // FULLWIDTH ASTERISK is another character
+    };
+    for (const Caso& caso : casos) {
+        EXPECT_EQ(caso.esperado, comecaComAsterisco(caso.texto)) << "caso: " << caso.texto;
+    }
+}
+
+TEST(Texto, InicioEmCaracteresGuardaCaracteresInteiros) {
+    struct Caso {
+        std::string_view texto;
+        std::size_t maximo;
+        std::string_view esperado;
+    };
+    const Caso casos[] = {
+        {"e\xCC\x81xyz", 1, "e\xCC\x81"},  // the decomposed é is not split
+        {"abcd", 2, "ab"},
+        {"JO\xC3\x83O", 3, "JO\xC3\x83"},
+        {"abc", 3, "abc"},
+        {"abc", 5, "abc"},
+        {"\xC3\xA7\xC3\xA3o", 4, "\xC3\xA7\xC3\xA3o"},  // more bytes than the limit, fewer clusters
+        {"\r\nab", 1, "\r\n"},
+        {"\xF0\x9F\x87\xA7\xF0\x9F\x87\xB7\xF0\x9F\x87\xB5\xF0\x9F\x87\xB9", 1,
+         "\xF0\x9F\x87\xA7\xF0\x9F\x87\xB7"},  // a flag is one character
+        {"abc", 0, ""},
+        {"", 3, ""},
+    };
+    for (const Caso& caso : casos) {
+        EXPECT_EQ(caso.esperado, inicioEmCaracteres(caso.texto, caso.maximo))
+            << "caso: " << caso.texto << " até " << caso.maximo;
+    }
+}
+
+TEST(Texto, CortaGuardaTodosOsPedacos) {
+    struct Caso {
+        std::string_view texto;
+        std::string_view separador;
+        std::vector<std::string_view> esperado;
+    };
+    const Caso casos[] = {
+        {"a;b;c", ";", {"a", "b", "c"}},
+        {"a;;b", ";", {"a", "", "b"}},
+        {"", ";", {""}},
+        {";", ";", {"", ""}},
+        {"abc", ";", {"abc"}},
+        {";a;", ";", {"", "a", ""}},
+        {"A - B - C", " - ", {"A", "B", "C"}},
+        {"A - ", " - ", {"A", ""}},
+        {"A-B - C", " - ", {"A-B", "C"}},
+        {"A / B / C", " / ", {"A", "B", "C"}},
+    };
+    for (const Caso& caso : casos) {
+        EXPECT_EQ(caso.esperado, corta(caso.texto, caso.separador))
+            << "caso: \"" << caso.texto << "\" em \"" << caso.separador << "\"";
+    }
+    // One list reused over many lines holds the pieces of the last cut only.
+    std::vector<std::string_view> pedacos;
+    for (const Caso& caso : casos) {
+        corta(caso.texto, caso.separador, pedacos);
+        EXPECT_EQ(caso.esperado, pedacos)
+            << "caso: \"" << caso.texto << "\" em \"" << caso.separador << "\"";
+    }
+}
+
+// An empty separator occurs everywhere: cutting at it could never end.
+TEST(TextoDeathTest, SeparadorVazioParaOPrograma) {
+    EXPECT_DEATH(corta("abc", ""), "erro interno em corta");
+    EXPECT_DEATH(removeTodos("abc", ""), "erro interno em removeTodos");
+}
+
+TEST(Texto, RemoveTodos) {
+    struct Caso {
+        std::string_view texto;
+        std::string_view trecho;
+        std::string_view esperado;
+    };
+    const Caso casos[] = {
+        {"1.2.3", ".", "123"}, {"9.87", ".", "987"}, {"...", ".", ""},
+        {"", ".", ""},         {"152", ".", "152"},  {"a--b--", "--", "ab"},
+    };
+    for (const Caso& caso : casos) {
+        EXPECT_EQ(caso.esperado, removeTodos(caso.texto, caso.trecho)) << "caso: " << caso.texto;
+    }
+}
+
+TEST(Texto, LeInteiroAceitaDecimais) {
+    struct Caso {
+        std::string_view texto;
+        std::int64_t esperado;
+    };
+    const Caso casos[] = {
+        {"0", 0},
+        {"152", 152},
+        {"045", 45},
+        {"+7", 7},
+        {"-7", -7},
+        {"-0", 0},
+        {"9223372036854775807", std::numeric_limits<std::int64_t>::max()},
+        {"-9223372036854775808", std::numeric_limits<std::int64_t>::min()},
+        {"00000000000000000000000001", 1},  // leading zeros do not count towards the range
+    };
+    for (const Caso& caso : casos) {
+        const InteiroLido lido = leInteiro(caso.texto);
+        EXPECT_EQ(ErroInteiro::nenhum, lido.erro) << "caso: " << caso.texto;
+        EXPECT_EQ(caso.esperado, lido.valor) << "caso: " << caso.texto;
+    }
+}
+
+TEST(Texto, LeInteiroRecusaOQueNaoEDecimal) {
+    struct Caso {
+        std::string_view texto;
+        ErroInteiro esperado;
+    };
+    const Caso casos[] = {
+        {"", ErroInteiro::naoDecimal},
+        {"+", ErroInteiro::naoDecimal},
+        {"-", ErroInteiro::naoDecimal},
+        {"+-5", ErroInteiro::naoDecimal},
+        {"--5", ErroInteiro::naoDecimal},
+        {"1 ", ErroInteiro::naoDecimal},
+        {" 1", ErroInteiro::naoDecimal},
+        {"1,5", ErroInteiro::naoDecimal},
+        {"1.5", ErroInteiro::naoDecimal},
+        {"1e3", ErroInteiro::naoDecimal},
+        {"\xD9\xA1\xD9\xA2", ErroInteiro::naoDecimal},  // Arabic-Indic digits one and two
+        {"0x10", ErroInteiro::naoDecimal},
+        {"9223372036854775808", ErroInteiro::foraDoIntervalo},
+        {"-9223372036854775809", ErroInteiro::foraDoIntervalo},
+        {"99999999999999999999999", ErroInteiro::foraDoIntervalo},
+        {"+9223372036854775808", ErroInteiro::foraDoIntervalo},
+    };
+    for (const Caso& caso : casos) {
+        const InteiroLido lido = leInteiro(caso.texto);
+        EXPECT_EQ(caso.esperado, lido.erro) << "caso: " << caso.texto;
+        EXPECT_EQ(0, lido.valor) << "caso: " << caso.texto;
+    }
+}
+
+TEST(Texto, Decimal) {
+    struct Caso {
+        std::int64_t valor;
+        std::string_view esperado;
+    };
+    const Caso casos[] = {
+        {0, "0"},
+        {-5, "-5"},
+        {1234567, "1234567"},
+        {std::numeric_limits<std::int64_t>::min(), "-9223372036854775808"},
+        {std::numeric_limits<std::int64_t>::max(), "9223372036854775807"},
+    };
+    for (const Caso& caso : casos) {
+        EXPECT_EQ(caso.esperado, decimal(caso.valor)) << "caso: " << caso.valor;
+    }
+}
+
+}  // namespace
+}  // namespace apurix
