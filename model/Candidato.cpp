@@ -1,0 +1,44 @@
+#include "model/Candidato.hpp"
+
+#include "model/Coligacao.hpp"
+#include "model/Partido.hpp"
+#include "plataforma/Falha.hpp"
+#include "plataforma/Texto.hpp"
+
+namespace apurix {
+
+Candidato::Candidato(bool eleito, std::int64_t numero, std::string_view nome, std::int64_t votos)
+    : eleito(eleito), numero(numero), nome(nome), votos(votos) {}
+
+std::int64_t Candidato::getPosicao() const {
+    if (!posicao) falhaInterna("getPosicao", "o candidato ainda não tem posição no ranking");
+    return *posicao;
+}
+
+void Candidato::setPosicao(std::int64_t novaPosicao) { posicao = novaPosicao; }
+
+std::string Candidato::getCandidato() const { return std::string(nome); }
+
+void Candidato::setPartido(Partido& novoPartido) { partido = &novoPartido; }
+
+std::string Candidato::imprimeCandidato() const {
+    if (partido == nullptr) falhaInterna("imprimeCandidato", "o candidato não tem partido");
+    const Coligacao* coligacao = partido->getColigacao();
+    if (coligacao == nullptr) {
+        falhaInterna("imprimeCandidato", "o partido do candidato não tem coligação");
+    }
+    // A coalition of a single party is not named on the candidate's line.
+    const std::string membros =
+        coligacao->getPartido().size() < 2 ? std::string() : coligacao->nomesDosPartidos();
+
+    std::string linha(nome);
+    linha += " (";
+    linha += partido->getNome();
+    linha += ", ";
+    linha += decimal(votos);
+    linha += " votos) - Coligação ";
+    linha += membros;
+    return linha;
+}
+
+}  // namespace apurix

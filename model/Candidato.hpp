@@ -1,0 +1,49 @@
+// A candidate of the candidate file: mark, number, name and votes, ranking position and party.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace apurix {
+
+class Partido;
+
+class Candidato {
+  public:
+    /// The name is a view: its text must outlive the candidate, as the loader's file text does.
+    Candidato(bool eleito, std::int64_t numero, std::string_view nome, std::int64_t votos);
+
+    // Records are linked by address, so they are never copied.
+    Candidato(const Candidato&) = delete;
+    Candidato& operator=(const Candidato&) = delete;
+
+    bool isEleito() const { return eleito; }
+    std::string_view getNome() const { return nome; }
+    std::int64_t getVotos() const { return votos; }
+
+    /// The ranking position last stored; stops the program when none was ever stored.
+    std::int64_t getPosicao() const;
+    void setPosicao(std::int64_t posicao);
+
+    /// A new text equal to the name.
+    std::string getCandidato() const;
+
+    /// Links the candidate to the party, replacing any earlier link; the party's list is untouched.
+    void setPartido(Partido& partido);
+
+    /// The report line: name, party, votes and the parties of the party's coalition. Stops the
+    /// program when the candidate has no party or the party no coalition.
+    std::string imprimeCandidato() const;
+
+  private:
+    bool eleito;
+    [[maybe_unused]] std::int64_t numero;  // read from the file; no report shows it
+    std::string_view nome;
+    std::int64_t votos;
+    std::optional<std::int64_t> posicao;
+    Partido* partido = nullptr;
+};
+
+}  // namespace apurix

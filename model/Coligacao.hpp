@@ -1,0 +1,43 @@
+// A coalition of parties. It has no name of its own: reports name it by its parties.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace apurix {
+
+class Partido;
+
+class Coligacao {
+  public:
+    Coligacao() = default;
+
+    // Records are linked by address, so they are never copied.
+    Coligacao(const Coligacao&) = delete;
+    Coligacao& operator=(const Coligacao&) = delete;
+
+    /// A copy of the list of member parties, in attachment order.
+    std::vector<Partido*> getPartido() const { return partido; }
+
+    /// Appends the party, even one already attached; the party's own link is untouched.
+    void setPartido(Partido& membro);
+
+    /// The sum of the elected counts of the member parties.
+    std::int64_t totaldeCandidatosEleitos() const;
+
+    /// The sum of the nominal votes of the member parties.
+    std::int64_t totaldeVotosColigacao() const;
+
+    /// "Coligacao: " with the member names, the votes and the elected count.
+    std::string imprimeColigacao() const;
+
+    /// The member names in list order, each followed by " / " unless it equals the name of the
+    /// last party: A, B, A gives "AB / A".
+    std::string nomesDosPartidos() const;
+
+  private:
+    std::vector<Partido*> partido;
+};
+
+}  // namespace apurix

@@ -1,0 +1,61 @@
+#include "model/Partido.hpp"
+
+#include "model/Candidato.hpp"
+#include "plataforma/Falha.hpp"
+#include "plataforma/Texto.hpp"
+
+namespace apurix {
+
+Partido::Partido(std::string_view nome) : nome(nome) {}
+
+std::string Partido::getPartido() const { return std::string(nome); }
+
+void Partido::setCandidato(Candidato& candidato) { candidatos.push_back(&candidato); }
+
+void Partido::setColigacao(Coligacao& novaColigacao) { coligacao = &novaColigacao; }
+
+std::int64_t Partido::qtdVotosNominais() const {
+    std::int64_t total = 0;
+    for (const Candidato* candidato : candidatos) {
+        total = somaVerificada(total, candidato->getVotos(), [this] {
+            return "a soma dos votos do partido \"" + std::string(nome) + "\"";
+        });
+    }
+    return total;
+}
+
+std::int64_t Partido::qtdCandidatosEleitos() const {
+    std::int64_t eleitos = 0;
+    for (const Candidato* candidato : candidatos) {
+        if (candidato->isEleito()) {
+            eleitos = somaVerificada(eleitos, 1, [this] {
+                return "a contagem de eleitos do partido \"" + std::string(nome) + "\"";
+            });
+        }
+    }
+    return eleitos;
+}
+
+std::string Partido::votacaoNominal() const {
+    const std::int64_t eleitos = qtdCandidatosEleitos();
+    std::string texto = decimal(qtdVotosNominais());
+    texto += " votos, ";
+    texto += decimal(eleitos);
+    texto += terminacaoEleitos(eleitos);
+    return texto;
+}
+
+std::string Partido::imprimePartido() const {
+    std::string texto;
+    for (const Candidato* candidato : candidatos) {
+        texto += '\n';
+        texto += candidato->imprimeCandidato();
+    }
+    return texto;
+}
+
+std::string_view terminacaoEleitos(std::int64_t eleitos) {
+    return eleitos < 2 ? " candidato eleito" : " candidatos eleitos";
+}
+
+}  // namespace apurix

@@ -1,0 +1,64 @@
+// A party: its name, its candidates in the order they were attached, and its coalition.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace apurix {
+
+class Candidato;
+class Coligacao;
+
+class Partido {
+  public:
+    /// The name is a view: its text must outlive the party, as the loader's file text does.
+    explicit Partido(std::string_view nome);
+
+    // Records are linked by address, so they are never copied.
+    Partido(const Partido&) = delete;
+    Partido& operator=(const Partido&) = delete;
+
+    std::string_view getNome() const { return nome; }
+
+    /// A new text equal to the name.
+    std::string getPartido() const;
+
+    /// A copy of the list of the party's candidates, in attachment order.
+    std::vector<Candidato*> getCandidato() const { return candidatos; }
+
+    /// Appends the candidate, even one already attached; the candidate's own link is untouched.
+    void setCandidato(Candidato& candidato);
+
+    /// Makes it the party's coalition, replacing any earlier one; the coalition is untouched.
+    void setColigacao(Coligacao& coligacao);
+
+    /// The coalition, or null when none was ever set.
+    Coligacao* getColigacao() const { return coligacao; }
+
+    /// The sum of the votes of all the party's candidates, elected or not.
+    std::int64_t qtdVotosNominais() const;
+
+    /// "V votos, E candidato(s) eleito(s)", the party's figures as the summary shows them.
+    std::string votacaoNominal() const;
+
+    /// The same value as qtdVotosNominais: the key the party summary is sorted by.
+    std::int64_t votacaoNominalInt() const { return qtdVotosNominais(); }
+
+    /// How many of the party's candidates are marked elected.
+    std::int64_t qtdCandidatosEleitos() const;
+
+    /// A line feed before the report line of each candidate, in list order.
+    std::string imprimePartido() const;
+
+  private:
+    std::string_view nome;
+    std::vector<Candidato*> candidatos;
+    Coligacao* coligacao = nullptr;
+};
+
+/// " candidato eleito" below two, " candidatos eleitos" from two on.
+std::string_view terminacaoEleitos(std::int64_t eleitos);
+
+}  // namespace apurix

@@ -1,0 +1,362 @@
+// Tests of the election records: links, candidate report lines, party and coalition figures.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <deque>
+#include <limits>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "model/Candidato.hpp"
+#include "model/Coligacao.hpp"
+#include "model/Partido.hpp"
+
+namespace apurix {
+namespace {
+
+constexpr std::int64_t maximo = std::numeric_limits<std::int64_t>::max();
+constexpr std::int64_t minimo = std::numeric_limits<std::int64_t>::min();
+
+// Owns the records of a small election and links both sides, as the loader does. Names are
+// views, so callers pass string literals, which outlive the records.
+struct Eleicao {
+    std::deque<Candidato> candidatos;
+    std::deque<Partido> partidos;
+    std::deque<Coligacao> coligacoes;
+
+    Coligacao& coligacao() { return coligacoes.emplace_back(); }
+
+    Partido& partido(std::string_view nome, Coligacao& coligacao) {
+        Partido& p = partido(nome);
+        coligacao.setPartido(p);
+        p.setColigacao(coligacao);
+        return p;
+    }
+
+    // A party of its own coalition, alone in it.
+    Partido& partidoSozinho(std::string_view nome) { return partido(nome, coligacao()); }
+
+    // A party linked to nothing.
+    Partido& partido(std::string_view nome) { return partidos.emplace_back(nome); }
+
+    Candidato& candidato(std::string_view nome, std::int64_t votos, Partido& p,
+                         bool eleito = false) {
+        Candidato& c = candidatos.emplace_back(eleito, 1, nome, votos);
+        p.setCandidato(c);
+        c.setPartido(p);
+        return c;
+    }
+};
+
+struct Voto {
+    std::int64_t votos;
+    bool eleito;
+};
+
+struct Membro {
+    std::string_view nome;
+    std::vector<Voto> candidatos;
+};
+
+TEST(Candidato, GuardaOQueRecebeNoConstrutor) {
+    const std::string_view nome = "MARIA";
+    const Candidato eleita(true, 13, nome, 152);
+    EXPECT_TRUE(eleita.isEleito());
+    EXPECT_EQ("MARIA", eleita.getNome());
+    EXPECT_EQ(152, eleita.getVotos());
+    EXPECT_EQ("MARIA", eleita.getCandidato());
+
+    const std::string_view vazio = "";
+    const Candidato outro(false, 0, vazio, -7);
+    EXPECT_FALSE(outro.isEleito());
+    EXPECT_EQ("", outro.getNome());
+    EXPECT_EQ(-7, outro.getVotos());
+    EXPECT_EQ("", outro.getCandidato());
+}
+
+TEST(Candidato, PosicaoEAUltimaGuardada) {
+    Eleicao e;
+    Candidato& c = e.candidato("ANA", 10, e.partidoSozinho("AAA"));
+    c.setPosicao(3);
+    c.setPosicao(1);
+    EXPECT_EQ(1, c.getPosicao());
+}
+
+TEST(CandidatoDeathTest, PosicaoNuncaGuardadaParaOPrograma) {
+    Eleicao e;
+    const Candidato& c = e.candidato("ANA", 10, e.partidoSozinho("AAA"));
+    EXPECT_DEATH(c.getPosicao(), "erro interno em getPosicao");
+}
+
+TEST(CandidatoDeathTest, LinhaSemPartidoOuSemColigacaoParaOPrograma) {
+    Eleicao e;
+    const Candidato& semPartido = e.candidatos.emplace_back(false, 1, std::string_view("ANA"), 10);
+    EXPECT_DEATH(semPartido.imprimeCandidato(), "erro interno em imprimeCandidato");
+
+    const Candidato& semColigacao = e.candidato("BIA", 20, e.partido("AAA"));
+    EXPECT_DEATH(semColigacao.imprimeCandidato(), "erro interno em imprimeCandidato");
+}
+
+TEST(Candidato, LinhaDoRelatorio) {
+    // The candidate's party is the first member bearing `partido`; with none, a party outside
+    // the list that still points to the coalition.
+    struct Caso {
+        std::string_view nome;
+        std::string_view partido;
+        std::int64_t votos;
+        std::vector<std::string_view> membros;
+        std::string_view esperado;
+    };
+    const Caso casos[] = {
+        {"MARIA",
+         "BBB",
+         152,
+         {"AAA", "BBB", "CCC"},
+         "MARIA (BBB, 152 votos) - Coligação AAA / BBB / CCC"},
+        {"JOÃO", "AAA", 87, {"AAA"}, "JOÃO (AAA, 87 votos) - Coligação "},
+        {"JOÃO", "AAA", 87, {}, "JOÃO (AAA, 87 votos) - Coligação "},
+        {"ANA", "AAA", 10, {"AAA", "BBB", "AAA"}, "ANA (AAA, 10 votos) - Coligação AAABBB / AAA"},
+        {"ZÉ", "CCC", 0, {"AAA", "CCC"}, "ZÉ (CCC, 0 votos) - Coligação AAA / CCC"},
+        {"ZÉ", "CCC", -7, {"AAA", "CCC"}, "ZÉ (CCC, -7 votos) - Coligação AAA / CCC"},
+        {"LUÍS",
+         "AÇÃO",
+         1234567,
+         {"AÇÃO", "UNIÃO"},
+         "LUÍS (AÇÃO, 1234567 votos) - Coligação AÇÃO / UNIÃO"},
+        {"", "AAA", 5, {"AAA"}, " (AAA, 5 votos) - Coligação "},
+    };
+    for (const Caso& caso : casos) {
+        Eleicao e;
+        Coligacao& coligacao = e.coligacao();
+        Partido* proprio = nullptr;
+        for (std::string_view membro : caso.membros) {
+            Partido& p = e.partido(membro, coligacao);
+            if (proprio == nullptr && membro == caso.partido) proprio = &p;
+        }
+        if (proprio == nullptr) {
+            proprio = &e.partido(caso.partido);
+            proprio->setColigacao(coligacao);
+        }
+        const Candidato& c = e.candidato(caso.nome, caso.votos, *proprio);
+        EXPECT_EQ(caso.esperado, c.imprimeCandidato()) << "caso: " << caso.esperado;
+    }
+}
+
+TEST(Candidato, LinhaUsaOSegundoPartido) {
+    Eleicao e;
+    Coligacao& primeira = e.coligacao();
+    Partido& aaa = e.partido("AAA", primeira);
+    e.partido("BBB", primeira);
+    Coligacao& segunda = e.coligacao();
+    e.partido("CCC", segunda);
+    Partido& ddd = e.partido("DDD", segunda);
+
+    Candidato& c = e.candidato("MARIA", 152, aaa);
+    EXPECT_EQ("MARIA (AAA, 152 votos) - Coligação AAA / BBB", c.imprimeCandidato());
+    c.setPartido(ddd);
+    EXPECT_EQ("MARIA (DDD, 152 votos) - Coligação CCC / DDD", c.imprimeCandidato());
+}
+
+TEST(Coligacao, NomesDosPartidos) {
+    struct Caso {
+        std::vector<std::string_view> membros;
+        std::string_view esperado;
+    };
+    const Caso casos[] = {
+        {{"AAA"}, "AAA"},
+        {{"AAA", "BBB"}, "AAA / BBB"},
+        {{}, ""},
+        {{"A", "B", "A"}, "AB / A"},
+        {{"A", "A"}, "AA"},
+        // É decomposed equals the last É, so no separator follows it.
+        {{"E\xCC\x81", "B", "\xC3\x89"},
+         "E\xCC\x81"
+         "B / \xC3\x89"},
+        // Case and blanks count: these names all differ from the last one.
+        {{"a", "A ", "A"}, "a / A  / A"},
+    };
+    for (const Caso& caso : casos) {
+        Eleicao e;
+        Coligacao& coligacao = e.coligacao();
+        for (std::string_view membro : caso.membros) e.partido(membro, coligacao);
+        EXPECT_EQ(caso.esperado, coligacao.nomesDosPartidos()) << "caso: " << caso.esperado;
+    }
+}
+
+TEST(Partido, NovoPartido) {
+    Eleicao e;
+    const Partido& p = e.partido("AAA");
+    EXPECT_EQ("AAA", p.getNome());
+    EXPECT_EQ("AAA", p.getPartido());
+    EXPECT_TRUE(p.getCandidato().empty());
+    EXPECT_EQ(nullptr, p.getColigacao());
+
+    const Partido& semNome = e.partido("");
+    EXPECT_EQ("", semNome.getNome());
+    EXPECT_EQ("", semNome.getPartido());
+}
+
+TEST(Partido, LigacoesRepetidasOuTrocadas) {
+    Eleicao e;
+    Partido& p = e.partidoSozinho("AAA");
+    Candidato& c = e.candidato("ANA", 10, p, true);
+    p.setCandidato(c);
+    EXPECT_EQ((std::vector<Candidato*>{&c, &c}), p.getCandidato());
+
+    Coligacao& outra = e.coligacao();
+    outra.setPartido(p);
+    outra.setPartido(p);
+    EXPECT_EQ((std::vector<Partido*>{&p, &p}), outra.getPartido());
+
+    p.setColigacao(outra);
+    EXPECT_EQ(&outra, p.getColigacao());
+}
+
+TEST(Partido, ImprimePartidoJuntaAsLinhas) {
+    Eleicao e;
+    Coligacao& coligacao = e.coligacao();
+    Partido& aaa = e.partido("AAA", coligacao);
+    e.partido("BBB", coligacao);
+    EXPECT_EQ("", aaa.imprimePartido());
+
+    e.candidato("MARIA", 152, aaa, true);
+    e.candidato("JOÃO", 87, aaa);
+    EXPECT_EQ(
+        "\nMARIA (AAA, 152 votos) - Coligação AAA / BBB"
+        "\nJOÃO (AAA, 87 votos) - Coligação AAA / BBB",
+        aaa.imprimePartido());
+}
+
+TEST(Partido, VotacaoNominal) {
+    struct Caso {
+        std::vector<Voto> candidatos;
+        std::int64_t votos;
+        std::int64_t eleitos;
+        std::string_view esperado;
+    };
+    const Caso casos[] = {
+        {{{500, true}, {450, true}}, 950, 2, "950 votos, 2 candidatos eleitos"},
+        {{{800, false}, {70, false}}, 870, 0, "870 votos, 0 candidato eleito"},
+        {{}, 0, 0, "0 votos, 0 candidato eleito"},
+        // Votes of the candidates not elected count as well.
+        {{{100, true}, {50, false}}, 150, 1, "150 votos, 1 candidato eleito"},
+        {{{1, true}, {1, true}, {1, true}}, 3, 3, "3 votos, 3 candidatos eleitos"},
+        {{{-5, false}, {3, false}}, -2, 0, "-2 votos, 0 candidato eleito"},
+    };
+    for (const Caso& caso : casos) {
+        Eleicao e;
+        Partido& p = e.partidoSozinho("AAA");
+        for (const Voto& v : caso.candidatos) e.candidato("X", v.votos, p, v.eleito);
+        EXPECT_EQ(caso.votos, p.qtdVotosNominais()) << "caso: " << caso.esperado;
+        EXPECT_EQ(caso.votos, p.votacaoNominalInt()) << "caso: " << caso.esperado;
+        EXPECT_EQ(caso.eleitos, p.qtdCandidatosEleitos()) << "caso: " << caso.esperado;
+        EXPECT_EQ(caso.esperado, p.votacaoNominal()) << "caso: " << caso.esperado;
+    }
+}
+
+TEST(Coligacao, ImprimeColigacao) {
+    struct Caso {
+        std::vector<Membro> membros;
+        std::int64_t votos;
+        std::int64_t eleitos;
+        std::string_view esperado;
+    };
+    const Caso casos[] = {
+        {{{"AB", {{400, true}, {100, false}}}, {"CD", {{300, true}}}, {"EF", {{160, true}}}},
+         960,
+         3,
+         "Coligacao: AB / CD / EF, 960 votos, 3 candidatos eleitos"},
+        {{{"AB", {{870, false}}}}, 870, 0, "Coligacao: AB, 870 votos, 0 candidato eleito"},
+        {{}, 0, 0, "Coligacao: , 0 votos, 0 candidato eleito"},
+        // Two elected in different parties make a plural.
+        {{{"AB", {{10, true}}}, {"CD", {{20, true}}}},
+         30,
+         2,
+         "Coligacao: AB / CD, 30 votos, 2 candidatos eleitos"},
+        // A party without candidates is named and adds nothing.
+        {{{"AB", {{50, true}}}, {"CD", {}}},
+         50,
+         1,
+         "Coligacao: AB / CD, 50 votos, 1 candidato eleito"},
+        {{{"UNIÃO", {{7, false}}}}, 7, 0, "Coligacao: UNIÃO, 7 votos, 0 candidato eleito"},
+    };
+    for (const Caso& caso : casos) {
+        Eleicao e;
+        Coligacao& coligacao = e.coligacao();
+        for (const Membro& membro : caso.membros) {
+            Partido& p = e.partido(membro.nome, coligacao);
+            for (const Voto& v : membro.candidatos) e.candidato("X", v.votos, p, v.eleito);
+        }
+        EXPECT_EQ(caso.votos, coligacao.totaldeVotosColigacao()) << "caso: " << caso.esperado;
+        EXPECT_EQ(caso.eleitos, coligacao.totaldeCandidatosEleitos()) << "caso: " << caso.esperado;
+        EXPECT_EQ(caso.esperado, coligacao.imprimeColigacao()) << "caso: " << caso.esperado;
+    }
+}
+
+TEST(Coligacao, LigadoDuasVezesContaDuasVezes) {
+    Eleicao e;
+    Coligacao& coligacao = e.coligacao();
+    Partido& ab = e.partido("AB", coligacao);
+    Candidato& ana = e.candidato("ANA", 100, ab, true);
+    ab.setCandidato(ana);
+    EXPECT_EQ("200 votos, 2 candidatos eleitos", ab.votacaoNominal());
+
+    coligacao.setPartido(ab);
+    EXPECT_EQ("Coligacao: ABAB, 400 votos, 4 candidatos eleitos", coligacao.imprimeColigacao());
+}
+
+TEST(Coligacao, FigurasAcompanhamOQueFoiLigadoDepois) {
+    Eleicao e;
+    Coligacao& coligacao = e.coligacao();
+    Partido& ab = e.partido("AB", coligacao);
+    e.candidato("ANA", 100, ab, true);
+    EXPECT_EQ("100 votos, 1 candidato eleito", ab.votacaoNominal());
+    EXPECT_EQ("Coligacao: AB, 100 votos, 1 candidato eleito", coligacao.imprimeColigacao());
+
+    e.candidato("BIA", 50, ab, true);
+    Partido& cd = e.partido("CD", coligacao);
+    e.candidato("CAIO", 25, cd);
+    EXPECT_EQ("150 votos, 2 candidatos eleitos", ab.votacaoNominal());
+    EXPECT_EQ(150, ab.votacaoNominalInt());
+    EXPECT_EQ("Coligacao: AB / CD, 175 votos, 2 candidatos eleitos", coligacao.imprimeColigacao());
+}
+
+TEST(PartidoDeathTest, SomaDeVotosForaDoIntervaloParaOPrograma) {
+    Eleicao e;
+    Partido& alto = e.partidoSozinho("ALTO");
+    e.candidato("ANA", maximo, alto);
+    e.candidato("BIA", 1, alto);
+    EXPECT_EXIT(alto.qtdVotosNominais(), testing::ExitedWithCode(1),
+                "apurix: a soma dos votos do partido \"ALTO\" sai do intervalo dos inteiros de 64 "
+                "bits com sinal");
+    EXPECT_EXIT(alto.votacaoNominal(), testing::ExitedWithCode(1), "partido \"ALTO\" sai do");
+
+    Partido& baixo = e.partidoSozinho("BAIXO");
+    e.candidato("CAIO", minimo, baixo);
+    e.candidato("DUDA", -1, baixo);
+    EXPECT_EXIT(baixo.qtdVotosNominais(), testing::ExitedWithCode(1),
+                "apurix: a soma dos votos do partido \"BAIXO\" sai do intervalo");
+}
+
+TEST(ColigacaoDeathTest, SomaDeVotosForaDoIntervaloParaOPrograma) {
+    // Each party fits in 64 bits; only the coalition's sum does not.
+    Eleicao e;
+    Coligacao& alta = e.coligacao();
+    e.candidato("ANA", maximo, e.partido("AAA", alta));
+    e.candidato("BIA", 1, e.partido("BBB", alta));
+    EXPECT_EXIT(alta.totaldeVotosColigacao(), testing::ExitedWithCode(1),
+                "apurix: a soma dos votos da coligação \"AAA / BBB\" sai do intervalo dos "
+                "inteiros de 64 bits com sinal");
+    EXPECT_EXIT(alta.imprimeColigacao(), testing::ExitedWithCode(1),
+                "coligação \"AAA / BBB\" sai do");
+
+    Coligacao& baixa = e.coligacao();
+    e.candidato("CAIO", minimo, e.partido("CCC", baixa));
+    e.candidato("DUDA", -1, e.partido("DDD", baixa));
+    EXPECT_EXIT(baixa.totaldeVotosColigacao(), testing::ExitedWithCode(1),
+                "apurix: a soma dos votos da coligação \"CCC / DDD\" sai do intervalo");
+}
+
+}  // namespace
+}  // namespace apurix
