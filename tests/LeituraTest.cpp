@@ -1,0 +1,458 @@
+// Tests of the loader: candidate lines read from a file's text, the parties and coalitions they
+// bring, and the refusal of malformed files.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <deque>
+#include <iterator>
+#include <limits>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "loader/Leitura.hpp"
+#include "model/Candidato.hpp"
+#include "model/Coligacao.hpp"
+#include "model/Partido.hpp"
+
+namespace apurix {
+namespace {
+
+constexpr std::string_view cabecalho = "ordem;numero;nome;partido;votos\n";
+
+std::vector<std::string> nomes(const std::vector<Candidato*>& candidatos) {
+    std::vector<std::string> resultado;
+    for (const Candidato* candidato : candidatos) resultado.emplace_back(candidato->getNome());
+    return resultado;
+}
+
+std::vector<std::string> nomes(const std::vector<Partido*>& partidos) {
+    std::vector<std::string> resultado;
+    for (const Partido* partido : partidos) resultado.emplace_back(partido->getNome());
+    return resultado;
+}
+
+// A regular expression that matches the text itself.
+std::string literal(std::string_view texto) {
+    constexpr std::string_view especiais = "\\.[](){}*+?^$|";
+    std::string expressao;
+    for (char c : texto) {
+        if (especiais.find(c) != std::string_view::npos) expressao += '\\';
+        expressao += c;
+    }
+    return expressao;
+}
+
+// The whole of standard error, exactly.
+testing::Matcher<const std::string&> exatamente(const std::string& texto) {
+    return testing::Matcher<const std::string&>(texto);
+}
+
+class LeituraTest : public testing::Test {
+  protected:
+    // Loads the text as the file cidade.csv into empty lists.
+    void carrega(std::string conteudo) {
+        candidatos.clear();
+        partidos.clear();
+        coligacoes.clear();
+        acrescenta(std::move(conteudo));
+    }
+
+    // Loads the text into the lists as they stand.
+    void acrescenta(std::string conteudo, std::string_view arquivo = "cidade.csv") {
+        carregaConteudo(arquivo, std::move(conteudo), candidatos, partidos, coligacoes);
+    }
+
+    // Each coalition as the names of its parties, in list order.
+    std::vector<std::vector<std::string>> membrosDasColigacoes() const {
+        std::vector<std::vector<std::string>> membros;
+        for (const Coligacao* coligacao : coligacoes)
+            membros.push_back(nomes(coligacao->getPartido()));
+        return membros;
+    }
+
+    // Where the party's coalition stands in the list of coalitions; -1 when it is not there.
+    int coligacaoDe(const Partido& partido) const {
+        for (std::size_t i = 0; i < coligacoes.size(); ++i) {
+            if (coligacoes[i] == partido.getColigacao()) return static_cast<int>(i);
+        }
+        return -1;
+    }
+
+    // Everything the load produced, as text: candidates with mark and party, parties with their
+    // candidates, coalitions with their parties.
+    std::vector<std::string> retrato() const {
+        std::vector<std::string> linhas;
+        for (const Candidato* candidato : candidatos) {
+            linhas.push_back((candidato->isEleito() ? "* " : "  ") + candidato->imprimeCandidato());
+        }
+        for (const Partido* partido : partidos) {
+            std::string linha(partido->getNome());
+            linha += ':';
+            for (const std::string& nome : nomes(partido->getCandidato())) linha += " " + nome;
+            linhas.push_back(linha + " / coligação " + std::to_string(coligacaoDe(*partido)));
+        }
+        for (const Coligacao* coligacao : coligacoes)
+            linhas.push_back(coligacao->nomesDosPartidos());
+        return linhas;
+    }
+
+    std::vector<Candidato*> candidatos;
+    std::vector<Partido*> partidos;
+    std::vector<Coligacao*> coligacoes;
+};
+
+using LeituraDeathTest = LeituraTest;
+
+TEST_F(LeituraTest, LeOArquivoDeExemplo) {
+    carrega(std::string(cabecalho) +
+            "*1;45;Nome Um;ALFA - ALFA / BETA;512\n"
+            "2;13;Nome Dois;BETA - ALFA / BETA;98\n"
+            "3;70;Nome Tres;GAMA;101;0,5%\n");
+
+    ASSERT_EQ((std::vector<std::string>{"Nome Um", "Nome Dois", "Nome Tres"}), nomes(candidatos));
+    EXPECT_TRUE(candidatos[0]->isEleito());
+    EXPECT_FALSE(candidatos[1]->isEleito());
+    EXPECT_FALSE(candidatos[2]->isEleito());
+    EXPECT_EQ(512, candidatos[0]->getVotos());
+    EXPECT_EQ(98, candidatos[1]->getVotos());
+    EXPECT_EQ(101, candidatos[2]->getVotos());
+    EXPECT_EQ("Nome Um (ALFA, 512 votos) - Coligação ALFA / BETA",
+              candidatos[0]->imprimeCandidato());
+    EXPECT_EQ("Nome Dois (BETA, 98 votos) - Coligação ALFA / BETA",
+              candidatos[1]->imprimeCandidato());
+    EXPECT_EQ("Nome Tres (GAMA, 101 votos) - Coligação ", candidatos[2]->imprimeCandidato());
+
+    // BETA's line finds the partner created by ALFA's line: no second BETA, no second coalition.
+    ASSERT_EQ((std::vector<std::string>{"ALFA", "BETA", "GAMA"}), nomes(partidos));
+    EXPECT_EQ((std::vector<std::vector<std::string>>{{"ALFA", "BETA"}, {"GAMA"}}),
+              membrosDasColigacoes());
+    for (std::size_t i = 0; i < partidos.size(); ++i) {
+        EXPECT_EQ(std::vector<Candidato*>{candidatos[i]}, partidos[i]->getCandidato())
+            << "partido: " << partidos[i]->getNome();
+    }
+    EXPECT_EQ(0, coligacaoDe(*partidos[0]));
+    EXPECT_EQ(0, coligacaoDe(*partidos[1]));
+    EXPECT_EQ(1, coligacaoDe(*partidos[2]));
+}
+
+TEST_F(LeituraTest, LinhasTerminadasEmCrLfValemComoAsTerminadasEmLf) {
+    carrega(std::string(cabecalho) +
+            "*1;45;Nome Um;ALFA - ALFA / BETA;512\n"
+            "\n"
+            "2;13;Nome Dois;BETA;98\n"
+            "3;70;Nome Tres;GAMA;101;0,5%\n");
+    const std::vector<std::string> esperado = retrato();
+
+    carrega(
+        "ordem;numero;nome;partido;votos\r\n"
+        "*1;45;Nome Um;ALFA - ALFA / BETA;512\r\n"
+        "\r\n"
+        "2;13;Nome Dois;BETA;98\r\n"
+        "3;70;Nome Tres;GAMA;101;0,5%\r\n");
+    EXPECT_EQ(esperado, retrato());
+}
+
+TEST_F(LeituraTest, LeTodaLinhaNaoVaziaDepoisDoCabecalho) {
+    struct Caso {
+        std::string_view conteudo;
+        std::vector<std::string> esperado;
+    };
+    const Caso casos[] = {
+        {"h\n1;1;Ana;P;5\n1;2;Bia;P;6\n", {"Ana", "Bia"}},
+        {"h\n1;1;Ana;P;5\n1;2;Bia;P;6", {"Ana", "Bia"}},
+        {"h\n\n1;1;Ana;P;5\n\n\n1;2;Bia;P;6\n\n", {"Ana", "Bia"}},
+        {"h\r\n1;1;Ana;P;5\r\n1;2;Bia;P;6", {"Ana", "Bia"}},
+        {"1;1;Ana;P;5\n1;2;Bia;P;6\n", {"Bia"}},  // the first line is the header, whatever it holds
+        {"\n1;1;Ana;P;5", {"Ana"}},
+    };
+    for (const Caso& caso : casos) {
+        carrega(std::string(caso.conteudo));
+        EXPECT_EQ(caso.esperado, nomes(candidatos)) << "conteúdo: " << caso.conteudo;
+    }
+}
+
+TEST_F(LeituraTest, ArquivoSemLinhasDeCandidatoNaoCriaNada) {
+    // The header is never read, so not even a malformed one is refused.
+    const std::string_view casos[] = {
+        "", "\n", "\n\n\n", "ordem;numero", "ordem;numero\n", "ordem;numero\r\n", "x-y\n\r\n\n",
+    };
+    for (std::string_view conteudo : casos) {
+        testing::internal::CaptureStderr();
+        carrega(std::string(conteudo));
+        EXPECT_EQ("", testing::internal::GetCapturedStderr()) << "conteúdo: " << conteudo;
+        EXPECT_TRUE(candidatos.empty()) << "conteúdo: " << conteudo;
+        EXPECT_TRUE(partidos.empty()) << "conteúdo: " << conteudo;
+        EXPECT_TRUE(coligacoes.empty()) << "conteúdo: " << conteudo;
+    }
+}
+
+TEST_F(LeituraTest, NomesFicamComoEstaoECamposAlemDoQuintoSaoIgnorados) {
+    carrega(std::string(cabecalho) +
+            "1;1;  Nome com brancos  ;P;5\n"
+            "1;2;Ana - Maria;P;6;0,5%;-;x-y;;\n"
+            "1;3;Ana - Maria;P;7\n");
+
+    EXPECT_EQ((std::vector<std::string>{"  Nome com brancos  ", "Ana - Maria", "Ana - Maria"}),
+              nomes(candidatos));
+    ASSERT_EQ(std::vector<std::string>{"P"}, nomes(partidos));
+    EXPECT_EQ(candidatos, partidos[0]->getCandidato());
+    EXPECT_EQ("Ana - Maria (P, 6 votos) - Coligação ", candidatos[1]->imprimeCandidato());
+}
+
+TEST_F(LeituraTest, EleitoQuandoOPrimeiroCaractereEAsterisco) {
+    struct Caso {
+        std::string_view marcador;
+        bool eleito;
+    };
+    const Caso casos[] = {
+        {"*", true},   {"*12", true}, {"**", true},  {"", false},
+        {"12", false}, {" *", false}, {"1*", false}, {"*\xCC\x81", false},  // * + U+0301
+    };
+    std::string conteudo(cabecalho);
+    for (const Caso& caso : casos) conteudo += std::string(caso.marcador) + ";1;Ana;P;5\n";
+    carrega(conteudo);
+
+    ASSERT_EQ(std::size(casos), candidatos.size());
+    for (std::size_t i = 0; i < candidatos.size(); ++i) {
+        EXPECT_EQ(casos[i].eleito, candidatos[i]->isEleito()) << "marcador: " << casos[i].marcador;
+    }
+}
+
+TEST_F(LeituraTest, LeNumeroEVotosComoInteirosDecimais) {
+    constexpr std::int64_t maximo = std::numeric_limits<std::int64_t>::max();
+    constexpr std::int64_t minimo = std::numeric_limits<std::int64_t>::min();
+    struct Caso {
+        std::string_view numero;
+        std::string_view votos;
+        std::int64_t lidos;
+    };
+    // The number has no getter: a case passes for it when the line is accepted.
+    const Caso casos[] = {
+        {"045", "045", 45},
+        {"+7", "+7", 7},
+        {"-7", "-7", -7},
+        {"-0", "987", 987},
+        {"0", "1.2.3", 123},
+        {"1", "9.87", 987},
+        {"1", ".5.", 5},
+        {"9223372036854775807", "9.223.372.036.854.775.807", maximo},
+        {"-9223372036854775808", "-9223372036854775808", minimo},
+    };
+    std::string conteudo(cabecalho);
+    for (const Caso& caso : casos) {
+        conteudo += "1;" + std::string(caso.numero) + ";Ana;P;" + std::string(caso.votos) + "\n";
+    }
+    carrega(conteudo);
+
+    ASSERT_EQ(std::size(casos), candidatos.size());
+    for (std::size_t i = 0; i < candidatos.size(); ++i) {
+        EXPECT_EQ(casos[i].lidos, candidatos[i]->getVotos()) << "votos: " << casos[i].votos;
+    }
+}
+
+TEST_F(LeituraTest, TextoDaColigacaoDaOsMembros) {
+    struct Caso {
+        std::string_view campo;
+        std::vector<std::string> partidos;
+        std::vector<std::string> membros;
+    };
+    const Caso casos[] = {
+        {"ALFA", {"ALFA"}, {"ALFA"}},
+        {"ALFA / BETA",
+         {"ALFA / BETA"},
+         {"ALFA / BETA"}},  // no hyphen: the whole field is the party
+        {"ALFA - ALFA", {"ALFA"}, {"ALFA"}},
+        {"ALFA - ALFA / BETA", {"ALFA", "BETA"}, {"ALFA", "BETA"}},
+        {"ALFA - BETA / ALFA", {"ALFA", "BETA"}, {"BETA", "ALFA"}},
+        // The party's coalition lists only the partners when the text omits the party.
+        {"ALFA - BETA / GAMA", {"ALFA", "BETA", "GAMA"}, {"BETA", "GAMA"}},
+        {"ALFA - ALFA / BETA / ALFA", {"ALFA", "BETA"}, {"ALFA", "BETA", "ALFA"}},
+        {"ALFA - BETA / BETA", {"ALFA", "BETA", "BETA"}, {"BETA", "BETA"}},
+        {"ALFA - BETA - GAMA / DELTA", {"ALFA", "BETA"}, {"BETA"}},
+        {"ALFA - BETA/GAMA", {"ALFA", "BETA/GAMA"}, {"BETA/GAMA"}},
+        {"ALFA - ", {"ALFA", ""}, {""}},
+        {" - ALFA", {"", "ALFA"}, {"ALFA"}},
+        {"ALFA-BETA - GAMA", {"ALFA-BETA", "GAMA"}, {"GAMA"}},
+        // The party is named again in its coalition with the accent decomposed.
+        {"JOS\xC3\x89 - JOSE\xCC\x81 / BETA", {"JOS\xC3\x89", "BETA"}, {"JOS\xC3\x89", "BETA"}},
+    };
+    for (const Caso& caso : casos) {
+        carrega(std::string(cabecalho) + "1;1;Ana;" + std::string(caso.campo) + ";5\n");
+
+        ASSERT_EQ(caso.partidos, nomes(partidos)) << "partido: " << caso.campo;
+        EXPECT_EQ(std::vector<std::vector<std::string>>{caso.membros}, membrosDasColigacoes())
+            << "partido: " << caso.campo;
+        // The candidate's party comes first; the partners wait for candidates of their own.
+        EXPECT_EQ(candidatos, partidos[0]->getCandidato()) << "partido: " << caso.campo;
+        for (std::size_t i = 1; i < partidos.size(); ++i) {
+            EXPECT_TRUE(partidos[i]->getCandidato().empty()) << "partido: " << caso.campo;
+        }
+        for (const Partido* partido : partidos) {
+            EXPECT_EQ(0, coligacaoDe(*partido)) << "partido: " << caso.campo;
+        }
+        const std::string inicioDaLinha = "Ana (" + caso.partidos[0] + ", 5 votos) - Coligação ";
+        EXPECT_EQ(inicioDaLinha, candidatos[0]->imprimeCandidato().substr(0, inicioDaLinha.size()))
+            << "partido: " << caso.campo;
+    }
+}
+
+TEST_F(LeituraTest, PartidoConhecidoRecebeOCandidatoSemCriarNada) {
+    carrega(std::string(cabecalho) +
+            "1;1;Ana;ALFA - ALFA / BETA;10\n"
+            "2;2;Bia;ALFA - ALFA / GAMA;20\n"
+            "3;3;Caio;ALFA;30\n"
+            "4;4;Duda;BETA - DELTA;40\n"
+            "5;5;Eva;BETA;50\n");
+
+    ASSERT_EQ((std::vector<std::string>{"ALFA", "BETA"}), nomes(partidos));
+    EXPECT_EQ((std::vector<std::vector<std::string>>{{"ALFA", "BETA"}}), membrosDasColigacoes());
+    EXPECT_EQ((std::vector<std::string>{"Ana", "Bia", "Caio"}), nomes(partidos[0]->getCandidato()));
+    EXPECT_EQ((std::vector<std::string>{"Duda", "Eva"}), nomes(partidos[1]->getCandidato()));
+    EXPECT_EQ("Caio (ALFA, 30 votos) - Coligação ALFA / BETA", candidatos[2]->imprimeCandidato());
+    EXPECT_EQ("Duda (BETA, 40 votos) - Coligação ALFA / BETA", candidatos[3]->imprimeCandidato());
+}
+
+TEST_F(LeituraTest, ParceiroComNomeDeUmPartidoExistenteEOutroPartido) {
+    carrega(std::string(cabecalho) +
+            "1;1;Ana;ALFA - ALFA / BETA;10\n"
+            "2;2;Bia;GAMA - GAMA / ALFA;20\n"
+            "3;3;Caio;ALFA;30\n");
+
+    ASSERT_EQ((std::vector<std::string>{"ALFA", "BETA", "GAMA", "ALFA"}), nomes(partidos));
+    EXPECT_EQ((std::vector<std::vector<std::string>>{{"ALFA", "BETA"}, {"GAMA", "ALFA"}}),
+              membrosDasColigacoes());
+    EXPECT_EQ(1, coligacaoDe(*partidos[3]));
+    // Both parties named ALFA take Caio; Caio keeps the later one, of GAMA's coalition.
+    EXPECT_EQ((std::vector<std::string>{"Ana", "Caio"}), nomes(partidos[0]->getCandidato()));
+    EXPECT_EQ((std::vector<std::string>{"Caio"}), nomes(partidos[3]->getCandidato()));
+    EXPECT_EQ("Ana (ALFA, 10 votos) - Coligação ALFA / BETA", candidatos[0]->imprimeCandidato());
+    EXPECT_EQ("Caio (ALFA, 30 votos) - Coligação GAMA / ALFA", candidatos[2]->imprimeCandidato());
+}
+
+TEST_F(LeituraTest, PartidosSaoIguaisPorEquivalenciaCanonica) {
+    carrega(std::string(cabecalho) +
+            "1;1;Ana;ALFA - ALFA / JOSE\xCC\x81;10\n"  // E + U+0301
+            "2;2;Bia;JOS\xC3\x89;20\n"                 // U+00C9
+            "3;3;Caio;JOSE\xCC\x81;30\n"
+            "4;4;Duda;alfa;40\n"
+            "5;5;Eva;ALFA ;50\n"
+            "6;6;Fabio; ALFA;60\n"
+            "7;7;Gil;AL FA;70\n");
+
+    // Case and blanks count: only the two spellings of JOSÉ name the same party.
+    ASSERT_EQ((std::vector<std::string>{"ALFA", "JOSE\xCC\x81", "alfa", "ALFA ", " ALFA", "AL FA"}),
+              nomes(partidos));
+    EXPECT_EQ((std::vector<std::string>{"Bia", "Caio"}), nomes(partidos[1]->getCandidato()));
+    EXPECT_EQ(5u, coligacoes.size());
+    for (std::size_t i = 2; i < partidos.size(); ++i) {
+        EXPECT_EQ(std::vector<Candidato*>{candidatos[i + 1]}, partidos[i]->getCandidato())
+            << "partido: " << partidos[i]->getNome();
+    }
+}
+
+TEST_F(LeituraTest, AchaOsPartidosQueAsListasJaTinham) {
+    std::deque<Candidato> ja;
+    Coligacao antiga;
+    Partido alfa(std::string_view("ALFA"));
+    antiga.setPartido(alfa);
+    alfa.setColigacao(antiga);
+    Candidato& ze = ja.emplace_back(true, 9, std::string_view("Zé"), 3);
+    alfa.setCandidato(ze);
+    ze.setPartido(alfa);
+    candidatos = {&ze};
+    partidos = {&alfa};
+    coligacoes = {&antiga};
+
+    acrescenta(std::string(cabecalho) +
+               "1;1;Ana;ALFA - ALFA / BETA;10\n"
+               "2;2;Bia;BETA;20\n");
+    acrescenta(std::string(cabecalho) + "3;3;Caio;BETA;30\n", "outra.csv");
+
+    EXPECT_EQ((std::vector<std::string>{"Zé", "Ana", "Bia", "Caio"}), nomes(candidatos));
+    ASSERT_EQ((std::vector<std::string>{"ALFA", "BETA"}), nomes(partidos));
+    EXPECT_EQ(&alfa, partidos[0]);
+    EXPECT_EQ(&antiga, coligacoes[0]);
+    EXPECT_EQ((std::vector<std::vector<std::string>>{{"ALFA"}, {"BETA"}}), membrosDasColigacoes());
+    EXPECT_EQ((std::vector<std::string>{"Zé", "Ana"}), nomes(alfa.getCandidato()));
+    EXPECT_EQ((std::vector<std::string>{"Bia", "Caio"}), nomes(partidos[1]->getCandidato()));
+}
+
+TEST_F(LeituraDeathTest, LinhaComMenosDeCincoCamposParaOPrograma) {
+    EXPECT_EXIT(
+        carrega(std::string(cabecalho) + "*1;45;Nome Um;ALFA;512\n1;45;Nome;ALFA\n"),
+        testing::ExitedWithCode(1),
+        exatamente("apurix: cidade.csv:3: a linha tem 4 campos, mas uma linha de candidato "
+                   "tem pelo menos 5 separados por \";\" (eleito;número;nome;partido;votos): "
+                   "\"1;45;Nome;ALFA\"\n"));
+}
+
+TEST_F(LeituraDeathTest, ConteudoMalFormadoParaOProgramaNaLinhaDoErro) {
+    const std::string inicio = std::string(cabecalho) + "*1;45;Nome Um;ALFA;512\n";
+    std::string longa;
+    for (int i = 0; i < 50; ++i) longa += "ç";
+    std::string citadaLonga = "\"";
+    for (int i = 0; i < 40; ++i) citadaLonga += "ç";
+    citadaLonga += "\"...";
+
+    struct Caso {
+        std::string conteudo;
+        int linha;
+        std::string_view motivo;
+        std::string citado;
+    };
+    const Caso casos[] = {
+        {inicio + "   \n", 3, "a linha tem 1 campo,", "\"   \""},
+        {inicio + longa + "\n", 3, "a linha tem 1 campo,", citadaLonga},
+        {inicio + "1;4a5;Nome;ALFA;10\n", 3, "o número do candidato não é", "\"4a5\""},
+        {inicio + "1;;Nome;ALFA;10\n", 3, "o número do candidato não é", "\"\""},
+        {inicio + "1; 45;Nome;ALFA;10\n", 3, "o número do candidato não é", "\" 45\""},
+        {inicio + "1;1.234;Nome;ALFA;10\n", 3, "o número do candidato não é", "\"1.234\""},
+        {inicio + "1;+;Nome;ALFA;10\n", 3, "o número do candidato não é", "\"+\""},
+        {inicio + "1;4\t5;Nome;ALFA;10\n", 3, "o número do candidato não é", "\"4\\t5\""},
+        {inicio + "1;9223372036854775808;Nome;ALFA;10\n", 3, "o número do candidato sai",
+         "\"9223372036854775808\""},
+        {inicio + "1;-9223372036854775809;Nome;ALFA;10\n", 3, "o número do candidato sai",
+         "\"-9223372036854775809\""},
+        {inicio + "1;45;Nome;ALFA;12,5\n", 3, "o campo de votos não é", "\"12,5\""},
+        {inicio + "1;45;Nome;ALFA;.\n", 3, "o campo de votos não é", "\".\""},
+        {inicio + "1;45;Nome;ALFA;\n", 3, "o campo de votos não é", "\"\""},
+        {inicio + "1;45;Nome;ALFA;9.223.372.036.854.775.808\n", 3, "o campo de votos sai",
+         "\"9.223.372.036.854.775.808\""},
+        {inicio + "1;45;Nome;ALFA-BETA;10\n", 3, "o campo do partido", "\"ALFA-BETA\""},
+        {inicio + "1;45;Nome;ALFA -BETA;10\n", 3, "o campo do partido", "\"ALFA -BETA\""},
+        // Empty lines count in the line number; the line end is not part of the quoted line.
+        {inicio + "\n\n1;45;Nome;ALFA;x\n", 5, "o campo de votos não é", "\"x\""},
+        {"h\r\n\r\n1;1;Ana;P;5\r\n\r\n1;2;Bia;P\r\n", 5, "a linha tem 4 campos,", "\"1;2;Bia;P\""},
+        // A last line without a line feed is read like any other.
+        {inicio + "1;x;Nome;ALFA;10", 3, "o número do candidato não é", "\"x\""},
+    };
+    for (const Caso& caso : casos) {
+        const std::string esperado = "^apurix: cidade\\.csv:" + std::to_string(caso.linha) + ": " +
+                                     literal(caso.motivo) + "[^\n]*: " + literal(caso.citado) +
+                                     "\n$";
+        EXPECT_EXIT(carrega(caso.conteudo), testing::ExitedWithCode(1), esperado)
+            << "conteúdo: " << caso.conteudo;
+    }
+}
+
+TEST_F(LeituraDeathTest, Utf8InvalidoParaOProgramaNaLinhaENaColuna) {
+    // ç and ã in Latin-1 after a José written in UTF-8: the column counts characters, not bytes.
+    EXPECT_EXIT(carrega(std::string(cabecalho) + "*1;45;Nome Um;ALFA;512\n"
+                                                 "2;13;José Concei\xE7\xE3o;BETA;98\n"),
+                testing::ExitedWithCode(1),
+                "^apurix: cidade\\.csv:3: o byte 0xE7 na coluna 17 não é UTF-8 válido;[^\n]* "
+                "iconv -f WINDOWS-1252 -t UTF-8 'cidade\\.csv' > 'cidade\\.csv\\.utf8'\n$");
+
+    // The header is never read, yet it must be UTF-8 too. The suggested command quotes the name.
+    EXPECT_EXIT(
+        acrescenta("ordem;n\xFAmero;nome;partido;votos\n1;1;Ana;P;5\n", "são bento d'água.csv"),
+        testing::ExitedWithCode(1),
+        exatamente("apurix: são bento d'água.csv:1: o byte 0xFA na coluna 8 não é UTF-8 "
+                   "válido; se o arquivo foi salvo em ISO-8859-1 ou Windows-1252, "
+                   "converta-o com: iconv -f WINDOWS-1252 -t UTF-8 'são bento "
+                   "d'\\''água.csv' > 'são bento d'\\''água.csv.utf8'\n"));
+}
+
+}  // namespace
+}  // namespace apurix
