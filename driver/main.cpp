@@ -57,6 +57,7 @@ void conta() {
     }
 }
 
+// The elected counts are summed here only to be checked; the summary texts count them again.
 void calculaChaves() {
     for (Coligacao* coligacao : listaColigacoes) {
         coligacao->totaldeCandidatosEleitos();
