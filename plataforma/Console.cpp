@@ -13,7 +13,7 @@
 namespace apurix::console {
 namespace {
 
-constexpr std::size_t tamanhoDoBloco = 64 * 1024;
+constexpr std::size_t tamanhoDoBloco = std::size_t{64} * 1024;
 
 std::string& fila() {
     static std::string pendente;
