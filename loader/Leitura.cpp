@@ -267,8 +267,7 @@ class Carga {
 // The whole file, or the system's reason why it cannot be read.
 struct ConteudoLido {
     std::string conteudo;
-    std::string erro;
-    bool aberto = false;
+    std::string erro;  // empty when the file was opened
 };
 
 ConteudoLido leArquivo(const std::string& caminho) {
@@ -284,7 +283,6 @@ ConteudoLido leArquivo(const std::string& caminho) {
         ::close(descritor);
         return lido;
     }
-    lido.aberto = true;
     // Read straight into the text, which grows when the file is longer than it said.
     std::size_t lidos = 0;
     lido.conteudo.resize(std::max<std::size_t>(static_cast<std::size_t>(estado.st_size), 1) + 1);
@@ -314,7 +312,7 @@ Leitura::Leitura(std::vector<Candidato*>& listaCandidatos, std::vector<Partido*>
     // An input that ends before any line is an empty name, which no file answers to.
     const std::string caminho = console::leLinha().value_or(std::string());
     ConteudoLido lido = leArquivo(caminho);
-    if (!lido.aberto) {
+    if (!lido.erro.empty()) {
         console::escreveLinha("Ooops! Erro na abertura do arquivo!");
         avisa((caminho.empty() ? std::string("nenhum nome de arquivo foi informado") : caminho) +
               ": " + lido.erro);
