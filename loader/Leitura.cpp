@@ -329,4 +329,6 @@ void carregaConteudo(std::string_view arquivo, std::string conteudo,
     Carga(arquivo, listaCandidatos, listaPartidos, listaColigacoes).carrega(texto);
 }
 
+void liberaCargas() { acervo() = Acervo(); }
+
 }  // namespace apurix

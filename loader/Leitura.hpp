@@ -27,4 +27,8 @@ void carregaConteudo(std::string_view arquivo, std::string conteudo,
                      std::vector<Candidato*>& listaCandidatos, std::vector<Partido*>& listaPartidos,
                      std::vector<Coligacao*>& listaColigacoes);
 
+/// Releases every record and text loaded so far, for callers that load many contents in one
+/// process (tests, the fuzzer). Lists that point at them must be emptied first.
+void liberaCargas();
+
 }  // namespace apurix
