@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <memory>
 #include <system_error>
 
@@ -33,6 +34,7 @@ icu::StringPiece pedaco(std::string_view texto) {
 }
 
 bool jaCanonica(std::string_view texto) {
+    if (ehAscii(texto)) return true;
     UErrorCode estado = U_ZERO_ERROR;
     const bool sim = nfc().isNormalizedUTF8(pedaco(texto), estado);
     if (U_FAILURE(estado)) falhaInterna("formaCanonica", u_errorName(estado));
@@ -86,19 +88,38 @@ void percorreCaracteres(std::string_view texto, Passo passo) {
     }
 }
 
+// Length of the ASCII start of the text, eight bytes at a time.
+std::size_t inicioAscii(std::string_view bytes) {
+    constexpr std::uint64_t altos = 0x8080808080808080;
+    std::size_t i = 0;
+    for (; i + 8 <= bytes.size(); i += 8) {
+        std::uint64_t bloco;
+        std::memcpy(&bloco, bytes.data() + i, sizeof bloco);
+        if ((bloco & altos) != 0) break;
+    }
+    while (i < bytes.size() && static_cast<unsigned char>(bytes[i]) < 0x80) ++i;
+    return i;
+}
+
 }  // namespace
 
+bool ehAscii(std::string_view bytes) { return inicioAscii(bytes) == bytes.size(); }
+
 std::optional<std::size_t> primeiroByteInvalido(std::string_view bytes) {
+    // Most text of an election file is ASCII: only what follows the first other byte is decoded.
+    const std::size_t ascii = inicioAscii(bytes);
+    if (ascii == bytes.size()) return std::nullopt;
     std::optional<std::size_t> invalido;
-    percorreCaracteres(bytes, [&invalido](const std::uint8_t* s, std::int32_t& i,
+    percorreCaracteres(bytes.substr(ascii),
+                       [&invalido, ascii](const std::uint8_t* s, std::int32_t& i,
                                           std::int32_t tamanho, std::size_t inicio) {
-        const std::int32_t antes = i;
-        UChar32 c;
-        U8_NEXT(s, i, tamanho, c);
-        if (c >= 0) return true;
-        invalido = inicio + static_cast<std::size_t>(antes);
-        return false;
-    });
+                           const std::int32_t antes = i;
+                           UChar32 c;
+                           U8_NEXT(s, i, tamanho, c);
+                           if (c >= 0) return true;
+                           invalido = ascii + inicio + static_cast<std::size_t>(antes);
+                           return false;
+                       });
     return invalido;
 }
 
@@ -114,13 +135,19 @@ std::size_t contaCodepoints(std::string_view texto) {
 }
 
 std::string formaCanonica(std::string_view texto) {
-    if (jaCanonica(texto)) return std::string(texto);
-    std::string resultado;
-    icu::StringByteSink<std::string> destino(&resultado, static_cast<std::int32_t>(texto.size()));
+    std::string guarda;
+    const std::string_view forma = formaCanonica(texto, guarda);
+    return forma.data() == guarda.data() ? guarda : std::string(forma);
+}
+
+std::string_view formaCanonica(std::string_view texto, std::string& guarda) {
+    if (jaCanonica(texto)) return texto;
+    guarda.clear();
+    icu::StringByteSink<std::string> destino(&guarda, static_cast<std::int32_t>(texto.size()));
     UErrorCode estado = U_ZERO_ERROR;
     nfc().normalizeUTF8(0, pedaco(texto), destino, nullptr, estado);
     if (U_FAILURE(estado)) falhaInterna("formaCanonica", u_errorName(estado));
-    return resultado;
+    return guarda;
 }
 
 bool equivalentes(std::string_view a, std::string_view b) {
@@ -132,7 +159,8 @@ bool equivalentes(std::string_view a, std::string_view b) {
 
 bool comecaComAsterisco(std::string_view texto) {
     if (texto.empty() || texto.front() != '*') return false;
-    if (texto.size() == 1) return true;
+    // No ASCII character joins the character before it, so only a non-ASCII one needs ICU.
+    if (texto.size() == 1 || static_cast<unsigned char>(texto[1]) < 0x80) return true;
     return comQuebras(texto, "comecaComAsterisco",
                       [](icu::BreakIterator& bi) { return bi.following(0) == 1; });
 }

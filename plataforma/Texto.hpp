@@ -11,6 +11,10 @@
 
 namespace apurix {
 
+/// Whether every byte is below 0x80. ASCII text is valid UTF-8 and already in canonical form, so
+/// the Unicode work can be skipped for it.
+bool ehAscii(std::string_view bytes);
+
 /// Byte offset of the first byte that does not belong to valid UTF-8, or nothing when all is valid.
 std::optional<std::size_t> primeiroByteInvalido(std::string_view bytes);
 
@@ -20,6 +24,10 @@ std::size_t contaCodepoints(std::string_view texto);
 /// The NFC form of a valid UTF-8 text: two texts are canonically equivalent exactly when their
 /// forms are equal. Case and blanks are kept.
 std::string formaCanonica(std::string_view texto);
+
+/// The NFC form as a view: the text itself when it is in NFC already, or else its form written
+/// into `guarda`, which must outlive the view.
+std::string_view formaCanonica(std::string_view texto, std::string& guarda);
 
 /// Whether two valid UTF-8 texts are canonically equivalent; case and blanks count.
 bool equivalentes(std::string_view a, std::string_view b);
