@@ -11,11 +11,14 @@ Candidato::Candidato(bool eleito, std::int64_t numero, std::string_view nome, st
     : eleito(eleito), numero(numero), nome(nome), votos(votos) {}
 
 std::int64_t Candidato::getPosicao() const {
-    if (!posicao) falhaInterna("getPosicao", "o candidato ainda não tem posição no ranking");
-    return *posicao;
+    if (!temPosicao) falhaInterna("getPosicao", "o candidato ainda não tem posição no ranking");
+    return posicao;
 }
 
-void Candidato::setPosicao(std::int64_t novaPosicao) { posicao = novaPosicao; }
+void Candidato::setPosicao(std::int64_t novaPosicao) {
+    posicao = novaPosicao;
+    temPosicao = true;
+}
 
 std::string Candidato::getCandidato() const { return std::string(nome); }
 

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -39,10 +38,12 @@ class Candidato {
 
   private:
     bool eleito;
+    bool temPosicao = false;  // beside eleito, where it costs no room: a national file has
+                              // a million candidates
     [[maybe_unused]] std::int64_t numero;  // read from the file; no report shows it
     std::string_view nome;
     std::int64_t votos;
-    std::optional<std::int64_t> posicao;
+    std::int64_t posicao = 0;
     Partido* partido = nullptr;
 };
 

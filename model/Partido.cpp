@@ -10,30 +10,29 @@ Partido::Partido(std::string_view nome) : nome(nome) {}
 
 std::string Partido::getPartido() const { return std::string(nome); }
 
-void Partido::setCandidato(Candidato& candidato) { candidatos.push_back(&candidato); }
+void Partido::setCandidato(Candidato& candidato) {
+    candidatos.push_back(&candidato);
+    votosEstouraram = votosEstouraram ||
+                      __builtin_add_overflow(votosAteAgora, candidato.getVotos(), &votosAteAgora);
+    if (candidato.isEleito()) {
+        eleitosEstouraram =
+            eleitosEstouraram || __builtin_add_overflow(eleitosAteAgora, 1, &eleitosAteAgora);
+    }
+}
 
 void Partido::setColigacao(Coligacao& novaColigacao) { coligacao = &novaColigacao; }
 
 std::int64_t Partido::qtdVotosNominais() const {
-    std::int64_t total = 0;
-    for (const Candidato* candidato : candidatos) {
-        total = somaVerificada(total, candidato->getVotos(), [this] {
-            return "a soma dos votos do partido \"" + std::string(nome) + "\"";
-        });
-    }
-    return total;
+    if (votosEstouraram)
+        paraPorEstouro("a soma dos votos do partido \"" + std::string(nome) + "\"");
+    return votosAteAgora;
 }
 
 std::int64_t Partido::qtdCandidatosEleitos() const {
-    std::int64_t eleitos = 0;
-    for (const Candidato* candidato : candidatos) {
-        if (candidato->isEleito()) {
-            eleitos = somaVerificada(eleitos, 1, [this] {
-                return "a contagem de eleitos do partido \"" + std::string(nome) + "\"";
-            });
-        }
+    if (eleitosEstouraram) {
+        paraPorEstouro("a contagem de eleitos do partido \"" + std::string(nome) + "\"");
     }
-    return eleitos;
+    return eleitosAteAgora;
 }
 
 std::string Partido::votacaoNominal() const {

@@ -56,6 +56,14 @@ class Partido {
     std::string_view nome;
     std::vector<Candidato*> candidatos;
     Coligacao* coligacao = nullptr;
+    // The figures of the candidates attached so far, summed in attachment order as each one
+    // arrives: a candidate's votes and mark never change, so these equal a fresh walk of the
+    // list, and the summaries of a million candidates need no walk at all. A sum that left the
+    // signed 64-bit range on the way stays out of range, as a walk would find it.
+    std::int64_t votosAteAgora = 0;
+    std::int64_t eleitosAteAgora = 0;
+    bool votosEstouraram = false;
+    bool eleitosEstouraram = false;
 };
 
 /// " candidato eleito" below two, " candidatos eleitos" from two on.
