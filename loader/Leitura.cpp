@@ -7,10 +7,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <deque>
+#include <memory>
 #include <optional>
 #include <unordered_map>
 
@@ -21,13 +22,91 @@
 namespace apurix {
 namespace {
 
-// Records and the file's text live for the whole run, as the reports need them to the end; the
-// names of the records view that text.
+// Records in blocks that never move, as records are linked by address. Blocks grow from small,
+// so that a city costs little, to large, so that a nation costs few allocations.
+template <typename Registro>
+class Deposito {
+  public:
+    Deposito() = default;
+    Deposito(const Deposito&) = delete;
+    Deposito& operator=(const Deposito&) = delete;
+    ~Deposito() { libera(); }
+
+    template <typename... Argumentos>
+    Registro& cria(Argumentos&&... argumentos) {
+        if (blocos.empty() || blocos.back().usados == blocos.back().capacidade) novoBloco();
+        Bloco& bloco = blocos.back();
+        Registro* registro = std::construct_at(bloco.registros + bloco.usados,
+                                               std::forward<Argumentos>(argumentos)...);
+        ++bloco.usados;
+        return *registro;
+    }
+
+    void libera() {
+        std::allocator<Registro> alocador;
+        for (Bloco& bloco : blocos) {
+            std::destroy_n(bloco.registros, bloco.usados);
+            alocador.deallocate(bloco.registros, bloco.capacidade);
+        }
+        blocos.clear();
+    }
+
+  private:
+    struct Bloco {
+        Registro* registros;
+        std::size_t usados;
+        std::size_t capacidade;
+    };
+
+    void novoBloco() {
+        constexpr std::size_t maior = std::size_t{1} << 16;
+        const std::size_t capacidade =
+            blocos.empty() ? 64 : std::min(2 * blocos.back().capacidade, maior);
+        blocos.push_back({std::allocator<Registro>().allocate(capacidade), 0, capacidade});
+    }
+
+    std::vector<Bloco> blocos;
+};
+
+// The names the records view, copied out of the file as it is read, so that the rest of the
+// file's text need not stay in memory.
+class Textos {
+  public:
+    std::string_view guarda(std::string_view texto) {
+        if (texto.empty()) return {};
+        constexpr std::size_t maior = std::size_t{1} << 20;
+        if (texto.size() > maior / 4) {
+            // A long text gets a block of its own, so that no block is left mostly unused.
+            blocos.push_back(std::make_unique_for_overwrite<char[]>(texto.size()));
+            std::memcpy(blocos.back().get(), texto.data(), texto.size());
+            return {blocos.back().get(), texto.size()};
+        }
+        if (livres < texto.size()) {
+            tamanho = std::max(std::min(2 * tamanho, maior), texto.size());
+            blocos.push_back(std::make_unique_for_overwrite<char[]>(tamanho));
+            proximo = blocos.back().get();
+            livres = tamanho;
+        }
+        char* destino = proximo;
+        std::memcpy(destino, texto.data(), texto.size());
+        proximo += texto.size();
+        livres -= texto.size();
+        return {destino, texto.size()};
+    }
+
+  private:
+    std::vector<std::unique_ptr<char[]>> blocos;
+    char* proximo = nullptr;
+    std::size_t livres = 0;
+    std::size_t tamanho = 2048;
+};
+
+// Records and the names they view live for the whole run, as the reports need them to the end.
 struct Acervo {
-    std::deque<std::string> textos;
-    std::deque<Candidato> candidatos;
-    std::deque<Partido> partidos;
-    std::deque<Coligacao> coligacoes;
+    Textos textos;
+    Deposito<Candidato> candidatos;
+    Deposito<Partido> partidos;
+    Deposito<Coligacao> coligacoes;
 };
 
 Acervo& acervo() {
@@ -85,6 +164,32 @@ struct Campos {
     std::int64_t votos;
 };
 
+// The parties of one canonical name, in the order of listaPartidos. Nearly always there is one.
+struct Chamados {
+    Partido* primeiro = nullptr;
+    std::unique_ptr<std::vector<Partido*>> demais;
+
+    bool vazio() const { return primeiro == nullptr; }
+
+    void acrescenta(Partido& partido) {
+        if (primeiro == nullptr) {
+            primeiro = &partido;
+            return;
+        }
+        if (!demais) demais = std::make_unique<std::vector<Partido*>>();
+        demais->push_back(&partido);
+    }
+
+    template <typename Faz>
+    void paraCada(Faz faz) const {
+        if (primeiro == nullptr) return;
+        faz(*primeiro);
+        if (demais) {
+            for (Partido* partido : *demais) faz(*partido);
+        }
+    }
+};
+
 class Carga {
   public:
     Carga(std::string_view arquivo, std::vector<Candidato*>& listaCandidatos,
@@ -94,93 +199,111 @@ class Carga {
           listaPartidos(listaPartidos),
           listaColigacoes(listaColigacoes) {
         // Parties that the lists already hold are found by name like the new ones.
-        for (Partido* partido : listaPartidos) indexa(*partido);
+        for (Partido* partido : listaPartidos) chamados(partido->getNome()).acrescenta(*partido);
     }
 
-    void carrega(std::string_view texto) {
+    /// The next line of the file, without its line feed; `temFimDeLinha` is false only for the
+    /// text after the last line feed.
+    void linha(std::string_view texto, bool temFimDeLinha) {
+        ++numeroDaLinha;
+        if (temFimDeLinha && !texto.empty() && texto.back() == '\r') texto.remove_suffix(1);
         verificaUtf8(texto);
-        std::int64_t numeroDaLinha = 1;
-        std::size_t inicio = 0;
+        // The header is never read, and empty lines carry nothing.
+        if (numeroDaLinha > 1 && !texto.empty()) carregaLinha(texto);
+    }
+
+    /// Every line of a text held whole.
+    void texto(std::string_view conteudo) {
         for (;;) {
-            const std::size_t fim = texto.find('\n', inicio);
-            std::string_view linha = texto.substr(inicio, fim - inicio);
-            if (fim != std::string_view::npos && !linha.empty() && linha.back() == '\r') {
-                linha.remove_suffix(1);
-            }
-            // The header is never read, and empty lines carry nothing.
-            if (numeroDaLinha > 1 && !linha.empty()) carregaLinha(numeroDaLinha, linha);
+            const std::size_t fim = conteudo.find('\n');
             if (fim == std::string_view::npos) break;
-            inicio = fim + 1;
-            ++numeroDaLinha;
+            linha(conteudo.substr(0, fim), true);
+            conteudo.remove_prefix(fim + 1);
         }
+        linha(conteudo, false);
     }
 
   private:
-    [[noreturn]] void recusa(std::int64_t linha, std::string_view motivo) const {
-        paraPorEntradaInvalida(arquivo, linha, motivo);
+    [[noreturn]] void recusa(std::string_view motivo) const {
+        paraPorEntradaInvalida(arquivo, numeroDaLinha, motivo);
     }
 
     void verificaUtf8(std::string_view texto) const {
         const std::optional<std::size_t> invalido = primeiroByteInvalido(texto);
         if (!invalido) return;
-        const std::string_view antes = texto.substr(0, *invalido);
-        const auto linha = static_cast<std::int64_t>(std::count(antes.begin(), antes.end(), '\n'));
-        const std::size_t inicioDaLinha = antes.rfind('\n') + 1;  // npos + 1 is 0
-        const std::size_t coluna = contaCodepoints(antes.substr(inicioDaLinha)) + 1;
+        const std::size_t coluna = contaCodepoints(texto.substr(0, *invalido)) + 1;
         std::string motivo =
             "o byte 0x" + hexadecimal(static_cast<unsigned char>(texto[*invalido]));
         motivo += " na coluna " + decimal(static_cast<std::int64_t>(coluna)) +
                   " não é UTF-8 válido; se o arquivo foi salvo em ISO-8859-1 ou Windows-1252, "
                   "converta-o com: iconv -f WINDOWS-1252 -t UTF-8 " +
                   palavraDeShell(arquivo) + " > " + palavraDeShell(std::string(arquivo) + ".utf8");
-        recusa(linha + 1, motivo);
+        recusa(motivo);
     }
 
-    std::int64_t inteiro(std::int64_t linha, std::string_view campo, std::string_view lido,
+    std::int64_t inteiro(std::string_view campo, std::string_view lido,
                          std::string_view oQue) const {
         const InteiroLido resultado = leInteiro(lido);
         switch (resultado.erro) {
             case ErroInteiro::nenhum:
                 return resultado.valor;
             case ErroInteiro::naoDecimal:
-                recusa(linha, std::string(oQue) + " não é um número inteiro: " + citacao(campo));
+                recusa(std::string(oQue) + " não é um número inteiro: " + citacao(campo));
             case ErroInteiro::foraDoIntervalo:
                 break;
         }
-        recusa(linha, std::string(oQue) +
-                          " sai do intervalo dos inteiros de 64 bits com sinal: " + citacao(campo));
+        recusa(std::string(oQue) +
+               " sai do intervalo dos inteiros de 64 bits com sinal: " + citacao(campo));
     }
 
-    Campos leCampos(std::int64_t linha, std::string_view texto) {
-        corta(texto, ";", campos);
-        if (campos.size() < 5) {
-            recusa(linha, "a linha tem " + decimal(static_cast<std::int64_t>(campos.size())) +
-                              (campos.size() == 1 ? " campo" : " campos") +
-                              ", mas uma linha de candidato tem pelo menos 5 separados por \";\" "
-                              "(eleito;número;nome;partido;votos): " +
-                              citacao(texto));
+    [[noreturn]] void recusaPorCampos(std::string_view texto) const {
+        const auto campos =
+            static_cast<std::int64_t>(std::count(texto.begin(), texto.end(), ';')) + 1;
+        recusa("a linha tem " + decimal(campos) + (campos == 1 ? " campo" : " campos") +
+               ", mas uma linha de candidato tem pelo menos 5 separados por \";\" "
+               "(eleito;número;nome;partido;votos): " +
+               citacao(texto));
+    }
+
+    Campos leCampos(std::string_view texto) {
+        // Fields 0 to 4 end at the first five semicolons; what follows them is never read.
+        std::array<std::string_view, 5> campos;
+        std::size_t inicio = 0;
+        for (std::size_t k = 0; k < campos.size(); ++k) {
+            const std::size_t fim = texto.find(';', inicio);
+            if (fim == std::string_view::npos) {
+                if (k < campos.size() - 1) recusaPorCampos(texto);
+                campos[k] = texto.substr(inicio);
+                break;
+            }
+            campos[k] = texto.substr(inicio, fim - inicio);
+            inicio = fim + 1;
         }
         const std::string_view partido = campos[3];
         if (partido.find('-') != std::string_view::npos &&
             partido.find(" - ") == std::string_view::npos) {
-            recusa(linha,
-                   "o campo do partido tem \"-\" mas não \" - \" (espaço, hífen, espaço) entre o "
-                   "partido e a coligação: " +
-                       citacao(partido));
+            recusa(
+                "o campo do partido tem \"-\" mas não \" - \" (espaço, hífen, espaço) entre o "
+                "partido e a coligação: " +
+                citacao(partido));
         }
-        return {
-            comecaComAsterisco(campos[0]),
-            inteiro(linha, campos[1], campos[1], "o número do candidato"),
-            campos[2],
-            partido,
-            inteiro(linha, campos[4], removeTodos(campos[4], "."), "o campo de votos"),
-        };
+        const bool eleito = comecaComAsterisco(campos[0]);
+        const std::int64_t numero = inteiro(campos[1], campos[1], "o número do candidato");
+        std::string_view votos = campos[4];
+        if (votos.find('.') != std::string_view::npos) {
+            semPontos.clear();
+            for (char c : votos) {
+                if (c != '.') semPontos += c;
+            }
+            votos = semPontos;
+        }
+        return {eleito, numero, campos[2], partido, inteiro(campos[4], votos, "o campo de votos")};
     }
 
-    void carregaLinha(std::int64_t linha, std::string_view texto) {
-        const Campos campos = leCampos(linha, texto);
-        Candidato& candidato = acervo().candidatos.emplace_back(campos.eleito, campos.numero,
-                                                                campos.nome, campos.votos);
+    void carregaLinha(std::string_view texto) {
+        const Campos campos = leCampos(texto);
+        Candidato& candidato = acervo().candidatos.cria(
+            campos.eleito, campos.numero, acervo().textos.guarda(campos.nome), campos.votos);
         listaCandidatos.push_back(&candidato);
         ligaAoPartido(candidato, campos.partido);
     }
@@ -189,23 +312,24 @@ class Carga {
         std::string_view nomeDoPartido = campo;
         std::optional<std::string_view> textoDaColigacao;
         if (campo.find('-') != std::string_view::npos) {
-            corta(campo, " - ", pedacos);
-            nomeDoPartido = pedacos[0];
-            textoDaColigacao = pedacos[1];
+            const std::size_t primeiro = campo.find(" - ");
+            nomeDoPartido = campo.substr(0, primeiro);
+            const std::string_view resto = campo.substr(primeiro + 3);
+            textoDaColigacao = resto.substr(0, resto.find(" - "));
         }
 
         // Every party of that name takes the candidate; the candidate keeps the last one.
-        const std::vector<Partido*>& conhecidos = partidosChamados(nomeDoPartido);
-        if (!conhecidos.empty()) {
-            for (Partido* partido : conhecidos) {
-                partido->setCandidato(candidato);
-                candidato.setPartido(*partido);
-            }
+        Chamados& conhecidos = chamados(nomeDoPartido);
+        if (!conhecidos.vazio()) {
+            conhecidos.paraCada([&candidato](Partido& partido) {
+                partido.setCandidato(candidato);
+                candidato.setPartido(partido);
+            });
             return;
         }
 
-        Partido& partido = novoPartido(nomeDoPartido);
-        Coligacao& coligacao = acervo().coligacoes.emplace_back();
+        Partido& partido = novoPartido(nomeDoPartido, conhecidos);
+        Coligacao& coligacao = acervo().coligacoes.cria();
         if (!textoDaColigacao) {
             coligacao.setPartido(partido);
             partido.setCandidato(candidato);
@@ -219,13 +343,13 @@ class Carga {
         partido.setCandidato(candidato);
         candidato.setPartido(partido);
         listaPartidos.push_back(&partido);
-        corta(*textoDaColigacao, " / ", pedacos);
-        for (std::string_view membro : pedacos) {
+        corta(*textoDaColigacao, " / ", membros);
+        for (std::string_view membro : membros) {
             if (equivalentes(membro, nomeDoPartido)) {
                 coligacao.setPartido(partido);
             } else {
                 // A partner is always a new party, even when one of that name exists.
-                Partido& parceiro = novoPartido(membro);
+                Partido& parceiro = novoPartido(membro, chamados(membro));
                 listaPartidos.push_back(&parceiro);
                 coligacao.setPartido(parceiro);
                 parceiro.setColigacao(coligacao);
@@ -235,73 +359,130 @@ class Carga {
         listaColigacoes.push_back(&coligacao);
     }
 
-    Partido& novoPartido(std::string_view nome) {
-        Partido& partido = acervo().partidos.emplace_back(nome);
-        indexa(partido);
+    // Parties are indexed as they are appended to listaPartidos, so each entry keeps its order.
+    Partido& novoPartido(std::string_view nome, Chamados& doNome) {
+        Partido& partido = acervo().partidos.cria(acervo().textos.guarda(nome));
+        doNome.acrescenta(partido);
         return partido;
     }
 
-    // Parties are indexed as they are appended to listaPartidos, so each entry keeps its order.
-    void indexa(Partido& partido) { partidosChamados(partido.getNome()).push_back(&partido); }
-
-    std::vector<Partido*>& partidosChamados(std::string_view nome) {
-        auto [grafia, nova] = porGrafia.try_emplace(nome, nullptr);
-        if (nova) grafia->second = &porNome[formaCanonica(nome)];
-        return *grafia->second;
+    Chamados& chamados(std::string_view grafia) {
+        // Most lines name one of the few parties of the lines just before.
+        Lembranca& lembranca = recentes[posicaoRecente(grafia)];
+        if (lembranca.chamados != nullptr && lembranca.grafia == grafia) {
+            return *lembranca.chamados;
+        }
+        Chamados& achados = procura(grafia);
+        lembranca = {guardada, &achados};
+        return achados;
     }
+
+    // The entry of the canonical form of the spelling, created empty when new. `guardada` is
+    // left holding the spelling as kept for the whole run.
+    Chamados& procura(std::string_view grafia) {
+        if (ehAscii(grafia)) {
+            // ASCII is its own canonical form.
+            auto achado = porNome.find(grafia);
+            if (achado == porNome.end()) {
+                achado = porNome.try_emplace(acervo().textos.guarda(grafia)).first;
+            }
+            guardada = achado->first;
+            return achado->second;
+        }
+        auto achado = porGrafia.find(grafia);
+        if (achado == porGrafia.end()) {
+            const std::string_view copia = acervo().textos.guarda(grafia);
+            std::string_view forma = formaCanonica(copia, normalizada);
+            if (forma.data() == normalizada.data()) forma = acervo().textos.guarda(forma);
+            achado = porGrafia.try_emplace(copia, &porNome[forma]).first;
+        }
+        guardada = achado->first;
+        return *achado->second;
+    }
+
+    static std::size_t posicaoRecente(std::string_view grafia) {
+        std::uint64_t mistura = grafia.size();
+        if (grafia.size() >= 8) {
+            std::uint64_t inicio;
+            std::uint64_t fim;
+            std::memcpy(&inicio, grafia.data(), 8);
+            std::memcpy(&fim, grafia.data() + grafia.size() - 8, 8);
+            mistura ^= inicio ^ (fim * 0x9e3779b97f4a7c15);
+        } else {
+            for (char c : grafia) mistura = mistura * 131 + static_cast<unsigned char>(c);
+        }
+        mistura *= 0xff51afd7ed558ccd;
+        return static_cast<std::size_t>(mistura >> 56);
+    }
+
+    struct Lembranca {
+        std::string_view grafia;
+        Chamados* chamados = nullptr;
+    };
 
     std::string_view arquivo;
     std::vector<Candidato*>& listaCandidatos;
     std::vector<Partido*>& listaPartidos;
     std::vector<Coligacao*>& listaColigacoes;
-    // Parties by the canonical form of their names.
-    std::unordered_map<std::string, std::vector<Partido*>> porNome;
-    // The entry of porNome of every spelling met, so that a name seen again is not normalised
-    // again. The spellings view texts that live as long as the records.
-    std::unordered_map<std::string_view, std::vector<Partido*>*> porGrafia;
-    // Lists reused from line to line.
-    std::vector<std::string_view> campos;
-    std::vector<std::string_view> pedacos;
+    std::int64_t numeroDaLinha = 0;
+    // Parties by the canonical form of their names; the keys view kept texts.
+    std::unordered_map<std::string_view, Chamados> porNome;
+    // The entry of porNome of every spelling that is not ASCII, so that a name seen again is
+    // not normalised again.
+    std::unordered_map<std::string_view, Chamados*> porGrafia;
+    std::array<Lembranca, 256> recentes{};
+    std::string_view guardada;
+    // Reused from line to line.
+    std::string normalizada;
+    std::string semPontos;
+    std::vector<std::string_view> membros;
 };
 
-// The whole file, or the system's reason why it cannot be read.
-struct ConteudoLido {
-    std::string conteudo;
-    std::string erro;  // empty when the file was opened
-};
-
-ConteudoLido leArquivo(const std::string& caminho) {
-    ConteudoLido lido;
-    const int descritor = ::open(caminho.c_str(), O_RDONLY | O_CLOEXEC);
-    if (descritor < 0) {
-        lido.erro = std::strerror(errno);
-        return lido;
-    }
+// The system's reason why the file cannot be opened, or nothing once it is open.
+std::optional<std::string> abre(const std::string& caminho, int& descritor) {
+    descritor = ::open(caminho.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descritor < 0) return std::strerror(errno);
     struct stat estado {};
     if (::fstat(descritor, &estado) == 0 && S_ISDIR(estado.st_mode)) {
-        lido.erro = std::strerror(EISDIR);
         ::close(descritor);
-        return lido;
+        return std::strerror(EISDIR);
     }
-    // Read straight into the text, which grows when the file is longer than it said.
-    std::size_t lidos = 0;
-    lido.conteudo.resize(std::max<std::size_t>(static_cast<std::size_t>(estado.st_size), 1) + 1);
+    return std::nullopt;
+}
+
+// Reads the file to its end, whatever size it claims (a pipe claims none), handing over its
+// lines as they arrive; only the line being read is held, beside what the records keep.
+void leLinhas(int descritor, const std::string& caminho, Carga& carga) {
+    std::string bloco(std::size_t{1} << 20, '\0');
+    std::size_t cheios = 0;
     for (;;) {
-        if (lidos == lido.conteudo.size()) lido.conteudo.resize(2 * lidos);
-        const ssize_t n =
-            ::read(descritor, lido.conteudo.data() + lidos, lido.conteudo.size() - lidos);
-        if (n == 0) break;
+        if (cheios == bloco.size()) bloco.resize(2 * bloco.size());  // a line longer than a block
+        const ssize_t n = ::read(descritor, bloco.data() + cheios, bloco.size() - cheios);
         if (n < 0) {
             if (errno == EINTR) continue;
             const std::string motivo = std::strerror(errno);
             ::close(descritor);
             paraComErro(caminho + ": erro de leitura: " + motivo);
         }
-        lidos += static_cast<std::size_t>(n);
+        if (n == 0) break;
+        const std::size_t novos = static_cast<std::size_t>(n);
+        // Only the new bytes can hold the line feed that ends the pending line.
+        std::size_t procura = cheios;
+        std::size_t inicio = 0;
+        cheios += novos;
+        const char* base = bloco.data();
+        while (const void* achado = std::memchr(base + procura, '\n', cheios - procura)) {
+            const auto fim = static_cast<std::size_t>(static_cast<const char*>(achado) - base);
+            carga.linha(std::string_view(base + inicio, fim - inicio), true);
+            inicio = procura = fim + 1;
+        }
+        if (inicio > 0) {
+            std::memmove(bloco.data(), base + inicio, cheios - inicio);
+            cheios -= inicio;
+        }
     }
-    lido.conteudo.resize(lidos);
     ::close(descritor);
-    return lido;
+    carga.linha(std::string_view(bloco.data(), cheios), false);
 }
 
 }  // namespace
@@ -311,24 +492,29 @@ Leitura::Leitura(std::vector<Candidato*>& listaCandidatos, std::vector<Partido*>
     console::escreveLinha("Insira nome do arquivo e sua extensão: ");
     // An input that ends before any line is an empty name, which no file answers to.
     const std::string caminho = console::leLinha().value_or(std::string());
-    ConteudoLido lido = leArquivo(caminho);
-    if (!lido.erro.empty()) {
+    int descritor = -1;
+    if (const std::optional<std::string> erro = abre(caminho, descritor)) {
         console::escreveLinha("Ooops! Erro na abertura do arquivo!");
         avisa((caminho.empty() ? std::string("nenhum nome de arquivo foi informado") : caminho) +
-              ": " + lido.erro);
+              ": " + *erro);
         return;
     }
-    carregaConteudo(caminho, std::move(lido.conteudo), listaCandidatos, listaPartidos,
-                    listaColigacoes);
+    Carga carga(caminho, listaCandidatos, listaPartidos, listaColigacoes);
+    leLinhas(descritor, caminho, carga);
 }
 
 void carregaConteudo(std::string_view arquivo, std::string conteudo,
                      std::vector<Candidato*>& listaCandidatos, std::vector<Partido*>& listaPartidos,
                      std::vector<Coligacao*>& listaColigacoes) {
-    const std::string& texto = acervo().textos.emplace_back(std::move(conteudo));
-    Carga(arquivo, listaCandidatos, listaPartidos, listaColigacoes).carrega(texto);
+    Carga(arquivo, listaCandidatos, listaPartidos, listaColigacoes).texto(conteudo);
 }
 
-void liberaCargas() { acervo() = Acervo(); }
+void liberaCargas() {
+    Acervo& registros = acervo();
+    registros.coligacoes.libera();
+    registros.partidos.libera();
+    registros.candidatos.libera();
+    registros.textos = Textos();
+}
 
 }  // namespace apurix
