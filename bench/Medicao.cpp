@@ -1,5 +1,6 @@
-// Measures apurix on synthetic files of growing size: the time of a whole run and its peak
-// memory, next to the size of the file. It reports figures; it passes or fails nothing.
+// Measures apurix on the synthetic shapes: the median time of a whole run next to the median
+// time of `wc -l` on the same file in the same rounds, and the peak memory next to the file's
+// size. Ratios keep the figures readable on a busy machine. It reports; it judges nothing.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -23,17 +24,15 @@ struct Rodada {
     long memoriaKiB;
 };
 
-// One run of the program with the file name on standard input and the report thrown away.
-Rodada executa(const std::filesystem::path& arquivo) {
-    const std::filesystem::path entrada = arquivo.string() + ".nome";
-    std::ofstream(entrada) << arquivo.string() << '\n';
+// One run of `programa` with its standard input and output redirected; the output is dropped.
+Rodada executa(const char* programa, const char* argumento, const std::filesystem::path& entrada) {
     const auto inicio = std::chrono::steady_clock::now();
     const pid_t filho = ::fork();
     if (filho == 0) {
         const int in = ::open(entrada.c_str(), O_RDONLY);
         const int nulo = ::open("/dev/null", O_WRONLY);
         if (in < 0 || nulo < 0 || ::dup2(in, 0) < 0 || ::dup2(nulo, 1) < 0) ::_exit(127);
-        ::execl(APURIX_PROGRAMA, "apurix", static_cast<char*>(nullptr));
+        ::execlp(programa, programa, argumento, static_cast<char*>(nullptr));
         ::_exit(127);
     }
     int estado = 0;
@@ -41,48 +40,77 @@ Rodada executa(const std::filesystem::path& arquivo) {
     ::wait4(filho, &estado, 0, &uso);
     const std::chrono::duration<double> tempo = std::chrono::steady_clock::now() - inicio;
     if (!WIFEXITED(estado) || WEXITSTATUS(estado) != 0) {
-        std::fprintf(stderr, "apurix_bench: apurix falhou em %s\n", arquivo.c_str());
+        std::fprintf(stderr, "apurix_bench: %s falhou com %s\n", programa, entrada.c_str());
         std::exit(1);
     }
     return {tempo.count(), uso.ru_maxrss};
 }
 
+double mediana(std::vector<double> valores) {
+    std::sort(valores.begin(), valores.end());
+    return valores[valores.size() / 2];
+}
+
+int rodadasPara(std::int64_t candidatos) {
+    if (candidatos <= 10'000) return 41;
+    if (candidatos <= 200'000) return 15;
+    return 9;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Sizes in lines; by default from a city to a whole country.
-    std::vector<long long> tamanhos = {10'000, 100'000, 1'000'000};
-    if (argc > 1) {
-        tamanhos.clear();
-        for (int i = 1; i < argc; ++i) tamanhos.push_back(std::atoll(argv[i]));
+    std::vector<apurix::bench::Forma> escolhidas;
+    for (int k = 1; k < argc; ++k) {
+        const auto forma = apurix::bench::formaChamada(argv[k]);
+        if (!forma) {
+            std::fprintf(stderr, "uso: apurix_bench [cidade|estado|nacao|adversaria]...\n");
+            return 2;
+        }
+        escolhidas.push_back(*forma);
     }
-    constexpr int rodadas = 3;
+    if (escolhidas.empty())
+        escolhidas.assign(std::begin(apurix::bench::formas), std::end(apurix::bench::formas));
+
     const std::filesystem::path pasta =
         std::filesystem::temp_directory_path() / ("apurix-bench-" + std::to_string(::getpid()));
     std::filesystem::create_directories(pasta);
 
-    std::printf("%12s %10s %10s %10s %12s %8s\n", "linhas", "MB", "s (mín)", "s (méd)", "pico MiB",
-                "pico/MB");
-    for (const long long linhas : tamanhos) {
-        const std::filesystem::path arquivo =
-            pasta / ("candidatos-" + std::to_string(linhas) + ".csv");
+    std::printf("%-11s %10s %8s %11s %10s %8s %10s %9s %12s\n", "forma", "candidatos", "MB",
+                "apurix ms", "wc -l ms", "× wc", "pico MiB", "× arquivo", "ns/candidato");
+    for (const apurix::bench::Forma& forma : escolhidas) {
+        const std::filesystem::path arquivo = pasta / (std::string(forma.nome) + ".csv");
+        const std::filesystem::path nome = pasta / (std::string(forma.nome) + ".nome");
         {
             std::ofstream saida(arquivo, std::ios::binary);
-            apurix::bench::geraArquivo(saida, linhas);
+            apurix::bench::geraArquivo(saida, forma);
         }
-        const double megabytes = static_cast<double>(std::filesystem::file_size(arquivo)) / 1e6;
-        std::vector<Rodada> medidas;
-        for (int i = 0; i < rodadas; ++i) medidas.push_back(executa(arquivo));
-        std::sort(medidas.begin(), medidas.end(),
-                  [](const Rodada& a, const Rodada& b) { return a.segundos < b.segundos; });
+        std::ofstream(nome) << arquivo.string() << '\n';
+        const auto bytes = static_cast<double>(std::filesystem::file_size(arquivo));
+
+        // One round of each first, so that both find the file in the page cache.
+        executa("wc", "-l", arquivo);
+        executa(APURIX_PROGRAMA, nullptr, nome);
+        std::vector<double> apurix;
+        std::vector<double> wc;
         long pico = 0;
-        for (const Rodada& medida : medidas) pico = std::max(pico, medida.memoriaKiB);
-        const double picoMiB = static_cast<double>(pico) / 1024.0;
-        std::printf("%12lld %10.1f %10.3f %10.3f %12.1f %8.2f\n", linhas, megabytes,
-                    medidas.front().segundos, medidas[rodadas / 2].segundos, picoMiB,
-                    picoMiB * 1.048576 / megabytes);
+        for (int k = 0; k < rodadasPara(forma.candidatos); ++k) {
+            wc.push_back(executa("wc", "-l", arquivo).segundos);
+            const Rodada rodada = executa(APURIX_PROGRAMA, nullptr, nome);
+            apurix.push_back(rodada.segundos);
+            pico = std::max(pico, rodada.memoriaKiB);
+        }
+        const double tempo = mediana(apurix);
+        const double tempoWc = mediana(wc);
+        const double picoBytes = static_cast<double>(pico) * 1024.0;
+        std::printf("%-11.*s %10lld %8.1f %11.1f %10.1f %8.1f %10.1f %9.2f %12.0f\n",
+                    static_cast<int>(forma.nome.size()), forma.nome.data(),
+                    static_cast<long long>(forma.candidatos), bytes / 1e6, tempo * 1e3,
+                    tempoWc * 1e3, tempo / tempoWc, picoBytes / (1024.0 * 1024.0),
+                    picoBytes / bytes, tempo * 1e9 / static_cast<double>(forma.candidatos));
+        std::fflush(stdout);
         std::filesystem::remove(arquivo);
-        std::filesystem::remove(arquivo.string() + ".nome");
+        std::filesystem::remove(nome);
     }
     std::filesystem::remove_all(pasta);
     return 0;
