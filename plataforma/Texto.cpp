@@ -8,9 +8,15 @@
 #include <unicode/utext.h>
 #include <unicode/utf8.h>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <system_error>
 
@@ -88,16 +94,33 @@ void percorreCaracteres(std::string_view texto, Passo passo) {
     }
 }
 
-// Length of the ASCII start of the text, eight bytes at a time.
+// Length of the ASCII start of the text, sixteen or eight bytes at a time.
 std::size_t inicioAscii(std::string_view bytes) {
-    constexpr std::uint64_t altos = 0x8080808080808080;
+    const char* const dados = bytes.data();
+    const std::size_t tamanho = bytes.size();
     std::size_t i = 0;
-    for (; i + 8 <= bytes.size(); i += 8) {
+#ifdef __SSE2__
+    for (; i + 16 <= tamanho; i += 16) {
+        const auto altos = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(dados + i))));
+        if (altos != 0) return i + static_cast<std::size_t>(std::countr_zero(altos));
+    }
+    if (i < tamanho && tamanho >= 16) {
+        // The last sixteen bytes, of which those already seen are shifted out.
+        const unsigned vistos = static_cast<unsigned>(16 - (tamanho - i));
+        const unsigned altos = static_cast<unsigned>(_mm_movemask_epi8(_mm_loadu_si128(
+                                   reinterpret_cast<const __m128i*>(dados + tamanho - 16)))) >>
+                               vistos;
+        return altos != 0 ? i + static_cast<std::size_t>(std::countr_zero(altos)) : tamanho;
+    }
+#endif
+    constexpr std::uint64_t altos = 0x8080808080808080;
+    for (; i + 8 <= tamanho; i += 8) {
         std::uint64_t bloco;
-        std::memcpy(&bloco, bytes.data() + i, sizeof bloco);
+        std::memcpy(&bloco, dados + i, sizeof bloco);
         if ((bloco & altos) != 0) break;
     }
-    while (i < bytes.size() && static_cast<unsigned char>(bytes[i]) < 0x80) ++i;
+    while (i < tamanho && static_cast<unsigned char>(dados[i]) < 0x80) ++i;
     return i;
 }
 
@@ -106,21 +129,24 @@ std::size_t inicioAscii(std::string_view bytes) {
 bool ehAscii(std::string_view bytes) { return inicioAscii(bytes) == bytes.size(); }
 
 std::optional<std::size_t> primeiroByteInvalido(std::string_view bytes) {
-    // Most text of an election file is ASCII: only what follows the first other byte is decoded.
-    const std::size_t ascii = inicioAscii(bytes);
-    if (ascii == bytes.size()) return std::nullopt;
-    std::optional<std::size_t> invalido;
-    percorreCaracteres(bytes.substr(ascii),
-                       [&invalido, ascii](const std::uint8_t* s, std::int32_t& i,
-                                          std::int32_t tamanho, std::size_t inicio) {
-                           const std::int32_t antes = i;
-                           UChar32 c;
-                           U8_NEXT(s, i, tamanho, c);
-                           if (c >= 0) return true;
-                           invalido = ascii + inicio + static_cast<std::size_t>(antes);
-                           return false;
-                       });
-    return invalido;
+    // Most text of an election file is ASCII: runs of it are skipped eight bytes at a time, and
+    // ICU decodes only the characters in between.
+    const auto* base = reinterpret_cast<const std::uint8_t*>(bytes.data());
+    std::size_t i = inicioAscii(bytes);
+    while (i < bytes.size()) {
+        if (base[i] < 0x80) {
+            i += inicioAscii(bytes.substr(i));
+            continue;
+        }
+        // No character is longer than four bytes, so a window of four decodes any of them.
+        const auto janela = static_cast<std::int32_t>(std::min<std::size_t>(bytes.size() - i, 4));
+        std::int32_t lidos = 0;
+        UChar32 c;
+        U8_NEXT(base + i, lidos, janela, c);
+        if (c < 0) return i;
+        i += static_cast<std::size_t>(lidos);
+    }
+    return std::nullopt;
 }
 
 std::size_t contaCodepoints(std::string_view texto) {
@@ -211,24 +237,35 @@ std::string removeTodos(std::string_view texto, std::string_view trecho) {
 }
 
 InteiroLido leInteiro(std::string_view texto) {
-    std::string_view algarismos = texto;
-    if (!algarismos.empty() && (algarismos.front() == '+' || algarismos.front() == '-')) {
-        algarismos.remove_prefix(1);
+    std::size_t i = 0;
+    const bool negativo = !texto.empty() && texto.front() == '-';
+    if (!texto.empty() && (negativo || texto.front() == '+')) i = 1;
+    if (i == texto.size()) return {0, ErroInteiro::naoDecimal};
+    // One pass: a text that is not decimal is refused as such even when it is also too long.
+    std::uint64_t valor = 0;
+    bool estourou = false;
+    // Eighteen digits never leave the range: only longer numbers need the checked steps.
+    if (texto.size() - i <= 18) {
+        for (; i < texto.size(); ++i) {
+            const auto algarismo =
+                static_cast<unsigned>(static_cast<unsigned char>(texto[i]) - '0');
+            if (algarismo > 9) return {0, ErroInteiro::naoDecimal};
+            valor = valor * 10 + algarismo;
+        }
     }
-    if (algarismos.empty()) return {0, ErroInteiro::naoDecimal};
-    for (char c : algarismos) {
-        if (c < '0' || c > '9') return {0, ErroInteiro::naoDecimal};
+    for (; i < texto.size(); ++i) {
+        const auto algarismo = static_cast<unsigned>(static_cast<unsigned char>(texto[i]) - '0');
+        if (algarismo > 9) return {0, ErroInteiro::naoDecimal};
+        estourou = estourou || __builtin_mul_overflow(valor, 10u, &valor) ||
+                   __builtin_add_overflow(valor, algarismo, &valor);
     }
-    // from_chars takes the minus sign itself, so the lowest value needs no special case.
-    const std::string_view numero = texto.front() == '-' ? texto : algarismos;
-    InteiroLido lido;
-    const auto [fim, erro] =
-        std::from_chars(numero.data(), numero.data() + numero.size(), lido.valor);
-    if (erro == std::errc::result_out_of_range) return {0, ErroInteiro::foraDoIntervalo};
-    if (erro != std::errc{} || fim != numero.data() + numero.size()) {
-        return {0, ErroInteiro::naoDecimal};
-    }
-    return lido;
+    // The lowest value has no positive counterpart: its magnitude is one more than the highest.
+    const std::uint64_t limite =
+        static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) + (negativo ? 1 : 0);
+    if (estourou || valor > limite) return {0, ErroInteiro::foraDoIntervalo};
+    const std::int64_t resultado =
+        negativo ? static_cast<std::int64_t>(0 - valor) : static_cast<std::int64_t>(valor);
+    return {resultado, ErroInteiro::nenhum};
 }
 
 std::string decimal(std::int64_t valor) {

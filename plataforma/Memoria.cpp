@@ -1,0 +1,32 @@
+#include "plataforma/Memoria.hpp"
+
+#include <sys/mman.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "plataforma/Falha.hpp"
+
+namespace apurix {
+
+void* reservaMemoria(std::size_t bytes) {
+    void* bloco =
+        ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (bloco == MAP_FAILED) {
+        paraComErro("memória insuficiente para " + std::to_string(bytes) +
+                    " bytes: " + std::strerror(errno));
+    }
+#ifdef MADV_HUGEPAGE
+    // Only advice: where huge pages are off, the block is used as it is.
+    constexpr std::size_t paginaGrande = std::size_t{2} << 20;
+    if (bytes >= paginaGrande) ::madvise(bloco, bytes, MADV_HUGEPAGE);
+#endif
+    return bloco;
+}
+
+void devolveMemoria(void* bloco, std::size_t bytes) {
+    if (bloco != nullptr) ::munmap(bloco, bytes);
+}
+
+}  // namespace apurix
