@@ -1,11 +1,14 @@
 // The program apurix: asks for the candidate file, then writes the seats, the candidate reports,
 // the coalition and party summaries and the total of nominal votes.
-#include <algorithm>
+#include <malloc.h>
+
 #include <cstdint>
+#include <deque>
+#include <limits>
 #include <optional>
 #include <span>
 #include <string>
-#include <unordered_set>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -15,6 +18,7 @@
 #include "model/Partido.hpp"
 #include "plataforma/Console.hpp"
 #include "plataforma/Falha.hpp"
+#include "plataforma/Ordenacao.hpp"
 #include "plataforma/Texto.hpp"
 
 namespace apurix {
@@ -31,17 +35,6 @@ std::vector<Candidato*> listaCandidatosVotos;
 std::span<Candidato* const> subListaCandidatos1;
 std::span<Candidato* const> subListaCandidatos2;
 
-template <typename Registro>
-struct ComChave {
-    std::int64_t chave;
-    Registro* registro;
-};
-
-// The summaries' sort keys, computed before the first report line: a sum out of range then
-// stops the run before anything of the report is written.
-std::vector<ComChave<Coligacao>> chavesColigacoes;
-std::vector<ComChave<Partido>> chavesPartidos;
-
 std::string linhaNumerada(std::int64_t numero, std::string_view texto) {
     std::string linha = decimal(numero);
     linha += " - ";
@@ -57,41 +50,51 @@ void conta() {
     }
 }
 
-// The elected counts are summed here only to be checked; the summary texts count them again.
-void calculaChaves() {
-    for (Coligacao* coligacao : listaColigacoes) {
+// Every figure of the summaries is computed once before the first report line, only to be
+// checked: a sum out of range then stops the run before anything of the report is written.
+void verificaFiguras() {
+    for (const Coligacao* coligacao : listaColigacoes) {
         coligacao->totaldeCandidatosEleitos();
-        chavesColigacoes.push_back({coligacao->totaldeVotosColigacao(), coligacao});
+        coligacao->totaldeVotosColigacao();
     }
-    for (Partido* partido : listaPartidos) {
+    for (const Partido* partido : listaPartidos) {
         partido->qtdCandidatosEleitos();
-        chavesPartidos.push_back({partido->votacaoNominalInt(), partido});
+        partido->votacaoNominalInt();
     }
 }
 
-// Descending order of the key, into the program-wide list itself.
-template <typename Registro>
-void ordenaPorChave(std::vector<ComChave<Registro>>& chaves, std::vector<Registro*>& lista) {
-    std::sort(
-        chaves.begin(), chaves.end(),
-        [](const ComChave<Registro>& a, const ComChave<Registro>& b) { return a.chave > b.chave; });
-    std::transform(chaves.begin(), chaves.end(), lista.begin(),
-                   [](const ComChave<Registro>& c) { return c.registro; });
-}
+// For each candidate of the two groups, which groups hold a candidate of the same name. Names
+// are compared by their canonical forms, each computed once.
+struct Presencas {
+    static constexpr std::uint8_t noPrimeiro = 1;
+    static constexpr std::uint8_t noSegundo = 2;
+    std::unordered_map<std::string_view, std::uint8_t> porNome;
+    std::deque<std::string> formas;  // the forms that differ from the name as written
+    std::vector<const std::uint8_t*> doPrimeiro;
+    std::vector<const std::uint8_t*> doSegundo;
+};
 
-std::unordered_set<std::string> nomesCanonicos(std::span<Candidato* const> grupo) {
-    std::unordered_set<std::string> nomes;
-    for (const Candidato* candidato : grupo) nomes.insert(formaCanonica(candidato->getNome()));
-    return nomes;
-}
-
-// Candidates of `grupo` whose name no candidate of `outro` bears, numbered by ranking position.
-void escreveAusentes(std::span<Candidato* const> grupo, std::span<Candidato* const> outro) {
-    const std::unordered_set<std::string> nomesDoOutro = nomesCanonicos(outro);
+void marca(Presencas& presencas, std::span<Candidato* const> grupo, std::uint8_t grupoBit,
+           std::vector<const std::uint8_t*>& marcas) {
+    std::string normalizada;
+    marcas.reserve(grupo.size());
     for (const Candidato* candidato : grupo) {
-        if (!nomesDoOutro.contains(formaCanonica(candidato->getNome()))) {
+        std::string_view forma = formaCanonica(candidato->getNome(), normalizada);
+        if (forma.data() == normalizada.data()) forma = presencas.formas.emplace_back(forma);
+        std::uint8_t& grupos = presencas.porNome[forma];
+        grupos |= grupoBit;
+        marcas.push_back(&grupos);
+    }
+}
+
+// Candidates of `grupo` whose name no candidate of the other group bears, numbered by ranking
+// position.
+void escreveAusentes(std::span<Candidato* const> grupo,
+                     const std::vector<const std::uint8_t*>& marcas, std::uint8_t outroBit) {
+    for (std::size_t k = 0; k < grupo.size(); ++k) {
+        if ((*marcas[k] & outroBit) == 0) {
             console::escreveLinha(
-                linhaNumerada(candidato->getPosicao(), candidato->imprimeCandidato()));
+                linhaNumerada(grupo[k]->getPosicao(), grupo[k]->imprimeCandidato()));
         }
     }
 }
@@ -109,14 +112,17 @@ void relatoriosDeCandidatos() {
     }
 
     listaCandidatosVotos = listaCandidatos;
-    std::sort(listaCandidatosVotos.begin(), listaCandidatosVotos.end(),
-              [](const Candidato* a, const Candidato* b) { return a->getVotos() > b->getVotos(); });
+    ordenaDecrescente(listaCandidatosVotos, [](const Candidato& c) { return c.getVotos(); });
 
     console::escreveLinha(
         "\n\nCandidatos mais votados (em ordem decrescente de votação e respeitando número de "
         "vagas):");
     i = 1;
-    for (Candidato* candidato : listaCandidatosVotos) {
+    for (std::size_t k = 0; k < listaCandidatosVotos.size(); ++k) {
+        // The ranking visits the records in no order of memory: ask for the next ones early.
+        if (k + 16 < listaCandidatosVotos.size())
+            __builtin_prefetch(listaCandidatosVotos[k + 16], 1);
+        Candidato* candidato = listaCandidatosVotos[k];
         if (i <= vagas) console::escreveLinha(linhaNumerada(i, candidato->imprimeCandidato()));
         candidato->setPosicao(i);
         ++i;
@@ -126,19 +132,25 @@ void relatoriosDeCandidatos() {
     subListaCandidatos1 = std::span<Candidato* const>(listaCandidatos).first(primeiros);
     subListaCandidatos2 = std::span<Candidato* const>(listaCandidatosVotos).first(primeiros);
 
+    Presencas presencas;
+    presencas.porNome.reserve(2 * primeiros);
+    marca(presencas, subListaCandidatos1, Presencas::noPrimeiro, presencas.doPrimeiro);
+    marca(presencas, subListaCandidatos2, Presencas::noSegundo, presencas.doSegundo);
+
     console::escreveLinha(
         "\n\nTeriam sido eleitos se a votação fosse majoritária, e não foram eleitos:\n"
         "(com sua posição no ranking de mais votados)");
-    escreveAusentes(subListaCandidatos2, subListaCandidatos1);
+    escreveAusentes(subListaCandidatos2, presencas.doSegundo, Presencas::noPrimeiro);
 
     console::escreveLinha(
         "\n\nEleitos, que se beneficiaram do sistema proporcional:\n"
         "(com sua posição no ranking de mais votados)");
-    escreveAusentes(subListaCandidatos1, subListaCandidatos2);
+    escreveAusentes(subListaCandidatos1, presencas.doPrimeiro, Presencas::noSegundo);
 }
 
 void resumos() {
-    ordenaPorChave(chavesColigacoes, listaColigacoes);
+    ordenaDecrescente(listaColigacoes,
+                      [](const Coligacao& c) { return c.totaldeVotosColigacao(); });
     console::escreveLinha("\n\nVotação (nominal) das coligações e número de candidatos eleitos:");
     i = 1;
     for (const Coligacao* coligacao : listaColigacoes) {
@@ -146,12 +158,12 @@ void resumos() {
         ++i;
     }
 
-    ordenaPorChave(chavesPartidos, listaPartidos);
+    ordenaDecrescente(listaPartidos, [](const Partido& p) { return p.votacaoNominalInt(); });
     console::escreveLinha("\n\nVotação (nominal) dos partidos e número de candidatos eleitos:");
     i = 1;
     for (const Partido* partido : listaPartidos) {
         // A party without candidates is left out but keeps its place in the numbering.
-        if (!partido->getCandidato().empty()) {
+        if (partido->qtdCandidatos() > 0) {
             std::string linha = linhaNumerada(i, partido->getNome());
             linha += ", ";
             linha += partido->votacaoNominal();
@@ -164,9 +176,13 @@ void resumos() {
 }
 
 int executa() {
+    // Memory freed during the run is kept for what is allocated next: on a national file a
+    // fresh page, with its fault and its clearing, costs more than the work done in it.
+    ::mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    ::mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
     leiura.emplace(listaCandidatos, listaPartidos, listaColigacoes);
     conta();
-    calculaChaves();
+    verificaFiguras();
     relatorioDeVagas();
     relatoriosDeCandidatos();
     resumos();
