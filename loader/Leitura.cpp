@@ -6,24 +6,35 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
-#include <unordered_map>
 
 #include "plataforma/Console.hpp"
 #include "plataforma/Falha.hpp"
+#include "plataforma/Memoria.hpp"
 #include "plataforma/Texto.hpp"
 
 namespace apurix {
 namespace {
 
-// Records in blocks that never move, as records are linked by address. Blocks grow from small,
-// so that a city costs little, to large, so that a nation costs few allocations.
+// Sizes of the blocks the records and names are kept in: from small, so that a city costs
+// little, to large, so that a nation costs few allocations and its blocks can be huge pages.
+constexpr std::size_t menorBloco = std::size_t{16} << 10;
+constexpr std::size_t maiorBloco = std::size_t{4} << 20;
+
+// Records in blocks that never move, as records are linked by address.
 template <typename Registro>
 class Deposito {
   public:
@@ -43,10 +54,9 @@ class Deposito {
     }
 
     void libera() {
-        std::allocator<Registro> alocador;
         for (Bloco& bloco : blocos) {
             std::destroy_n(bloco.registros, bloco.usados);
-            alocador.deallocate(bloco.registros, bloco.capacidade);
+            devolveMemoria(bloco.registros, bloco.bytes);
         }
         blocos.clear();
     }
@@ -56,13 +66,14 @@ class Deposito {
         Registro* registros;
         std::size_t usados;
         std::size_t capacidade;
+        std::size_t bytes;
     };
 
     void novoBloco() {
-        constexpr std::size_t maior = std::size_t{1} << 16;
-        const std::size_t capacidade =
-            blocos.empty() ? 64 : std::min(2 * blocos.back().capacidade, maior);
-        blocos.push_back({std::allocator<Registro>().allocate(capacidade), 0, capacidade});
+        const std::size_t bytes =
+            blocos.empty() ? menorBloco : std::min(2 * blocos.back().bytes, maiorBloco);
+        blocos.push_back(
+            {static_cast<Registro*>(reservaMemoria(bytes)), 0, bytes / sizeof(Registro), bytes});
     }
 
     std::vector<Bloco> blocos;
@@ -72,20 +83,21 @@ class Deposito {
 // file's text need not stay in memory.
 class Textos {
   public:
+    Textos() = default;
+    Textos(const Textos&) = delete;
+    Textos& operator=(const Textos&) = delete;
+    ~Textos() { libera(); }
+
     std::string_view guarda(std::string_view texto) {
         if (texto.empty()) return {};
-        constexpr std::size_t maior = std::size_t{1} << 20;
-        if (texto.size() > maior / 4) {
-            // A long text gets a block of its own, so that no block is left mostly unused.
-            blocos.push_back(std::make_unique_for_overwrite<char[]>(texto.size()));
-            std::memcpy(blocos.back().get(), texto.data(), texto.size());
-            return {blocos.back().get(), texto.size()};
-        }
         if (livres < texto.size()) {
-            tamanho = std::max(std::min(2 * tamanho, maior), texto.size());
-            blocos.push_back(std::make_unique_for_overwrite<char[]>(tamanho));
-            proximo = blocos.back().get();
-            livres = tamanho;
+            // A long text gets a block of its own size.
+            const std::size_t bytes = std::max(
+                blocos.empty() ? menorBloco : std::min(2 * blocos.back().bytes, maiorBloco),
+                texto.size());
+            blocos.push_back({static_cast<char*>(reservaMemoria(bytes)), bytes});
+            proximo = blocos.back().texto;
+            livres = bytes;
         }
         char* destino = proximo;
         std::memcpy(destino, texto.data(), texto.size());
@@ -94,11 +106,22 @@ class Textos {
         return {destino, texto.size()};
     }
 
+    void libera() {
+        for (const Bloco& bloco : blocos) devolveMemoria(bloco.texto, bloco.bytes);
+        blocos.clear();
+        proximo = nullptr;
+        livres = 0;
+    }
+
   private:
-    std::vector<std::unique_ptr<char[]>> blocos;
+    struct Bloco {
+        char* texto;
+        std::size_t bytes;
+    };
+
+    std::vector<Bloco> blocos;
     char* proximo = nullptr;
     std::size_t livres = 0;
-    std::size_t tamanho = 2048;
 };
 
 // Records and the names they view live for the whole run, as the reports need them to the end.
@@ -160,9 +183,22 @@ struct Campos {
     bool eleito;
     std::int64_t numero;
     std::string_view nome;
-    std::string_view partido;
+    std::string_view nomeDoPartido;
+    std::optional<std::string_view> textoDaColigacao;  // absent for a party alone
     std::int64_t votos;
 };
+
+// Where " - " first stands in the text from `inicio` on. Its hyphen is rare in names, so the
+// search looks for hyphens and then at their neighbours.
+std::size_t separadorDaColigacao(std::string_view texto, std::size_t inicio) {
+    for (std::size_t hifen = texto.find('-', inicio + 1); hifen != std::string_view::npos;
+         hifen = texto.find('-', hifen + 1)) {
+        if (hifen + 1 < texto.size() && texto[hifen - 1] == ' ' && texto[hifen + 1] == ' ') {
+            return hifen - 1;
+        }
+    }
+    return std::string_view::npos;
+}
 
 // The parties of one canonical name, in the order of listaPartidos. Nearly always there is one.
 struct Chamados {
@@ -190,6 +226,112 @@ struct Chamados {
     }
 };
 
+// What one pass over a line finds: where its first five semicolons are, and whether it holds a
+// byte that is not ASCII (only such a line needs decoding to be checked).
+struct Varredura {
+    std::array<std::size_t, 5> pontoEVirgula;
+    std::size_t pontosEVirgulas = 0;
+    bool naoAscii = false;
+};
+
+Varredura varre(std::string_view linha) {
+    Varredura varredura;
+    const char* const dados = linha.data();
+    const std::size_t tamanho = linha.size();
+    std::size_t i = 0;
+    unsigned altos = 0;
+    const auto anota = [&varredura](unsigned mascara, std::size_t base) {
+        while (mascara != 0 && varredura.pontosEVirgulas < varredura.pontoEVirgula.size()) {
+            varredura.pontoEVirgula[varredura.pontosEVirgulas++] =
+                base + static_cast<std::size_t>(std::countr_zero(mascara));
+            mascara &= mascara - 1;
+        }
+    };
+#ifdef __SSE2__
+    // Sixteen bytes at a time; every x86-64 processor has these instructions.
+    const __m128i separador = _mm_set1_epi8(';');
+    for (; i + 16 <= tamanho; i += 16) {
+        const __m128i bloco = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dados + i));
+        altos |= static_cast<unsigned>(_mm_movemask_epi8(bloco));
+        anota(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bloco, separador))), i);
+    }
+    if (i < tamanho && tamanho >= 16) {
+        // The last sixteen bytes, of which those already seen are shifted out.
+        const unsigned vistos = static_cast<unsigned>(16 - (tamanho - i));
+        const __m128i bloco =
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(dados + tamanho - 16));
+        altos |= static_cast<unsigned>(_mm_movemask_epi8(bloco)) >> vistos;
+        anota(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bloco, separador))) >> vistos,
+              i);
+        i = tamanho;
+    }
+#endif
+    for (; i < tamanho; ++i) {
+        const auto byte = static_cast<unsigned char>(dados[i]);
+        altos |= byte & 0x80u;
+        if (byte == ';') anota(1, i);
+    }
+    varredura.naoAscii = altos != 0;
+    return varredura;
+}
+
+// Texts to values by open addressing over one array of slots, with the entries in blocks: no
+// allocation per entry, which a file of hundreds of thousands of parties would pay for twice.
+template <typename Valor>
+class Tabela {
+  public:
+    struct Entrada {
+        std::string_view chave;
+        Valor valor;
+    };
+
+    /// The entry of `chave`, or null.
+    Entrada* procura(std::string_view chave) {
+        if (lugares.empty()) return nullptr;
+        const std::uint32_t marca = marcaDe(chave);
+        for (std::size_t i = marca & mascara();; i = (i + 1) & mascara()) {
+            const std::uint64_t lugar = lugares[i];
+            if (lugar == 0) return nullptr;
+            Entrada& entrada = entradas[(lugar & 0xffffffff) - 1];
+            if (lugar >> 32 == marca && entrada.chave == chave) return &entrada;
+        }
+    }
+
+    /// Adds `chave`, which is not there yet and whose text must outlive the table.
+    Entrada& acrescenta(std::string_view chave) {
+        if (4 * (entradas.size() + 1) > 3 * lugares.size()) cresce();
+        if (entradas.size() >= 0xffffffff) falhaInterna("Tabela", "entradas demais");
+        Entrada& entrada = entradas.emplace_back(chave, Valor{});
+        coloca(marcaDe(chave), entradas.size());
+        return entrada;
+    }
+
+  private:
+    static std::uint32_t marcaDe(std::string_view chave) {
+        return static_cast<std::uint32_t>(std::hash<std::string_view>{}(chave) >> 32);
+    }
+
+    std::size_t mascara() const { return lugares.size() - 1; }
+
+    // A slot holds the entry's mark and its number counted from 1, so that 0 is a free slot.
+    void coloca(std::uint32_t marca, std::size_t numero) {
+        std::size_t i = marca & mascara();
+        while (lugares[i] != 0) i = (i + 1) & mascara();
+        lugares[i] = std::uint64_t{marca} << 32 | numero;
+    }
+
+    void cresce() {
+        std::vector<std::uint64_t> antigos(std::max<std::size_t>(64, 2 * lugares.size()), 0);
+        antigos.swap(lugares);
+        for (const std::uint64_t lugar : antigos) {
+            if (lugar != 0) coloca(static_cast<std::uint32_t>(lugar >> 32), lugar & 0xffffffff);
+        }
+    }
+
+    std::vector<std::uint64_t> lugares;
+    std::deque<Entrada> entradas;
+};
+
 class Carga {
   public:
     Carga(std::string_view arquivo, std::vector<Candidato*>& listaCandidatos,
@@ -207,9 +349,10 @@ class Carga {
     void linha(std::string_view texto, bool temFimDeLinha) {
         ++numeroDaLinha;
         if (temFimDeLinha && !texto.empty() && texto.back() == '\r') texto.remove_suffix(1);
-        verificaUtf8(texto);
+        const Varredura varredura = varre(texto);
+        if (varredura.naoAscii) verificaUtf8(texto);
         // The header is never read, and empty lines carry nothing.
-        if (numeroDaLinha > 1 && !texto.empty()) carregaLinha(texto);
+        if (numeroDaLinha > 1 && !texto.empty()) carregaLinha(texto, varredura);
     }
 
     /// Every line of a text held whole.
@@ -265,27 +408,32 @@ class Carga {
                citacao(texto));
     }
 
-    Campos leCampos(std::string_view texto) {
+    Campos leCampos(std::string_view texto, const Varredura& varredura) {
         // Fields 0 to 4 end at the first five semicolons; what follows them is never read.
+        if (varredura.pontosEVirgulas < 4) recusaPorCampos(texto);
         std::array<std::string_view, 5> campos;
         std::size_t inicio = 0;
         for (std::size_t k = 0; k < campos.size(); ++k) {
-            const std::size_t fim = texto.find(';', inicio);
-            if (fim == std::string_view::npos) {
-                if (k < campos.size() - 1) recusaPorCampos(texto);
-                campos[k] = texto.substr(inicio);
-                break;
-            }
+            const std::size_t fim =
+                k < varredura.pontosEVirgulas ? varredura.pontoEVirgula[k] : texto.size();
             campos[k] = texto.substr(inicio, fim - inicio);
             inicio = fim + 1;
         }
         const std::string_view partido = campos[3];
-        if (partido.find('-') != std::string_view::npos &&
-            partido.find(" - ") == std::string_view::npos) {
-            recusa(
-                "o campo do partido tem \"-\" mas não \" - \" (espaço, hífen, espaço) entre o "
-                "partido e a coligação: " +
-                citacao(partido));
+        std::string_view nomeDoPartido = partido;
+        std::optional<std::string_view> textoDaColigacao;
+        if (const std::size_t hifen = partido.find('-'); hifen != std::string_view::npos) {
+            const std::size_t primeiro = separadorDaColigacao(partido, hifen == 0 ? 0 : hifen - 1);
+            if (primeiro == std::string_view::npos) {
+                recusa(
+                    "o campo do partido tem \"-\" mas não \" - \" (espaço, hífen, espaço) entre o "
+                    "partido e a coligação: " +
+                    citacao(partido));
+            }
+            nomeDoPartido = partido.substr(0, primeiro);
+            const std::string_view resto = partido.substr(primeiro + 3);
+            // Anything after a second " - " is not part of the coalition.
+            textoDaColigacao = resto.substr(0, separadorDaColigacao(resto, 0));
         }
         const bool eleito = comecaComAsterisco(campos[0]);
         const std::int64_t numero = inteiro(campos[1], campos[1], "o número do candidato");
@@ -297,27 +445,20 @@ class Carga {
             }
             votos = semPontos;
         }
-        return {eleito, numero, campos[2], partido, inteiro(campos[4], votos, "o campo de votos")};
+        return {eleito,        numero,           campos[2],
+                nomeDoPartido, textoDaColigacao, inteiro(campos[4], votos, "o campo de votos")};
     }
 
-    void carregaLinha(std::string_view texto) {
-        const Campos campos = leCampos(texto);
+    void carregaLinha(std::string_view texto, const Varredura& varredura) {
+        const Campos campos = leCampos(texto, varredura);
         Candidato& candidato = acervo().candidatos.cria(
             campos.eleito, campos.numero, acervo().textos.guarda(campos.nome), campos.votos);
         listaCandidatos.push_back(&candidato);
-        ligaAoPartido(candidato, campos.partido);
+        ligaAoPartido(candidato, campos.nomeDoPartido, campos.textoDaColigacao);
     }
 
-    void ligaAoPartido(Candidato& candidato, std::string_view campo) {
-        std::string_view nomeDoPartido = campo;
-        std::optional<std::string_view> textoDaColigacao;
-        if (campo.find('-') != std::string_view::npos) {
-            const std::size_t primeiro = campo.find(" - ");
-            nomeDoPartido = campo.substr(0, primeiro);
-            const std::string_view resto = campo.substr(primeiro + 3);
-            textoDaColigacao = resto.substr(0, resto.find(" - "));
-        }
-
+    void ligaAoPartido(Candidato& candidato, std::string_view nomeDoPartido,
+                       std::optional<std::string_view> textoDaColigacao) {
         // Every party of that name takes the candidate; the candidate keeps the last one.
         Chamados& conhecidos = chamados(nomeDoPartido);
         if (!conhecidos.vazio()) {
@@ -382,22 +523,23 @@ class Carga {
     Chamados& procura(std::string_view grafia) {
         if (ehAscii(grafia)) {
             // ASCII is its own canonical form.
-            auto achado = porNome.find(grafia);
-            if (achado == porNome.end()) {
-                achado = porNome.try_emplace(acervo().textos.guarda(grafia)).first;
-            }
-            guardada = achado->first;
-            return achado->second;
+            auto* entrada = porNome.procura(grafia);
+            if (entrada == nullptr) entrada = &porNome.acrescenta(acervo().textos.guarda(grafia));
+            guardada = entrada->chave;
+            return entrada->valor;
         }
-        auto achado = porGrafia.find(grafia);
-        if (achado == porGrafia.end()) {
+        auto* entrada = porGrafia.procura(grafia);
+        if (entrada == nullptr) {
             const std::string_view copia = acervo().textos.guarda(grafia);
             std::string_view forma = formaCanonica(copia, normalizada);
             if (forma.data() == normalizada.data()) forma = acervo().textos.guarda(forma);
-            achado = porGrafia.try_emplace(copia, &porNome[forma]).first;
+            auto* canonica = porNome.procura(forma);
+            if (canonica == nullptr) canonica = &porNome.acrescenta(forma);
+            entrada = &porGrafia.acrescenta(copia);
+            entrada->valor = &canonica->valor;
         }
-        guardada = achado->first;
-        return *achado->second;
+        guardada = entrada->chave;
+        return *entrada->valor;
     }
 
     static std::size_t posicaoRecente(std::string_view grafia) {
@@ -408,6 +550,12 @@ class Carga {
             std::memcpy(&inicio, grafia.data(), 8);
             std::memcpy(&fim, grafia.data() + grafia.size() - 8, 8);
             mistura ^= inicio ^ (fim * 0x9e3779b97f4a7c15);
+        } else if (grafia.size() >= 4) {
+            std::uint32_t inicio;
+            std::uint32_t fim;
+            std::memcpy(&inicio, grafia.data(), 4);
+            std::memcpy(&fim, grafia.data() + grafia.size() - 4, 4);
+            mistura ^= inicio ^ (std::uint64_t{fim} << 32);
         } else {
             for (char c : grafia) mistura = mistura * 131 + static_cast<unsigned char>(c);
         }
@@ -426,10 +574,10 @@ class Carga {
     std::vector<Coligacao*>& listaColigacoes;
     std::int64_t numeroDaLinha = 0;
     // Parties by the canonical form of their names; the keys view kept texts.
-    std::unordered_map<std::string_view, Chamados> porNome;
+    Tabela<Chamados> porNome;
     // The entry of porNome of every spelling that is not ASCII, so that a name seen again is
     // not normalised again.
-    std::unordered_map<std::string_view, Chamados*> porGrafia;
+    Tabela<Chamados*> porGrafia;
     std::array<Lembranca, 256> recentes{};
     std::string_view guardada;
     // Reused from line to line.
@@ -438,14 +586,19 @@ class Carga {
     std::vector<std::string_view> membros;
 };
 
-// The system's reason why the file cannot be opened, or nothing once it is open.
-std::optional<std::string> abre(const std::string& caminho, int& descritor) {
+// The system's reason why the file cannot be opened, or nothing once it is open. `tamanho` is
+// the size the file claims, 0 when it claims none.
+std::optional<std::string> abre(const std::string& caminho, int& descritor, std::size_t& tamanho) {
     descritor = ::open(caminho.c_str(), O_RDONLY | O_CLOEXEC);
     if (descritor < 0) return std::strerror(errno);
     struct stat estado {};
-    if (::fstat(descritor, &estado) == 0 && S_ISDIR(estado.st_mode)) {
-        ::close(descritor);
-        return std::strerror(EISDIR);
+    tamanho = 0;
+    if (::fstat(descritor, &estado) == 0) {
+        if (S_ISDIR(estado.st_mode)) {
+            ::close(descritor);
+            return std::strerror(EISDIR);
+        }
+        if (S_ISREG(estado.st_mode)) tamanho = static_cast<std::size_t>(estado.st_size);
     }
     return std::nullopt;
 }
@@ -493,12 +646,16 @@ Leitura::Leitura(std::vector<Candidato*>& listaCandidatos, std::vector<Partido*>
     // An input that ends before any line is an empty name, which no file answers to.
     const std::string caminho = console::leLinha().value_or(std::string());
     int descritor = -1;
-    if (const std::optional<std::string> erro = abre(caminho, descritor)) {
+    std::size_t tamanho = 0;
+    if (const std::optional<std::string> erro = abre(caminho, descritor, tamanho)) {
         console::escreveLinha("Ooops! Erro na abertura do arquivo!");
         avisa((caminho.empty() ? std::string("nenhum nome de arquivo foi informado") : caminho) +
               ": " + *erro);
         return;
     }
+    // Room for as many candidates as a file of that size could hold with lines of 24 bytes: the
+    // list then seldom moves while it grows, and room never used is never touched.
+    listaCandidatos.reserve(listaCandidatos.size() + tamanho / 24);
     Carga carga(caminho, listaCandidatos, listaPartidos, listaColigacoes);
     leLinhas(descritor, caminho, carga);
 }
@@ -514,7 +671,7 @@ void liberaCargas() {
     registros.coligacoes.libera();
     registros.partidos.libera();
     registros.candidatos.libera();
-    registros.textos = Textos();
+    registros.textos.libera();
 }
 
 }  // namespace apurix
