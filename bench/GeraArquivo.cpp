@@ -60,7 +60,7 @@ std::vector<std::string> camposDePartido() {
     for (int p = 0; p < 35; ++p) {
         std::string sigla = "P";
         sigla += static_cast<char>('A' + p % 26);
-        sigla += static_cast<char>('A' + (p * 7 + 3) % 26);
+        sigla += static_cast<char>('K' + p / 26);
         if (p % 5 == 0) sigla += "B";
         siglas.push_back(sigla);
     }

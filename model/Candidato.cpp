@@ -32,7 +32,7 @@ std::string Candidato::imprimeCandidato() const {
     }
     // A coalition of a single party is not named on the candidate's line.
     const std::string membros =
-        coligacao->getPartido().size() < 2 ? std::string() : coligacao->nomesDosPartidos();
+        coligacao->qtdPartidos() < 2 ? std::string() : coligacao->nomesDosPartidos();
 
     std::string linha(nome);
     linha += " (";

@@ -20,6 +20,9 @@ class Coligacao {
     /// A copy of the list of member parties, in attachment order.
     std::vector<Partido*> getPartido() const { return partido; }
 
+    /// The length of that list, without the copy.
+    std::size_t qtdPartidos() const { return partido.size(); }
+
     /// Appends the party, even one already attached; the party's own link is untouched.
     void setPartido(Partido& membro);
 

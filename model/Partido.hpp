@@ -28,6 +28,9 @@ class Partido {
     /// A copy of the list of the party's candidates, in attachment order.
     std::vector<Candidato*> getCandidato() const { return candidatos; }
 
+    /// The length of that list, without the copy.
+    std::size_t qtdCandidatos() const { return candidatos.size(); }
+
     /// Appends the candidate, even one already attached; the candidate's own link is untouched.
     void setCandidato(Candidato& candidato);
 
