@@ -33,12 +33,17 @@ std::string Candidato::imprimeCandidato() const {
     // A coalition of a single party is not named on the candidate's line.
     const std::string membros =
         coligacao->qtdPartidos() < 2 ? std::string() : coligacao->nomesDosPartidos();
+    const std::string votosEmTexto = decimal(votos);
+    const std::string_view partidoDoCandidato = partido->getNome();
 
-    std::string linha(nome);
+    std::string linha;
+    linha.reserve(nome.size() + partidoDoCandidato.size() + votosEmTexto.size() + membros.size() +
+                  32);
+    linha += nome;
     linha += " (";
-    linha += partido->getNome();
+    linha += partidoDoCandidato;
     linha += ", ";
-    linha += decimal(votos);
+    linha += votosEmTexto;
     linha += " votos) - Coligação ";
     linha += membros;
     return linha;

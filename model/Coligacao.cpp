@@ -6,7 +6,11 @@
 
 namespace apurix {
 
-void Coligacao::setPartido(Partido& membro) { partido.push_back(&membro); }
+void Coligacao::setPartido(Partido& membro) {
+    // Most coalitions have a few parties: one small allocation serves them.
+    if (partido.capacity() == 0) partido.reserve(3);
+    partido.push_back(&membro);
+}
 
 std::int64_t Coligacao::totaldeCandidatosEleitos() const {
     std::int64_t eleitos = 0;
@@ -30,20 +34,29 @@ std::int64_t Coligacao::totaldeVotosColigacao() const {
 
 std::string Coligacao::imprimeColigacao() const {
     const std::int64_t eleitos = totaldeCandidatosEleitos();
-    std::string texto = "Coligacao: ";
-    texto += nomesDosPartidos();
+    const std::string nomes = nomesDosPartidos();
+    const std::string votos = decimal(totaldeVotosColigacao());
+    const std::string contagem = decimal(eleitos);
+    const std::string_view terminacao = terminacaoEleitos(eleitos);
+    std::string texto;
+    texto.reserve(nomes.size() + votos.size() + contagem.size() + terminacao.size() + 21);
+    texto += "Coligacao: ";
+    texto += nomes;
     texto += ", ";
-    texto += decimal(totaldeVotosColigacao());
+    texto += votos;
     texto += " votos, ";
-    texto += decimal(eleitos);
-    texto += terminacaoEleitos(eleitos);
+    texto += contagem;
+    texto += terminacao;
     return texto;
 }
 
 std::string Coligacao::nomesDosPartidos() const {
     if (partido.empty()) return {};
     const std::string_view ultimo = partido.back()->getNome();
+    std::size_t tamanho = 0;
+    for (const Partido* membro : partido) tamanho += membro->getNome().size() + 3;
     std::string nomes;
+    nomes.reserve(tamanho);
     for (const Partido* membro : partido) {
         nomes += membro->getNome();
         if (!equivalentes(membro->getNome(), ultimo)) nomes += " / ";

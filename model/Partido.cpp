@@ -37,10 +37,15 @@ std::int64_t Partido::qtdCandidatosEleitos() const {
 
 std::string Partido::votacaoNominal() const {
     const std::int64_t eleitos = qtdCandidatosEleitos();
-    std::string texto = decimal(qtdVotosNominais());
+    const std::string votos = decimal(qtdVotosNominais());
+    const std::string contagem = decimal(eleitos);
+    const std::string_view terminacao = terminacaoEleitos(eleitos);
+    std::string texto;
+    texto.reserve(votos.size() + contagem.size() + terminacao.size() + 8);
+    texto += votos;
     texto += " votos, ";
-    texto += decimal(eleitos);
-    texto += terminacaoEleitos(eleitos);
+    texto += contagem;
+    texto += terminacao;
     return texto;
 }
 
