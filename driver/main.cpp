@@ -35,10 +35,15 @@ std::vector<Candidato*> listaCandidatosVotos;
 std::span<Candidato* const> subListaCandidatos1;
 std::span<Candidato* const> subListaCandidatos2;
 
-std::string linhaNumerada(std::int64_t numero, std::string_view texto) {
-    std::string linha = decimal(numero);
+// A numbered line, assembled as one text in a buffer that serves every line of the run.
+std::string_view linhaNumerada(std::int64_t numero, std::string_view texto,
+                               std::string_view separador = {}, std::string_view resto = {}) {
+    static std::string linha;
+    linha = decimal(numero);
     linha += " - ";
     linha += texto;
+    linha += separador;
+    linha += resto;
     return linha;
 }
 
@@ -50,16 +55,22 @@ void conta() {
     }
 }
 
-// Every figure of the summaries is computed once before the first report line, only to be
-// checked: a sum out of range then stops the run before anything of the report is written.
+// Every figure of the summaries is computed once before the first report line: a sum out of
+// range then stops the run before anything of the report is written. The votes are kept as the
+// sort keys, in the order of the lists.
+std::vector<std::int64_t> chavesColigacoes;
+std::vector<std::int64_t> chavesPartidos;
+
 void verificaFiguras() {
+    chavesColigacoes.reserve(listaColigacoes.size());
     for (const Coligacao* coligacao : listaColigacoes) {
         coligacao->totaldeCandidatosEleitos();
-        coligacao->totaldeVotosColigacao();
+        chavesColigacoes.push_back(coligacao->totaldeVotosColigacao());
     }
+    chavesPartidos.reserve(listaPartidos.size());
     for (const Partido* partido : listaPartidos) {
         partido->qtdCandidatosEleitos();
-        partido->votacaoNominalInt();
+        chavesPartidos.push_back(partido->votacaoNominalInt());
     }
 }
 
@@ -112,7 +123,13 @@ void relatoriosDeCandidatos() {
     }
 
     listaCandidatosVotos = listaCandidatos;
-    ordenaDecrescente(listaCandidatosVotos, [](const Candidato& c) { return c.getVotos(); });
+    {
+        std::vector<std::int64_t> votos;
+        votos.reserve(listaCandidatosVotos.size());
+        for (const Candidato* candidato : listaCandidatosVotos)
+            votos.push_back(candidato->getVotos());
+        ordenaDecrescente(listaCandidatosVotos, std::move(votos));
+    }
 
     console::escreveLinha(
         "\n\nCandidatos mais votados (em ordem decrescente de votação e respeitando número de "
@@ -149,8 +166,7 @@ void relatoriosDeCandidatos() {
 }
 
 void resumos() {
-    ordenaDecrescente(listaColigacoes,
-                      [](const Coligacao& c) { return c.totaldeVotosColigacao(); });
+    ordenaDecrescente(listaColigacoes, std::move(chavesColigacoes));
     console::escreveLinha("\n\nVotação (nominal) das coligações e número de candidatos eleitos:");
     i = 1;
     for (const Coligacao* coligacao : listaColigacoes) {
@@ -158,16 +174,14 @@ void resumos() {
         ++i;
     }
 
-    ordenaDecrescente(listaPartidos, [](const Partido& p) { return p.votacaoNominalInt(); });
+    ordenaDecrescente(listaPartidos, std::move(chavesPartidos));
     console::escreveLinha("\n\nVotação (nominal) dos partidos e número de candidatos eleitos:");
     i = 1;
     for (const Partido* partido : listaPartidos) {
         // A party without candidates is left out but keeps its place in the numbering.
         if (partido->qtdCandidatos() > 0) {
-            std::string linha = linhaNumerada(i, partido->getNome());
-            linha += ", ";
-            linha += partido->votacaoNominal();
-            console::escreveLinha(linha);
+            console::escreveLinha(
+                linhaNumerada(i, partido->getNome(), ", ", partido->votacaoNominal()));
         }
         ++i;
     }
