@@ -384,9 +384,8 @@ class Carga {
         recusa(motivo);
     }
 
-    std::int64_t inteiro(std::string_view campo, std::string_view lido,
+    std::int64_t inteiro(std::string_view campo, InteiroLido resultado,
                          std::string_view oQue) const {
-        const InteiroLido resultado = leInteiro(lido);
         switch (resultado.erro) {
             case ErroInteiro::nenhum:
                 return resultado.valor;
@@ -436,17 +435,11 @@ class Carga {
             textoDaColigacao = resto.substr(0, separadorDaColigacao(resto, 0));
         }
         const bool eleito = comecaComAsterisco(campos[0]);
-        const std::int64_t numero = inteiro(campos[1], campos[1], "o número do candidato");
-        std::string_view votos = campos[4];
-        if (votos.find('.') != std::string_view::npos) {
-            semPontos.clear();
-            for (char c : votos) {
-                if (c != '.') semPontos += c;
-            }
-            votos = semPontos;
-        }
-        return {eleito,        numero,           campos[2],
-                nomeDoPartido, textoDaColigacao, inteiro(campos[4], votos, "o campo de votos")};
+        const std::int64_t numero =
+            inteiro(campos[1], leInteiro(campos[1]), "o número do candidato");
+        const std::int64_t votos =
+            inteiro(campos[4], leInteiroSemPontos(campos[4]), "o campo de votos");
+        return {eleito, numero, campos[2], nomeDoPartido, textoDaColigacao, votos};
     }
 
     void carregaLinha(std::string_view texto, const Varredura& varredura) {
@@ -582,7 +575,6 @@ class Carga {
     std::string_view guardada;
     // Reused from line to line.
     std::string normalizada;
-    std::string semPontos;
     std::vector<std::string_view> membros;
 };
 

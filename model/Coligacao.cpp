@@ -10,25 +10,31 @@ void Coligacao::setPartido(Partido& membro) {
     // Most coalitions have a few parties: one small allocation serves them.
     if (partido.capacity() == 0) partido.reserve(3);
     partido.push_back(&membro);
+    eleitos = {};
+    votos = {};
 }
 
 std::int64_t Coligacao::totaldeCandidatosEleitos() const {
-    std::int64_t eleitos = 0;
+    if (eleitos.versao == versaoDosPartidos()) return eleitos.valor;
+    std::int64_t total = 0;
     for (const Partido* membro : partido) {
-        eleitos = somaVerificada(eleitos, membro->qtdCandidatosEleitos(), [this] {
+        total = somaVerificada(total, membro->qtdCandidatosEleitos(), [this] {
             return "a contagem de eleitos da coligação \"" + nomesDosPartidos() + "\"";
         });
     }
-    return eleitos;
+    eleitos = {versaoDosPartidos(), total};
+    return total;
 }
 
 std::int64_t Coligacao::totaldeVotosColigacao() const {
+    if (votos.versao == versaoDosPartidos()) return votos.valor;
     std::int64_t total = 0;
     for (const Partido* membro : partido) {
         total = somaVerificada(total, membro->qtdVotosNominais(), [this] {
             return "a soma dos votos da coligação \"" + nomesDosPartidos() + "\"";
         });
     }
+    votos = {versaoDosPartidos(), total};
     return total;
 }
 

@@ -40,7 +40,16 @@ class Coligacao {
     std::string nomesDosPartidos() const;
 
   private:
+    // A figure with the version of the parties it was summed at: the summary asks for each
+    // figure twice, in two orders, and a million candidates need not be walked twice.
+    struct Figura {
+        std::uint64_t versao = 0;
+        std::int64_t valor = 0;
+    };
+
     std::vector<Partido*> partido;
+    mutable Figura eleitos;
+    mutable Figura votos;
 };
 
 }  // namespace apurix

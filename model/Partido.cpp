@@ -5,6 +5,13 @@
 #include "plataforma/Texto.hpp"
 
 namespace apurix {
+namespace {
+
+std::uint64_t versaoAtual = 1;
+
+}  // namespace
+
+std::uint64_t versaoDosPartidos() { return versaoAtual; }
 
 Partido::Partido(std::string_view nome) : nome(nome) {}
 
@@ -12,6 +19,7 @@ std::string Partido::getPartido() const { return std::string(nome); }
 
 void Partido::setCandidato(Candidato& candidato) {
     candidatos.push_back(&candidato);
+    ++versaoAtual;
     votosEstouraram = votosEstouraram ||
                       __builtin_add_overflow(votosAteAgora, candidato.getVotos(), &votosAteAgora);
     if (candidato.isEleito()) {

@@ -69,6 +69,10 @@ class Partido {
     bool eleitosEstouraram = false;
 };
 
+/// A number that changes whenever a candidate is attached to any party, never 0: a figure summed
+/// over several parties may be kept for as long as it stands still.
+std::uint64_t versaoDosPartidos();
+
 /// " candidato eleito" below two, " candidatos eleitos" from two on.
 std::string_view terminacaoEleitos(std::int64_t eleitos);
 

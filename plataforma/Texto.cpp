@@ -243,29 +243,40 @@ std::string removeTodos(std::string_view texto, std::string_view trecho) {
     return resultado;
 }
 
-InteiroLido leInteiro(std::string_view texto) {
+namespace {
+
+// Both readings in one pass. Where dots are ignored they may stand anywhere, even before the
+// sign: the text is read as if they had been removed first.
+template <bool ignoraPontos>
+InteiroLido leDecimal(std::string_view texto) {
+    const std::size_t tamanho = texto.size();
     std::size_t i = 0;
-    const bool negativo = !texto.empty() && texto.front() == '-';
-    if (!texto.empty() && (negativo || texto.front() == '+')) i = 1;
-    if (i == texto.size()) return {0, ErroInteiro::naoDecimal};
-    // One pass: a text that is not decimal is refused as such even when it is also too long.
+    if constexpr (ignoraPontos) {
+        while (i < tamanho && texto[i] == '.') ++i;
+    }
+    const bool negativo = i < tamanho && texto[i] == '-';
+    if (i < tamanho && (negativo || texto[i] == '+')) ++i;
+    // A text that is not decimal is refused as such even when it is also too long.
     std::uint64_t valor = 0;
     bool estourou = false;
+    bool algarismos = false;
     // Eighteen digits never leave the range: only longer numbers need the checked steps.
-    if (texto.size() - i <= 18) {
-        for (; i < texto.size(); ++i) {
-            const auto algarismo =
-                static_cast<unsigned>(static_cast<unsigned char>(texto[i]) - '0');
-            if (algarismo > 9) return {0, ErroInteiro::naoDecimal};
-            valor = valor * 10 + algarismo;
+    const bool curto = tamanho - i <= 18;
+    for (; i < tamanho; ++i) {
+        if constexpr (ignoraPontos) {
+            if (texto[i] == '.') continue;
         }
-    }
-    for (; i < texto.size(); ++i) {
         const auto algarismo = static_cast<unsigned>(static_cast<unsigned char>(texto[i]) - '0');
         if (algarismo > 9) return {0, ErroInteiro::naoDecimal};
-        estourou = estourou || __builtin_mul_overflow(valor, 10u, &valor) ||
-                   __builtin_add_overflow(valor, algarismo, &valor);
+        algarismos = true;
+        if (curto) {
+            valor = valor * 10 + algarismo;
+        } else {
+            estourou = estourou || __builtin_mul_overflow(valor, 10u, &valor) ||
+                       __builtin_add_overflow(valor, algarismo, &valor);
+        }
     }
+    if (!algarismos) return {0, ErroInteiro::naoDecimal};
     // The lowest value has no positive counterpart: its magnitude is one more than the highest.
     const std::uint64_t limite =
         static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) + (negativo ? 1 : 0);
@@ -274,6 +285,12 @@ InteiroLido leInteiro(std::string_view texto) {
         negativo ? static_cast<std::int64_t>(0 - valor) : static_cast<std::int64_t>(valor);
     return {resultado, ErroInteiro::nenhum};
 }
+
+}  // namespace
+
+InteiroLido leInteiro(std::string_view texto) { return leDecimal<false>(texto); }
+
+InteiroLido leInteiroSemPontos(std::string_view texto) { return leDecimal<true>(texto); }
 
 std::string decimal(std::int64_t valor) {
     char digitos[24];

@@ -61,6 +61,10 @@ struct InteiroLido {
 /// the signed 64-bit range.
 InteiroLido leInteiro(std::string_view texto);
 
+/// The same reading of the text that remains once every "." is removed, as vote counts write
+/// their digit groups; no copy of the text is made.
+InteiroLido leInteiroSemPontos(std::string_view texto);
+
 /// The integer in plain decimal: a minus sign when negative, no leading zeros, no grouping.
 std::string decimal(std::int64_t valor);
 

@@ -1,11 +1,17 @@
 // Tests of the loader: candidate lines read from a file's text, the parties and coalitions they
 // bring, and the refusal of malformed files.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <deque>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
 #include <iterator>
 #include <limits>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,6 +62,22 @@ class LeituraTest : public testing::Test {
         partidos.clear();
         coligacoes.clear();
         acrescenta(std::move(conteudo));
+    }
+
+    // Loads the text as a file on disk, through the prompt, into empty lists.
+    void carregaDoDisco(const std::string& conteudo) {
+        const std::filesystem::path arquivo =
+            std::filesystem::temp_directory_path() /
+            ("apurix-leitura-" + std::to_string(::getpid()) + ".csv");
+        std::ofstream(arquivo, std::ios::binary) << conteudo;
+        std::istringstream nome(arquivo.string() + "\n");
+        std::streambuf* entrada = std::cin.rdbuf(nome.rdbuf());
+        candidatos.clear();
+        partidos.clear();
+        coligacoes.clear();
+        Leitura leitura(candidatos, partidos, coligacoes);
+        std::cin.rdbuf(entrada);
+        std::filesystem::remove(arquivo);
     }
 
     // Loads the text into the lists as they stand.
@@ -452,6 +474,54 @@ TEST_F(LeituraDeathTest, Utf8InvalidoParaOProgramaNaLinhaENaColuna) {
                    "válido; se o arquivo foi salvo em ISO-8859-1 ou Windows-1252, "
                    "converta-o com: iconv -f WINDOWS-1252 -t UTF-8 'são bento "
                    "d'\\''água.csv' > 'são bento d'\\''água.csv.utf8'\n"));
+}
+
+// A file of several megabytes, read from disk in blocks: lines cross the blocks' ends, one line
+// is longer than a block, the endings mix CRLF and LF, and the last line has no line feed.
+std::string arquivoGrande() {
+    std::string conteudo(cabecalho);
+    // Appended piece by piece: g++ 12 gives a false -Wrestrict on `"P" + std::string`.
+    const auto numero = [&conteudo](int n) { conteudo += std::to_string(n); };
+    for (int k = 0; k < 60000; ++k) {
+        if (k % 7 == 0) conteudo += '*';
+        numero(k);
+        conteudo += ';';
+        numero(100 + k);
+        conteudo += k % 5 == 0 ? ";Jose\xCC\x81 " : ";José ";  // decomposed and precomposed
+        numero(k % 1000);
+        conteudo += ";P";
+        numero(k % 13);
+        conteudo += " - P";
+        numero(k % 13);
+        conteudo += " / Q";
+        numero(k % 3);
+        conteudo += ';';
+        numero(k % 997);
+        conteudo += k % 2 == 0 ? ".0\r\n" : ".0\n";
+        if (k == 30000) {
+            conteudo += "1;1;";
+            conteudo.append(std::size_t{3} << 20, 'x');
+            conteudo += ";P1;7\n";
+        }
+    }
+    conteudo += "9;9;Último;P0;1";
+    return conteudo;
+}
+
+TEST_F(LeituraTest, ArquivoLidoDoDiscoDaOQueOTextoInteiroDa) {
+    const std::string conteudo = arquivoGrande();
+    carrega(conteudo);
+    const std::vector<std::string> esperado = retrato();
+    ASSERT_EQ(60002u, candidatos.size());
+
+    carregaDoDisco(conteudo);
+    EXPECT_EQ(esperado, retrato());
+}
+
+TEST_F(LeituraDeathTest, ErroDepoisDoPrimeiroBlocoNomeiaALinhaCerta) {
+    const std::string conteudo = arquivoGrande() + "\n1;x;Nome;P0;1\n";
+    EXPECT_EXIT(carregaDoDisco(conteudo), testing::ExitedWithCode(1),
+                ":60004: o número do candidato não é um número inteiro: \"x\"\n$");
 }
 
 }  // namespace

@@ -264,6 +264,39 @@ TEST(Texto, LeInteiroRecusaOQueNaoEDecimal) {
     }
 }
 
+TEST(Texto, LeInteiroSemPontosLeComoSeOsPontosFossemRemovidos) {
+    struct Caso {
+        std::string_view texto;
+        ErroInteiro erro;
+        std::int64_t esperado;
+    };
+    constexpr auto ok = ErroInteiro::nenhum;
+    constexpr auto naoDecimal = ErroInteiro::naoDecimal;
+    const Caso casos[] = {
+        {"1.2.3", ok, 123},
+        {"9.87", ok, 987},
+        {"987", ok, 987},
+        {".-5", ok, -5},  // the sign may follow dots, as it would once they are gone
+        {"-.5.", ok, -5},
+        {"9.223.372.036.854.775.807", ok, std::numeric_limits<std::int64_t>::max()},
+        {"-9.223.372.036.854.775.808", ok, std::numeric_limits<std::int64_t>::min()},
+        {"0.000.000.000.000.000.000.001", ok, 1},
+        {"9.223.372.036.854.775.808", ErroInteiro::foraDoIntervalo, 0},
+        {"", naoDecimal, 0},
+        {".", naoDecimal, 0},
+        {"-.", naoDecimal, 0},
+        {"1,234", naoDecimal, 0},
+        {"5.-3", naoDecimal, 0},
+        {"1 234", naoDecimal, 0},
+        {"99.999.999.999.999.999.999x", naoDecimal, 0},  // not decimal comes before too long
+    };
+    for (const Caso& caso : casos) {
+        const InteiroLido lido = leInteiroSemPontos(caso.texto);
+        EXPECT_EQ(caso.erro, lido.erro) << "caso: " << caso.texto;
+        EXPECT_EQ(caso.esperado, lido.valor) << "caso: " << caso.texto;
+    }
+}
+
 TEST(Texto, Decimal) {
     struct Caso {
         std::int64_t valor;
