@@ -16,8 +16,9 @@ texto() { sed 's/\\-/-/g; s/\\&//g'; }
 # The file: the example block that starts with the header line, up to its .EE.
 sed -n '/^ordem;número;/,/^\.EE/p' "$manual" | sed '$d' | texto > "$temporario/resultado.csv"
 # The output: what follows the command line of EXEMPLOS, up to its .EE.
-sed -n '/^\.SH EXEMPLOS/,/^\.SH/p' "$manual" | sed -n '/^\$ echo resultado.csv | apurix$/,/^\.EE/p' |
-    sed '1d;$d' | texto > "$temporario/esperada"
+sed -n '/^\.SH EXEMPLOS/,/^\.SH/p' "$manual" |
+    sed -n '/^\$ echo resultado.csv | apurix$/,/^\.EE/p' | sed '1d;$d' |
+    texto > "$temporario/esperada"
 [ -s "$temporario/resultado.csv" ] && [ -s "$temporario/esperada" ] ||
     { echo "o exemplo não foi achado na página" >&2; exit 1; }
 

@@ -14,7 +14,7 @@ manual=$4
 pacote=$5
 exemplos=$6
 
-for ferramenta in dpkg-deb dpkg-shlibdeps dpkg-parsechangelog; do
+for ferramenta in dpkg-deb dpkg-shlibdeps dpkg-parsechangelog file; do
     command -v "$ferramenta" > /dev/null ||
         { echo "$ferramenta não encontrado: rode scripts/setup" >&2; exit 1; }
 done
@@ -24,7 +24,8 @@ trap 'rm -rf "$temporario"' EXIT
 falhou=0
 falha() { echo "$*" >&2; falhou=1; }
 
-if ! "$cpack" -G DEB --config "$configuracao" -B "$temporario/pacote" > "$temporario/cpack" 2>&1; then
+if ! "$cpack" -G DEB --config "$configuracao" -B "$temporario/pacote" \
+    > "$temporario/cpack" 2>&1; then
     cat "$temporario/cpack" >&2
     echo "cpack falhou" >&2
     exit 1
@@ -54,14 +55,17 @@ drwxr-xr-x root/root ./usr/share/man/
 drwxr-xr-x root/root ./usr/share/man/man1/
 -rw-r--r-- root/root ./usr/share/man/man1/apurix.1.gz
 LISTA
-diff -u "$temporario/esperado" "$temporario/conteudo" || falha "o conteúdo (+) difere do esperado (-)"
+diff -u "$temporario/esperado" "$temporario/conteudo" ||
+    falha "o conteúdo (+) difere do esperado (-)"
 
 campo() { dpkg-deb -f "$deb" "$1"; }
 [ "$(campo Package)" = apurix ] || falha "Package: $(campo Package)"
 [ "$(campo Version)" = "$versao" ] || falha "Version: $(campo Version), esperada $versao"
 entrada=$(dpkg-parsechangelog -l "$pacote/changelog" -S Version)
-[ "$entrada" = "$versao" ] || falha "a última entrada de pacote/changelog é $entrada, não $versao"
-[[ "$(campo Depends)" =~ (^|[ ,])libicu72([ ,]|$) ]] || falha "Depends sem libicu72: $(campo Depends)"
+[ "$entrada" = "$versao" ] ||
+    falha "a última entrada de pacote/changelog é $entrada, não $versao"
+[[ "$(campo Depends)" =~ (^|[ ,])libicu72([ ,]|$) ]] ||
+    falha "Depends sem libicu72: $(campo Depends)"
 
 mkdir "$temporario/raiz"
 dpkg-deb -x "$deb" "$temporario/raiz"
