@@ -8,7 +8,6 @@
 #include <optional>
 #include <span>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -19,6 +18,7 @@
 #include "plataforma/Console.hpp"
 #include "plataforma/Falha.hpp"
 #include "plataforma/Ordenacao.hpp"
+#include "plataforma/Tabela.hpp"
 #include "plataforma/Texto.hpp"
 
 namespace apurix {
@@ -79,7 +79,7 @@ void verificaFiguras() {
 struct Presencas {
     static constexpr std::uint8_t noPrimeiro = 1;
     static constexpr std::uint8_t noSegundo = 2;
-    std::unordered_map<std::string_view, std::uint8_t> porNome;
+    Tabela<std::uint8_t> porNome;
     std::deque<std::string> formas;  // the forms that differ from the name as written
     std::vector<const std::uint8_t*> doPrimeiro;
     std::vector<const std::uint8_t*> doSegundo;
@@ -92,7 +92,9 @@ void marca(Presencas& presencas, std::span<Candidato* const> grupo, std::uint8_t
     for (const Candidato* candidato : grupo) {
         std::string_view forma = formaCanonica(candidato->getNome(), normalizada);
         if (forma.data() == normalizada.data()) forma = presencas.formas.emplace_back(forma);
-        std::uint8_t& grupos = presencas.porNome[forma];
+        auto* entrada = presencas.porNome.procura(forma);
+        if (entrada == nullptr) entrada = &presencas.porNome.acrescenta(forma);
+        std::uint8_t& grupos = entrada->valor;
         grupos |= grupoBit;
         marcas.push_back(&grupos);
     }
@@ -150,7 +152,6 @@ void relatoriosDeCandidatos() {
     subListaCandidatos2 = std::span<Candidato* const>(listaCandidatosVotos).first(primeiros);
 
     Presencas presencas;
-    presencas.porNome.reserve(2 * primeiros);
     marca(presencas, subListaCandidatos1, Presencas::noPrimeiro, presencas.doPrimeiro);
     marca(presencas, subListaCandidatos2, Presencas::noSegundo, presencas.doSegundo);
 

@@ -24,6 +24,7 @@
 #include "plataforma/Console.hpp"
 #include "plataforma/Falha.hpp"
 #include "plataforma/Memoria.hpp"
+#include "plataforma/Tabela.hpp"
 #include "plataforma/Texto.hpp"
 
 namespace apurix {
@@ -188,18 +189,6 @@ struct Campos {
     std::int64_t votos;
 };
 
-// Where " - " first stands in the text from `inicio` on. Its hyphen is rare in names, so the
-// search looks for hyphens and then at their neighbours.
-std::size_t separadorDaColigacao(std::string_view texto, std::size_t inicio) {
-    for (std::size_t hifen = texto.find('-', inicio + 1); hifen != std::string_view::npos;
-         hifen = texto.find('-', hifen + 1)) {
-        if (hifen + 1 < texto.size() && texto[hifen - 1] == ' ' && texto[hifen + 1] == ' ') {
-            return hifen - 1;
-        }
-    }
-    return std::string_view::npos;
-}
-
 // The parties of one canonical name, in the order of listaPartidos. Nearly always there is one.
 struct Chamados {
     Partido* primeiro = nullptr;
@@ -226,111 +215,65 @@ struct Chamados {
     }
 };
 
-// What one pass over a line finds: where its first five semicolons are, and whether it holds a
-// byte that is not ASCII (only such a line needs decoding to be checked).
+// What one pass over a line finds: where its first five semicolons are, where its first few
+// hyphens are (a party field's separator holds one), and where its first byte that is not ASCII
+// is (only a line that has one needs decoding to be checked).
 struct Varredura {
     std::array<std::size_t, 5> pontoEVirgula;
     std::size_t pontosEVirgulas = 0;
-    bool naoAscii = false;
+    std::array<std::size_t, 4> hifen;
+    std::size_t hifens = 0;
+    bool hifensDemais = false;  // more than were kept: look for them again
+    std::size_t primeiroAlto = std::string_view::npos;
 };
 
 Varredura varre(std::string_view linha) {
-    Varredura varredura;
+    Varredura v;
     const char* const dados = linha.data();
     const std::size_t tamanho = linha.size();
     std::size_t i = 0;
-    unsigned altos = 0;
-    const auto anota = [&varredura](unsigned mascara, std::size_t base) {
-        while (mascara != 0 && varredura.pontosEVirgulas < varredura.pontoEVirgula.size()) {
-            varredura.pontoEVirgula[varredura.pontosEVirgulas++] =
-                base + static_cast<std::size_t>(std::countr_zero(mascara));
-            mascara &= mascara - 1;
+    // Each mask has one bit per byte of a block that starts at `base`.
+    const auto anota = [&v](unsigned separadores, unsigned hifens, unsigned altos,
+                            std::size_t base) {
+        while (separadores != 0 && v.pontosEVirgulas < v.pontoEVirgula.size()) {
+            v.pontoEVirgula[v.pontosEVirgulas++] =
+                base + static_cast<std::size_t>(std::countr_zero(separadores));
+            separadores &= separadores - 1;
+        }
+        while (hifens != 0 && v.hifens < v.hifen.size()) {
+            v.hifen[v.hifens++] = base + static_cast<std::size_t>(std::countr_zero(hifens));
+            hifens &= hifens - 1;
+        }
+        v.hifensDemais = v.hifensDemais || hifens != 0;
+        if (altos != 0 && v.primeiroAlto == std::string_view::npos) {
+            v.primeiroAlto = base + static_cast<std::size_t>(std::countr_zero(altos));
         }
     };
 #ifdef __SSE2__
     // Sixteen bytes at a time; every x86-64 processor has these instructions.
-    const __m128i separador = _mm_set1_epi8(';');
-    for (; i + 16 <= tamanho; i += 16) {
-        const __m128i bloco = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dados + i));
-        altos |= static_cast<unsigned>(_mm_movemask_epi8(bloco));
-        anota(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bloco, separador))), i);
-    }
+    const __m128i pontoEVirgula = _mm_set1_epi8(';');
+    const __m128i hifen = _mm_set1_epi8('-');
+    const auto bloco = [&](std::size_t inicio, unsigned vistos, std::size_t base) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dados + inicio));
+        const auto mascara = [&](__m128i m) {
+            return static_cast<unsigned>(_mm_movemask_epi8(m)) >> vistos;
+        };
+        anota(mascara(_mm_cmpeq_epi8(bytes, pontoEVirgula)), mascara(_mm_cmpeq_epi8(bytes, hifen)),
+              mascara(bytes), base);
+    };
+    for (; i + 16 <= tamanho; i += 16) bloco(i, 0, i);
     if (i < tamanho && tamanho >= 16) {
         // The last sixteen bytes, of which those already seen are shifted out.
-        const unsigned vistos = static_cast<unsigned>(16 - (tamanho - i));
-        const __m128i bloco =
-            _mm_loadu_si128(reinterpret_cast<const __m128i*>(dados + tamanho - 16));
-        altos |= static_cast<unsigned>(_mm_movemask_epi8(bloco)) >> vistos;
-        anota(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bloco, separador))) >> vistos,
-              i);
+        bloco(tamanho - 16, static_cast<unsigned>(16 - (tamanho - i)), i);
         i = tamanho;
     }
 #endif
     for (; i < tamanho; ++i) {
         const auto byte = static_cast<unsigned char>(dados[i]);
-        altos |= byte & 0x80u;
-        if (byte == ';') anota(1, i);
+        anota(byte == ';' ? 1 : 0, byte == '-' ? 1 : 0, byte >> 7, i);
     }
-    varredura.naoAscii = altos != 0;
-    return varredura;
+    return v;
 }
-
-// Texts to values by open addressing over one array of slots, with the entries in blocks: no
-// allocation per entry, which a file of hundreds of thousands of parties would pay for twice.
-template <typename Valor>
-class Tabela {
-  public:
-    struct Entrada {
-        std::string_view chave;
-        Valor valor;
-    };
-
-    /// The entry of `chave`, or null.
-    Entrada* procura(std::string_view chave) {
-        if (lugares.empty()) return nullptr;
-        const std::uint32_t marca = marcaDe(chave);
-        for (std::size_t i = marca & mascara();; i = (i + 1) & mascara()) {
-            const std::uint64_t lugar = lugares[i];
-            if (lugar == 0) return nullptr;
-            Entrada& entrada = entradas[(lugar & 0xffffffff) - 1];
-            if (lugar >> 32 == marca && entrada.chave == chave) return &entrada;
-        }
-    }
-
-    /// Adds `chave`, which is not there yet and whose text must outlive the table.
-    Entrada& acrescenta(std::string_view chave) {
-        if (4 * (entradas.size() + 1) > 3 * lugares.size()) cresce();
-        if (entradas.size() >= 0xffffffff) falhaInterna("Tabela", "entradas demais");
-        Entrada& entrada = entradas.emplace_back(chave, Valor{});
-        coloca(marcaDe(chave), entradas.size());
-        return entrada;
-    }
-
-  private:
-    static std::uint32_t marcaDe(std::string_view chave) {
-        return static_cast<std::uint32_t>(std::hash<std::string_view>{}(chave) >> 32);
-    }
-
-    std::size_t mascara() const { return lugares.size() - 1; }
-
-    // A slot holds the entry's mark and its number counted from 1, so that 0 is a free slot.
-    void coloca(std::uint32_t marca, std::size_t numero) {
-        std::size_t i = marca & mascara();
-        while (lugares[i] != 0) i = (i + 1) & mascara();
-        lugares[i] = std::uint64_t{marca} << 32 | numero;
-    }
-
-    void cresce() {
-        std::vector<std::uint64_t> antigos(std::max<std::size_t>(64, 2 * lugares.size()), 0);
-        antigos.swap(lugares);
-        for (const std::uint64_t lugar : antigos) {
-            if (lugar != 0) coloca(static_cast<std::uint32_t>(lugar >> 32), lugar & 0xffffffff);
-        }
-    }
-
-    std::vector<std::uint64_t> lugares;
-    std::deque<Entrada> entradas;
-};
 
 class Carga {
   public:
@@ -350,7 +293,9 @@ class Carga {
         ++numeroDaLinha;
         if (temFimDeLinha && !texto.empty() && texto.back() == '\r') texto.remove_suffix(1);
         const Varredura varredura = varre(texto);
-        if (varredura.naoAscii) verificaUtf8(texto);
+        if (varredura.primeiroAlto != std::string_view::npos) {
+            verificaUtf8(texto, varredura.primeiroAlto);
+        }
         // The header is never read, and empty lines carry nothing.
         if (numeroDaLinha > 1 && !texto.empty()) carregaLinha(texto, varredura);
     }
@@ -371,9 +316,11 @@ class Carga {
         paraPorEntradaInvalida(arquivo, numeroDaLinha, motivo);
     }
 
-    void verificaUtf8(std::string_view texto) const {
-        const std::optional<std::size_t> invalido = primeiroByteInvalido(texto);
+    // `inicio`: where the first byte that is not ASCII stands; all before it is valid.
+    void verificaUtf8(std::string_view texto, std::size_t inicio) const {
+        std::optional<std::size_t> invalido = primeiroByteInvalido(texto.substr(inicio));
         if (!invalido) return;
+        *invalido += inicio;
         const std::size_t coluna = contaCodepoints(texto.substr(0, *invalido)) + 1;
         std::string motivo =
             "o byte 0x" + hexadecimal(static_cast<unsigned char>(texto[*invalido]));
@@ -419,20 +366,45 @@ class Carga {
             inicio = fim + 1;
         }
         const std::string_view partido = campos[3];
+        const std::size_t inicioDoPartido = varredura.pontoEVirgula[2] + 1;
+        const std::size_t fimDoPartido = varredura.pontoEVirgula[3];
+        // Where " - " starts between two places of the line, from the hyphens the scan found.
+        const auto separador = [&](std::size_t desde, std::size_t ate) {
+            if (varredura.hifensDemais) {
+                const std::size_t achado = texto.substr(desde, ate - desde).find(" - ");
+                return achado == std::string_view::npos ? achado : desde + achado;
+            }
+            for (std::size_t k = 0; k < varredura.hifens; ++k) {
+                const std::size_t h = varredura.hifen[k];
+                if (h < desde + 1) continue;
+                if (h + 2 > ate) break;
+                if (texto[h - 1] == ' ' && texto[h + 1] == ' ') return h - 1;
+            }
+            return std::string_view::npos;
+        };
+        const bool temHifen =
+            varredura.hifensDemais
+                ? partido.find('-') != std::string_view::npos
+                : std::any_of(
+                      varredura.hifen.begin(), varredura.hifen.begin() + varredura.hifens,
+                      [&](std::size_t h) { return h >= inicioDoPartido && h < fimDoPartido; });
         std::string_view nomeDoPartido = partido;
         std::optional<std::string_view> textoDaColigacao;
-        if (const std::size_t hifen = partido.find('-'); hifen != std::string_view::npos) {
-            const std::size_t primeiro = separadorDaColigacao(partido, hifen == 0 ? 0 : hifen - 1);
+        if (temHifen) {
+            const std::size_t primeiro = separador(inicioDoPartido, fimDoPartido);
             if (primeiro == std::string_view::npos) {
                 recusa(
                     "o campo do partido tem \"-\" mas não \" - \" (espaço, hífen, espaço) entre o "
                     "partido e a coligação: " +
                     citacao(partido));
             }
-            nomeDoPartido = partido.substr(0, primeiro);
-            const std::string_view resto = partido.substr(primeiro + 3);
+            nomeDoPartido = texto.substr(inicioDoPartido, primeiro - inicioDoPartido);
             // Anything after a second " - " is not part of the coalition.
-            textoDaColigacao = resto.substr(0, separadorDaColigacao(resto, 0));
+            const std::size_t inicioDaColigacao = primeiro + 3;
+            const std::size_t segundo = separador(inicioDaColigacao, fimDoPartido);
+            textoDaColigacao = texto.substr(
+                inicioDaColigacao,
+                (segundo == std::string_view::npos ? fimDoPartido : segundo) - inicioDaColigacao);
         }
         const bool eleito = comecaComAsterisco(campos[0]);
         const std::int64_t numero =

@@ -296,10 +296,20 @@ TEST_F(LeituraTest, TextoDaColigacaoDaOsMembros) {
         {"ALFA - ", {"ALFA", ""}, {""}},
         {" - ALFA", {"", "ALFA"}, {"ALFA"}},
         {"ALFA-BETA - GAMA", {"ALFA-BETA", "GAMA"}, {"GAMA"}},
+        {"A-B-C-D-E - F-G - H", {"A-B-C-D-E", "F-G"}, {"F-G"}},  // more hyphens than the scan keeps
+        {"ALFA -BETA - GAMA", {"ALFA -BETA", "GAMA"}, {"GAMA"}},
+        {"ALFA - BETA -", {"ALFA", "BETA -"}, {"BETA -"}},
         // The party is named again in its coalition with the accent decomposed.
         {"JOS\xC3\x89 - JOSE\xCC\x81 / BETA", {"JOS\xC3\x89", "BETA"}, {"JOS\xC3\x89", "BETA"}},
     };
     for (const Caso& caso : casos) {
+        carrega(std::string(cabecalho) + "1;1;Ana;" + std::string(caso.campo) + ";5\n");
+        // Hyphens in the name come before those of the party field and must not be taken for
+        // them.
+        const std::vector<std::string> partidosSemHifensNoNome = nomes(partidos);
+        carrega(std::string(cabecalho) + "1;1;Ana-Maria-da-Silva-Souza;" + std::string(caso.campo) +
+                ";5\n");
+        EXPECT_EQ(partidosSemHifensNoNome, nomes(partidos)) << "partido: " << caso.campo;
         carrega(std::string(cabecalho) + "1;1;Ana;" + std::string(caso.campo) + ";5\n");
 
         ASSERT_EQ(caso.partidos, nomes(partidos)) << "partido: " << caso.campo;
