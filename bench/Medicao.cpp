@@ -60,11 +60,20 @@ int rodadasPara(std::int64_t candidatos) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Another build of the program may be measured, to compare two versions on the same files.
+    const char* programa = APURIX_PROGRAMA;
     std::vector<apurix::bench::Forma> escolhidas;
     for (int k = 1; k < argc; ++k) {
-        const auto forma = apurix::bench::formaChamada(argv[k]);
+        const std::string argumento = argv[k];
+        if (argumento == "--programa" && k + 1 < argc) {
+            programa = argv[++k];
+            continue;
+        }
+        const auto forma = apurix::bench::formaChamada(argumento);
         if (!forma) {
-            std::fprintf(stderr, "uso: apurix_bench [cidade|estado|nacao|adversaria]...\n");
+            std::fprintf(
+                stderr,
+                "uso: apurix_bench [--programa CAMINHO] [cidade|estado|nacao|adversaria]...\n");
             return 2;
         }
         escolhidas.push_back(*forma);
@@ -90,13 +99,13 @@ int main(int argc, char** argv) {
 
         // One round of each first, so that both find the file in the page cache.
         executa("wc", "-l", arquivo);
-        executa(APURIX_PROGRAMA, nullptr, nome);
+        executa(programa, nullptr, nome);
         std::vector<double> apurix;
         std::vector<double> wc;
         long pico = 0;
         for (int k = 0; k < rodadasPara(forma.candidatos); ++k) {
             wc.push_back(executa("wc", "-l", arquivo).segundos);
-            const Rodada rodada = executa(APURIX_PROGRAMA, nullptr, nome);
+            const Rodada rodada = executa(programa, nullptr, nome);
             apurix.push_back(rodada.segundos);
             pico = std::max(pico, rodada.memoriaKiB);
         }
