@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -51,20 +52,43 @@ class Temporario {
     std::string caminho = ::testing::TempDir() + "apurix-XXXXXX";
 };
 
-// Runs apurix in `diretorio` with `entrada` as its standard input. Standard output goes to
-// `destino` when one is given.
-Execucao executa(std::string_view entrada, const char* diretorio = APURIX_DADOS_TESTE "/programa",
-                 const char* destino = nullptr) {
+// What the program's standard output is.
+enum class Saida {
+    capturada,      // a file that the test reads afterwards, or `destino`
+    fechada,        // no descriptor 1 at all
+    pipeSemLeitor,  // a pipe whose reading end is already closed, as after `apurix | head -0`
+};
+
+// How a run is set up, beyond its standard input.
+struct Preparo {
+    const char* diretorio = APURIX_DADOS_TESTE "/programa";
+    const char* destino = nullptr;  // a file that standard output is opened on, when given
+    Saida saida = Saida::capturada;
+    bool semEntrada = false;  // no descriptor 0 at all, as after `apurix <&-`
+};
+
+// Runs apurix as `preparo` says, with `entrada` as its standard input.
+Execucao executa(std::string_view entrada, const Preparo& preparo) {
     Temporario in(entrada);
     Temporario out("");
     Temporario err("");
     const pid_t filho = ::fork();
     if (filho == 0) {
-        const int saida = destino ? ::open(destino, O_WRONLY) : out.descritor;
-        if (::chdir(diretorio) != 0 || ::dup2(in.descritor, 0) < 0 || ::dup2(saida, 1) < 0 ||
-            ::dup2(err.descritor, 2) < 0) {
+        // A shell starts the program with SIGPIPE at its default, whatever the test runner set.
+        std::signal(SIGPIPE, SIG_DFL);
+        int saida = preparo.destino ? ::open(preparo.destino, O_WRONLY) : out.descritor;
+        int pipe[2];
+        if (preparo.saida == Saida::pipeSemLeitor) {
+            if (::pipe(pipe) != 0) ::_exit(127);
+            ::close(pipe[0]);
+            saida = pipe[1];
+        }
+        if (::chdir(preparo.diretorio) != 0 || ::dup2(in.descritor, 0) < 0 ||
+            ::dup2(saida, 1) < 0 || ::dup2(err.descritor, 2) < 0) {
             ::_exit(127);
         }
+        if (preparo.semEntrada) ::close(0);
+        if (preparo.saida == Saida::fechada) ::close(1);
         ::execl(APURIX_PROGRAMA, "apurix", "argumento-ignorado", static_cast<char*>(nullptr));
         ::_exit(127);
     }
@@ -75,6 +99,16 @@ Execucao executa(std::string_view entrada, const char* diretorio = APURIX_DADOS_
     execucao.saida = conteudoDe(out.caminho);
     execucao.erro = conteudoDe(err.caminho);
     return execucao;
+}
+
+// Runs apurix in `diretorio` with `entrada` as its standard input. Standard output goes to
+// `destino` when one is given.
+Execucao executa(std::string_view entrada, const char* diretorio = APURIX_DADOS_TESTE "/programa",
+                 const char* destino = nullptr) {
+    Preparo preparo;
+    preparo.diretorio = diretorio;
+    preparo.destino = destino;
+    return executa(entrada, preparo);
 }
 
 // The report for a run with no candidates, as after a file that could not be opened.
@@ -177,6 +211,24 @@ TEST(Programa, FalhaAoEscreverNaoPassaPorSucesso) {
     EXPECT_EQ("apurix: não foi possível escrever na saída padrão: No space left on device\n",
               execucao.erro);
     EXPECT_EQ(1, execucao.status);
+}
+
+TEST(Programa, FalhaAoEscreverEmPipeOuSaidaFechadosNaoPassaPorSucesso) {
+    const struct {
+        Saida saida;
+        std::string_view erro;
+    } casos[] = {
+        {Saida::pipeSemLeitor, "apurix: não foi possível escrever na saída padrão: Broken pipe\n"},
+        {Saida::fechada,
+         "apurix: não foi possível escrever na saída padrão: Bad file descriptor\n"},
+    };
+    for (const auto& caso : casos) {
+        Preparo preparo;
+        preparo.saida = caso.saida;
+        const Execucao execucao = executa("tres-candidatos.csv\n", preparo);
+        EXPECT_EQ(caso.erro, execucao.erro);
+        EXPECT_EQ(1, execucao.status) << "erro: " << caso.erro;
+    }
 }
 
 }  // namespace
