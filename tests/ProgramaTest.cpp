@@ -2,12 +2,14 @@
 // its whole output and exit status.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -111,6 +113,35 @@ Execucao executa(std::string_view entrada, const char* diretorio = APURIX_DADOS_
     return executa(entrada, preparo);
 }
 
+// A folder of the test's own, removed with everything in it when the test ends.
+class Pasta {
+  public:
+    Pasta() {
+        std::string modelo = ::testing::TempDir() + "apurix-XXXXXX";
+        EXPECT_NE(nullptr, ::mkdtemp(modelo.data()));
+        caminho = modelo;
+    }
+    ~Pasta() { std::filesystem::remove_all(caminho); }
+    Pasta(const Pasta&) = delete;
+    Pasta& operator=(const Pasta&) = delete;
+
+    // Writes the file `nome` of the folder and returns its path.
+    std::string poe(std::string_view nome, std::string_view conteudo) const {
+        const std::string arquivo = caminho + "/" + std::string(nome);
+        std::ofstream(arquivo, std::ios::binary) << conteudo;
+        return arquivo;
+    }
+
+    // Runs apurix in the folder.
+    Execucao executa(std::string_view entrada) const {
+        Preparo preparo;
+        preparo.diretorio = caminho.c_str();
+        return apurix::executa(entrada, preparo);
+    }
+
+    std::string caminho;
+};
+
 // The report for a run with no candidates, as after a file that could not be opened.
 const std::string relatorioVazio =
     "Número de vagas: 0\n"
@@ -213,6 +244,101 @@ TEST(Programa, FalhaAoEscreverNaoPassaPorSucesso) {
     EXPECT_EQ(1, execucao.status);
 }
 
+TEST(Programa, CadaClasseDeEntradaInvalidaTemSuaMensagemENenhumRelatorio) {
+    const std::string inicio = "ordem;numero;nome;partido;votos\n*1;45;Nome Um;ALFA;512\n";
+    const std::string iconv =
+        " não é UTF-8 válido; se o arquivo foi salvo em ISO-8859-1 ou Windows-1252, converta-o "
+        "com: iconv -f WINDOWS-1252 -t UTF-8 'cidade.csv' > 'cidade.csv.utf8'";
+    const std::string poucosCampos =
+        "a linha tem 4 campos, mas uma linha de candidato tem pelo menos 5 separados por \";\" "
+        "(eleito;número;nome;partido;votos): ";
+    const std::string naoInteiro = " não é um número inteiro: ";
+    const std::string foraDoIntervalo = " sai do intervalo dos inteiros de 64 bits com sinal: ";
+    const struct {
+        std::string_view linhas;  // what follows the header and a first, good candidate line
+        std::string erro;         // standard error without "apurix: " and the line end
+    } casos[] = {
+        {"2;13;Jos\xE9;BETA;98\n", "cidade.csv:3: o byte 0xE9 na coluna 9" + iconv},  // Latin-1 é
+        {"2;13;Nome\xE0\x80\xAF;BETA;98\n", "cidade.csv:3: o byte 0xE0 na coluna 10" + iconv},
+        {"2;13;Nome\xED\xA0\x80;BETA;98\n", "cidade.csv:3: o byte 0xED na coluna 10" + iconv},
+        {"2;13;Jos\xC3", "cidade.csv:3: o byte 0xC3 na coluna 9" + iconv},  // cut by the end
+        {"2;13;Nome Dois;BETA\n", "cidade.csv:3: " + poucosCampos + "\"2;13;Nome Dois;BETA\""},
+        {"  \t \n",
+         "cidade.csv:3: a linha tem 1 campo, mas uma linha de candidato tem pelo menos 5 "
+         "separados por \";\" (eleito;número;nome;partido;votos): \"  \\t \""},
+        {"2;;Nome Dois;BETA;98\n", "cidade.csv:3: o número do candidato" + naoInteiro + "\"\""},
+        {"2;13a;Nome Dois;BETA;98\n",
+         "cidade.csv:3: o número do candidato" + naoInteiro + "\"13a\""},
+        {"2;+-13;Nome Dois;BETA;98\n",
+         "cidade.csv:3: o número do candidato" + naoInteiro + "\"+-13\""},
+        {"2;9223372036854775808;Nome Dois;BETA;98\n",
+         "cidade.csv:3: o número do candidato" + foraDoIntervalo + "\"9223372036854775808\""},
+        {"2;13;Nome Dois;BETA;\n", "cidade.csv:3: o campo de votos" + naoInteiro + "\"\""},
+        {"2;13;Nome Dois;BETA;1,234\n",
+         "cidade.csv:3: o campo de votos" + naoInteiro + "\"1,234\""},
+        {"2;13;Nome Dois;BETA;--98\n", "cidade.csv:3: o campo de votos" + naoInteiro + "\"--98\""},
+        {"2;13;Nome Dois;BETA;9.223.372.036.854.775.808\n",
+         "cidade.csv:3: o campo de votos" + foraDoIntervalo + "\"9.223.372.036.854.775.808\""},
+        {"2;13;Nome Dois;BETA;-9223372036854775809\n",
+         "cidade.csv:3: o campo de votos" + foraDoIntervalo + "\"-9223372036854775809\""},
+        {"2;13;Nome Dois;ALFA-BETA;98\n",
+         "cidade.csv:3: o campo do partido tem \"-\" mas não \" - \" (espaço, hífen, espaço) entre "
+         "o "
+         "partido e a coligação: \"ALFA-BETA\""},
+        // 512 and this make one more than the largest total.
+        {"2;13;Nome Dois;BETA;9.223.372.036.854.775.296\n",
+         "o total de votos nominais sai do intervalo dos inteiros de 64 bits com sinal"},
+    };
+    for (const auto& caso : casos) {
+        Pasta pasta;
+        pasta.poe("cidade.csv", inicio + std::string(caso.linhas));
+        const Execucao execucao = pasta.executa("cidade.csv\n");
+        EXPECT_EQ("apurix: " + caso.erro + "\n", execucao.erro) << "linhas: " << caso.linhas;
+        EXPECT_EQ(prompt, execucao.saida) << "linhas: " << caso.linhas;
+        EXPECT_EQ(1, execucao.status) << "linhas: " << caso.linhas;
+    }
+
+    // One vote less and the total is the largest there is.
+    Pasta pasta;
+    pasta.poe("cidade.csv", inicio + "2;13;Nome Dois;BETA;9.223.372.036.854.775.295\n");
+    const Execucao noLimite = pasta.executa("cidade.csv\n");
+    EXPECT_EQ(0, noLimite.status);
+    EXPECT_NE(std::string::npos, noLimite.saida.find("\nTotal de votos nominais: "
+                                                     "9223372036854775807\n"));
+}
+
+TEST(Programa, FimDeLinhaMarcaDeOrdemELinhasVaziasNoFimNaoMudamASaida) {
+    const std::string_view linhas[] = {
+        "ordem;numero;nome;partido;votos",
+        "*1;45;Nome Um;ALFA - ALFA / BETA;512",
+        "2;13;Nome Dois;BETA - ALFA / BETA;98",
+        "3;70;Nome Tres;GAMA;101;0,5%",
+    };
+    const std::string esperada =
+        conteudoDe(std::string(APURIX_DADOS_TESTE) + "/programa/tres-candidatos.saida");
+    for (const std::string_view fim : {"\n", "\r\n"}) {
+        for (const bool marca : {false, true}) {
+            for (const bool fimNaUltima : {false, true}) {
+                for (const bool vaziasNoFim : {false, true}) {
+                    std::string conteudo = marca ? "\xEF\xBB\xBF" : "";
+                    for (const std::string_view linha : linhas) {
+                        if (linha != linhas[0]) conteudo += fim;
+                        conteudo += linha;
+                    }
+                    if (vaziasNoFim) conteudo += std::string(fim) + std::string(fim);
+                    if (fimNaUltima) conteudo += fim;
+                    Pasta pasta;
+                    pasta.poe("cidade.csv", conteudo);
+                    const Execucao execucao = pasta.executa("cidade.csv\n");
+                    EXPECT_EQ(esperada, execucao.saida) << "conteúdo: " << conteudo;
+                    EXPECT_EQ("", execucao.erro) << "conteúdo: " << conteudo;
+                    EXPECT_EQ(0, execucao.status) << "conteúdo: " << conteudo;
+                }
+            }
+        }
+    }
+}
+
 TEST(Programa, FalhaAoEscreverEmPipeOuSaidaFechadosNaoPassaPorSucesso) {
     const struct {
         Saida saida;
@@ -229,6 +355,89 @@ TEST(Programa, FalhaAoEscreverEmPipeOuSaidaFechadosNaoPassaPorSucesso) {
         EXPECT_EQ(caso.erro, execucao.erro);
         EXPECT_EQ(1, execucao.status) << "erro: " << caso.erro;
     }
+}
+
+TEST(Programa, CadaArquivoQueNaoAbreDizSeuMotivo) {
+    const std::string semNome =
+        "apurix: nenhum nome de arquivo foi informado: No such file or directory\n";
+    const struct {
+        bool semEntrada;
+        std::string_view entrada;
+        std::string erro;
+    } casos[] = {
+        {true, "", semNome},   // standard input closed before the program ran
+        {false, "", semNome},  // standard input ended before any line
+        {false, "\n", semNome},
+        {false, "tres-candidatos.csv/\n", "apurix: tres-candidatos.csv/: Not a directory\n"},
+        {false, "sem-pasta/tres-candidatos.csv\n",
+         "apurix: sem-pasta/tres-candidatos.csv: No such file or directory\n"},
+    };
+    for (const auto& caso : casos) {
+        Preparo preparo;
+        preparo.semEntrada = caso.semEntrada;
+        const Execucao execucao = executa(caso.entrada, preparo);
+        EXPECT_EQ(caso.erro, execucao.erro) << "entrada: " << caso.entrada;
+        EXPECT_EQ(prompt + "Ooops! Erro na abertura do arquivo!\n" + relatorioVazio, execucao.saida)
+            << "entrada: " << caso.entrada;
+        EXPECT_EQ(0, execucao.status) << "entrada: " << caso.entrada;
+    }
+}
+
+// Writes the content into the descriptor from a process of its own, which ends when all is
+// written or the reader has gone.
+pid_t escreveDeOutroProcesso(std::string_view conteudo, const std::string& fifo, int descritor) {
+    const pid_t escritor = ::fork();
+    if (escritor == 0) {
+        if (!fifo.empty()) descritor = ::open(fifo.c_str(), O_WRONLY);
+        while (descritor >= 0 && !conteudo.empty()) {
+            const ssize_t escritos = ::write(descritor, conteudo.data(), conteudo.size());
+            if (escritos <= 0) break;
+            conteudo.remove_prefix(static_cast<std::size_t>(escritos));
+        }
+        ::_exit(0);
+    }
+    return escritor;
+}
+
+TEST(Programa, ArquivoDeTamanhoDesconhecidoELidoAteOFim) {
+    // Far more than a pipe holds at once, so the reading must go on past what is there.
+    std::string conteudo = "ordem;numero;nome;partido;votos\n";
+    for (int i = 1; i <= 20000; ++i) {
+        const std::string n = std::to_string(i);
+        conteudo += (i % 1000 == 0 ? "*" : "") + n + ";" + n + ";Candidato " + n +
+                    (i % 2 == 0 ? ";ALFA - ALFA / BETA;" : ";BETA - ALFA / BETA;") + n + "\n";
+    }
+    Pasta pasta;
+    pasta.poe("cidade.csv", conteudo);
+    const Execucao doArquivo = pasta.executa("cidade.csv\n");
+    ASSERT_EQ(0, doArquivo.status);
+    // 1 + 2 + ... + 20000: the last line was read too.
+    ASSERT_NE(std::string::npos, doArquivo.saida.find("\nTotal de votos nominais: 200010000\n"));
+
+    // A FIFO, which stat gives as of size 0.
+    const std::string fifo = pasta.caminho + "/cidade.fifo";
+    ASSERT_EQ(0, ::mkfifo(fifo.c_str(), 0600));
+    const pid_t paraFifo = escreveDeOutroProcesso(conteudo, fifo, -1);
+    const Execucao daFifo = pasta.executa("cidade.fifo\n");
+    // Should the program not have opened it, this lets the writer's open return.
+    const int liberaEscritor = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ::close(liberaEscritor);
+    ::waitpid(paraFifo, nullptr, 0);
+    EXPECT_EQ(doArquivo.saida, daFifo.saida);
+    EXPECT_EQ("", daFifo.erro);
+    EXPECT_EQ(0, daFifo.status);
+
+    // A process substitution, <(zcat cidade.csv.gz): a pipe the program finds at /dev/fd/N.
+    int pipe[2];
+    ASSERT_EQ(0, ::pipe(pipe));
+    const pid_t paraPipe = escreveDeOutroProcesso(conteudo, "", pipe[1]);
+    ::close(pipe[1]);
+    const Execucao doPipe = pasta.executa("/dev/fd/" + std::to_string(pipe[0]) + "\n");
+    ::close(pipe[0]);
+    ::waitpid(paraPipe, nullptr, 0);
+    EXPECT_EQ(doArquivo.saida, doPipe.saida);
+    EXPECT_EQ("", doPipe.erro);
+    EXPECT_EQ(0, doPipe.status);
 }
 
 }  // namespace
