@@ -440,5 +440,65 @@ TEST(Programa, ArquivoDeTamanhoDesconhecidoELidoAteOFim) {
     EXPECT_EQ(0, doPipe.status);
 }
 
+// Every occurrence of `trecho` in the text replaced by `marca`.
+std::string substitui(std::string texto, const std::string& trecho, std::string_view marca) {
+    for (std::size_t onde = texto.find(trecho); onde != std::string::npos;
+         onde = texto.find(trecho, onde + marca.size())) {
+        texto.replace(onde, trecho.size(), marca);
+    }
+    return texto;
+}
+
+TEST(Programa, LinhaDeCemMegabytesELidaInteira) {
+    // 5,000,000 times a name of 18 characters in 21 bytes, between marks that start nowhere else.
+    const std::string_view pedaco = "José da Conceição ";
+    std::string nome = "«";
+    for (int i = 0; i < 5'000'000; ++i) nome += pedaco;
+    nome += "»";
+    const std::string cabecalho = "ordem;numero;nome;partido;votos\n";
+    Pasta pasta;
+
+    pasta.poe("cidade.csv", cabecalho + "*1;1;" + nome + ";ALFA;7\n2;2;Bia;ALFA;3\n");
+    const Execucao lida = pasta.executa("cidade.csv\n");
+    EXPECT_EQ(0, lida.status);
+    EXPECT_EQ("", lida.erro);
+    EXPECT_EQ(prompt +
+                  "Número de vagas: 1\n\nVereadores eleitos:\n"
+                  "1 - <nome> (ALFA, 7 votos) - Coligação \n\n\n"
+                  "Candidatos mais votados (em ordem decrescente de votação e respeitando número "
+                  "de vagas):\n"
+                  "1 - <nome> (ALFA, 7 votos) - Coligação \n\n\n"
+                  "Teriam sido eleitos se a votação fosse majoritária, e não foram eleitos:\n"
+                  "(com sua posição no ranking de mais votados)\n\n\n"
+                  "Eleitos, que se beneficiaram do sistema proporcional:\n"
+                  "(com sua posição no ranking de mais votados)\n\n\n"
+                  "Votação (nominal) das coligações e número de candidatos eleitos:\n"
+                  "1 - Coligacao: ALFA, 10 votos, 1 candidato eleito\n\n\n"
+                  "Votação (nominal) dos partidos e número de candidatos eleitos:\n"
+                  "1 - ALFA, 10 votos, 1 candidato eleito\n\n\n"
+                  "Total de votos nominais: 10\n",
+              substitui(lida.saida, nome, "<nome>"));
+
+    const std::string linhaCurta = "*1;1;" + nome + ";ALFA";
+    pasta.poe("cidade.csv", cabecalho + linhaCurta + "\n");
+    const Execucao curta = pasta.executa("cidade.csv\n");
+    EXPECT_EQ(1, curta.status);
+    EXPECT_EQ(prompt, curta.saida);
+    // The quoted line stops after 40 characters.
+    EXPECT_EQ(
+        "apurix: cidade.csv:2: a linha tem 4 campos, mas uma linha de candidato tem pelo "
+        "menos 5 separados por \";\" (eleito;número;nome;partido;votos): "
+        "\"*1;1;«José da Conceição José da Conceiçã\"...\n",
+        curta.erro);
+
+    pasta.poe("cidade.csv", cabecalho + "*1;1;" + nome + "\xE9;ALFA;7\n");
+    const Execucao latin1 = pasta.executa("cidade.csv\n");
+    EXPECT_EQ(1, latin1.status);
+    EXPECT_EQ(prompt, latin1.saida);
+    // "*1;1;", the name's 90,000,002 characters, and then the byte.
+    EXPECT_EQ("apurix: cidade.csv:2: o byte 0xE9 na coluna 90000008 não é UTF-8 válido",
+              latin1.erro.substr(0, latin1.erro.find(';')));
+}
+
 }  // namespace
 }  // namespace apurix
