@@ -357,6 +357,48 @@ TEST(Programa, FalhaAoEscreverEmPipeOuSaidaFechadosNaoPassaPorSucesso) {
     }
 }
 
+// The prompt arrives, and the reader goes away before the report: the report is what is lost.
+TEST(Programa, RelatorioPerdidoDepoisDoPromptNaoPassaPorSucesso) {
+    int entrada[2];
+    int saida[2];
+    ASSERT_EQ(0, ::pipe(entrada));
+    ASSERT_EQ(0, ::pipe(saida));
+    Temporario erro("");
+    const pid_t filho = ::fork();
+    if (filho == 0) {
+        std::signal(SIGPIPE, SIG_DFL);
+        if (::chdir(APURIX_DADOS_TESTE "/programa") != 0 || ::dup2(entrada[0], 0) < 0 ||
+            ::dup2(saida[1], 1) < 0 || ::dup2(erro.descritor, 2) < 0) {
+            ::_exit(127);
+        }
+        ::close(entrada[1]);
+        ::close(saida[0]);
+        ::execl(APURIX_PROGRAMA, "apurix", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(entrada[0]);
+    ::close(saida[1]);
+    std::string lido(prompt.size(), '\0');
+    std::size_t recebidos = 0;
+    while (recebidos < lido.size()) {
+        const ssize_t n = ::read(saida[0], lido.data() + recebidos, lido.size() - recebidos);
+        if (n <= 0) break;
+        recebidos += static_cast<std::size_t>(n);
+    }
+    EXPECT_EQ(prompt, lido);
+    // Only now, with no reader left, does the program get the name and write its report.
+    ::close(saida[0]);
+    const std::string_view nome = "tres-candidatos.csv\n";
+    EXPECT_EQ(static_cast<ssize_t>(nome.size()), ::write(entrada[1], nome.data(), nome.size()));
+    ::close(entrada[1]);
+    int estado = 0;
+    ::waitpid(filho, &estado, 0);
+    EXPECT_EQ("apurix: não foi possível escrever na saída padrão: Broken pipe\n",
+              conteudoDe(erro.caminho));
+    EXPECT_TRUE(WIFEXITED(estado));
+    EXPECT_EQ(1, WEXITSTATUS(estado));
+}
+
 TEST(Programa, CadaArquivoQueNaoAbreDizSeuMotivo) {
     const std::string semNome =
         "apurix: nenhum nome de arquivo foi informado: No such file or directory\n";
