@@ -425,8 +425,8 @@ TEST(Programa, CadaArquivoQueNaoAbreDizSeuMotivo) {
     }
 }
 
-// Writes the content into the descriptor from a process of its own, which ends when all is
-// written or the reader has gone.
+// Writes the content into the descriptor, or into the FIFO once it is opened, from a process of
+// its own, which ends when all is written or the reader has gone.
 pid_t escreveDeOutroProcesso(std::string_view conteudo, const std::string& fifo, int descritor) {
     const pid_t escritor = ::fork();
     if (escritor == 0) {
@@ -461,9 +461,8 @@ TEST(Programa, ArquivoDeTamanhoDesconhecidoELidoAteOFim) {
     ASSERT_EQ(0, ::mkfifo(fifo.c_str(), 0600));
     const pid_t paraFifo = escreveDeOutroProcesso(conteudo, fifo, -1);
     const Execucao daFifo = pasta.executa("cidade.fifo\n");
-    // Should the program not have opened it, this lets the writer's open return.
-    const int liberaEscritor = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
-    ::close(liberaEscritor);
+    // A writer still there was not read to the end; it would wait for a reader forever.
+    ::kill(paraFifo, SIGKILL);
     ::waitpid(paraFifo, nullptr, 0);
     EXPECT_EQ(doArquivo.saida, daFifo.saida);
     EXPECT_EQ("", daFifo.erro);
@@ -476,6 +475,7 @@ TEST(Programa, ArquivoDeTamanhoDesconhecidoELidoAteOFim) {
     ::close(pipe[1]);
     const Execucao doPipe = pasta.executa("/dev/fd/" + std::to_string(pipe[0]) + "\n");
     ::close(pipe[0]);
+    ::kill(paraPipe, SIGKILL);
     ::waitpid(paraPipe, nullptr, 0);
     EXPECT_EQ(doArquivo.saida, doPipe.saida);
     EXPECT_EQ("", doPipe.erro);
