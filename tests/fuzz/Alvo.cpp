@@ -315,6 +315,10 @@ class Conferencia {
                                (coligacao.getPartido().size() < 2 ? std::string()
                                                                   : coligacao.nomesDosPartidos()),
                   "a linha do candidato nomeia seu partido e a coligação dele");
+            // The comparison reports match candidates by the canonical form of their names.
+            const std::string forma = formaCanonica(candidato->getNome());
+            exige(!foraDoUtf8(forma) && equivalentes(forma, candidato->getNome()),
+                  "a forma canônica do nome é UTF-8 e equivalente a ele");
             exige(candidato->getPosicao() >= 1 &&
                       candidato->getPosicao() <= static_cast<std::int64_t>(candidatos.size()),
                   "a posição está no ranking");
