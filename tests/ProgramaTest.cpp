@@ -259,6 +259,7 @@ TEST(Programa, CadaClasseDeEntradaInvalidaTemSuaMensagemENenhumRelatorio) {
         std::string erro;         // standard error without "apurix: " and the line end
     } casos[] = {
         {"2;13;Jos\xE9;BETA;98\n", "cidade.csv:3: o byte 0xE9 na coluna 9" + iconv},  // Latin-1 é
+        // "/" in three bytes, and the surrogate U+D800: neither is UTF-8.
         {"2;13;Nome\xE0\x80\xAF;BETA;98\n", "cidade.csv:3: o byte 0xE0 na coluna 10" + iconv},
         {"2;13;Nome\xED\xA0\x80;BETA;98\n", "cidade.csv:3: o byte 0xED na coluna 10" + iconv},
         {"2;13;Jos\xC3", "cidade.csv:3: o byte 0xC3 na coluna 9" + iconv},  // cut by the end
