@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <iostream>
 
@@ -20,6 +21,12 @@ std::string& fila() {
     return pendente;
 }
 
+// A reader that went away (a closed pipe) would otherwise end the run by SIGPIPE, silently and
+// with no status of failure; ignored, the write fails with EPIPE and is reported like any other.
+void ignoraSinalDePipe() {
+    [[maybe_unused]] static const bool ignorado = std::signal(SIGPIPE, SIG_IGN) != SIG_ERR;
+}
+
 }  // namespace
 
 void escreveLinha(std::string_view texto) {
@@ -32,6 +39,7 @@ void escreveLinha(std::string_view texto) {
 void descarrega() {
     std::string& pendente = fila();
     std::string_view resto = pendente;
+    if (!resto.empty()) ignoraSinalDePipe();
     while (!resto.empty()) {
         const ssize_t escritos = ::write(STDOUT_FILENO, resto.data(), resto.size());
         if (escritos < 0) {

@@ -8,6 +8,18 @@
 #include "plataforma/Texto.hpp"
 
 namespace apurix {
+namespace {
+
+TratadorDeParada tratadorDeParada = nullptr;
+
+}  // namespace
+
+TratadorDeParada trataParadasCom(TratadorDeParada tratador) {
+    const TratadorDeParada anterior = tratadorDeParada;
+    tratadorDeParada = tratador;
+    return anterior;
+}
+
 void avisa(std::string_view mensagem) {
     std::string linha = "apurix: ";
     linha += mensagem;
@@ -23,6 +35,7 @@ void paraComErro(std::string_view mensagem) {
 }
 
 void paraPorEntradaInvalida(std::string_view arquivo, std::int64_t linha, std::string_view motivo) {
+    if (tratadorDeParada != nullptr) tratadorDeParada(arquivo, linha, motivo);
     std::string mensagem(arquivo);
     mensagem += ':';
     mensagem += decimal(linha);
@@ -34,6 +47,7 @@ void paraPorEntradaInvalida(std::string_view arquivo, std::int64_t linha, std::s
 void paraPorEstouro(std::string_view oQue) {
     std::string mensagem(oQue);
     mensagem += " sai do intervalo dos inteiros de 64 bits com sinal";
+    if (tratadorDeParada != nullptr) tratadorDeParada({}, 0, mensagem);
     paraComErro(mensagem);
 }
 

@@ -20,6 +20,16 @@ void avisa(std::string_view mensagem);
 /// A sum that leaves the signed 64-bit range; `oQue` names what was being summed.
 [[noreturn]] void paraPorEstouro(std::string_view oQue);
 
+/// What a stop for bad input or for a sum out of range does instead of ending the run. `arquivo`
+/// and `linha` are empty and 0 for a sum, which no line of a file is to blame for.
+using TratadorDeParada = void (*)(std::string_view arquivo, std::int64_t linha,
+                                  std::string_view motivo);
+
+/// Sets the treatment of those stops and returns the one it replaces; null restores the usual
+/// message and status 1. A harness that loads many contents in one process sets one that throws;
+/// one that returns gets the usual stop after it.
+TratadorDeParada trataParadasCom(TratadorDeParada tratador);
+
 /// A programming error: an operation called without what it requires. Kept in release builds.
 [[noreturn]] void falhaInterna(std::string_view operacao, std::string_view motivo);
 

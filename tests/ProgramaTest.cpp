@@ -2,11 +2,14 @@
 // its whole output and exit status.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -51,20 +54,43 @@ class Temporario {
     std::string caminho = ::testing::TempDir() + "apurix-XXXXXX";
 };
 
-// Runs apurix in `diretorio` with `entrada` as its standard input. Standard output goes to
-// `destino` when one is given.
-Execucao executa(std::string_view entrada, const char* diretorio = APURIX_DADOS_TESTE "/programa",
-                 const char* destino = nullptr) {
+// What the program's standard output is.
+enum class Saida {
+    capturada,      // a file that the test reads afterwards, or `destino`
+    fechada,        // no descriptor 1 at all
+    pipeSemLeitor,  // a pipe whose reading end is already closed, as after `apurix | head -0`
+};
+
+// How a run is set up, beyond its standard input.
+struct Preparo {
+    const char* diretorio = APURIX_DADOS_TESTE "/programa";
+    const char* destino = nullptr;  // a file that standard output is opened on, when given
+    Saida saida = Saida::capturada;
+    bool semEntrada = false;  // no descriptor 0 at all, as after `apurix <&-`
+};
+
+// Runs apurix as `preparo` says, with `entrada` as its standard input.
+Execucao executa(std::string_view entrada, const Preparo& preparo) {
     Temporario in(entrada);
     Temporario out("");
     Temporario err("");
     const pid_t filho = ::fork();
     if (filho == 0) {
-        const int saida = destino ? ::open(destino, O_WRONLY) : out.descritor;
-        if (::chdir(diretorio) != 0 || ::dup2(in.descritor, 0) < 0 || ::dup2(saida, 1) < 0 ||
-            ::dup2(err.descritor, 2) < 0) {
+        // A shell starts the program with SIGPIPE at its default, whatever the test runner set.
+        std::signal(SIGPIPE, SIG_DFL);
+        int saida = preparo.destino ? ::open(preparo.destino, O_WRONLY) : out.descritor;
+        int pipe[2];
+        if (preparo.saida == Saida::pipeSemLeitor) {
+            if (::pipe(pipe) != 0) ::_exit(127);
+            ::close(pipe[0]);
+            saida = pipe[1];
+        }
+        if (::chdir(preparo.diretorio) != 0 || ::dup2(in.descritor, 0) < 0 ||
+            ::dup2(saida, 1) < 0 || ::dup2(err.descritor, 2) < 0) {
             ::_exit(127);
         }
+        if (preparo.semEntrada) ::close(0);
+        if (preparo.saida == Saida::fechada) ::close(1);
         ::execl(APURIX_PROGRAMA, "apurix", "argumento-ignorado", static_cast<char*>(nullptr));
         ::_exit(127);
     }
@@ -76,6 +102,45 @@ Execucao executa(std::string_view entrada, const char* diretorio = APURIX_DADOS_
     execucao.erro = conteudoDe(err.caminho);
     return execucao;
 }
+
+// Runs apurix in `diretorio` with `entrada` as its standard input. Standard output goes to
+// `destino` when one is given.
+Execucao executa(std::string_view entrada, const char* diretorio = APURIX_DADOS_TESTE "/programa",
+                 const char* destino = nullptr) {
+    Preparo preparo;
+    preparo.diretorio = diretorio;
+    preparo.destino = destino;
+    return executa(entrada, preparo);
+}
+
+// A folder of the test's own, removed with everything in it when the test ends.
+class Pasta {
+  public:
+    Pasta() {
+        std::string modelo = ::testing::TempDir() + "apurix-XXXXXX";
+        EXPECT_NE(nullptr, ::mkdtemp(modelo.data()));
+        caminho = modelo;
+    }
+    ~Pasta() { std::filesystem::remove_all(caminho); }
+    Pasta(const Pasta&) = delete;
+    Pasta& operator=(const Pasta&) = delete;
+
+    // Writes the file `nome` of the folder and returns its path.
+    std::string poe(std::string_view nome, std::string_view conteudo) const {
+        const std::string arquivo = caminho + "/" + std::string(nome);
+        std::ofstream(arquivo, std::ios::binary) << conteudo;
+        return arquivo;
+    }
+
+    // Runs apurix in the folder.
+    Execucao executa(std::string_view entrada) const {
+        Preparo preparo;
+        preparo.diretorio = caminho.c_str();
+        return apurix::executa(entrada, preparo);
+    }
+
+    std::string caminho;
+};
 
 // The report for a run with no candidates, as after a file that could not be opened.
 const std::string relatorioVazio =
@@ -177,6 +242,305 @@ TEST(Programa, FalhaAoEscreverNaoPassaPorSucesso) {
     EXPECT_EQ("apurix: não foi possível escrever na saída padrão: No space left on device\n",
               execucao.erro);
     EXPECT_EQ(1, execucao.status);
+}
+
+TEST(Programa, CadaClasseDeEntradaInvalidaTemSuaMensagemENenhumRelatorio) {
+    const std::string inicio = "ordem;numero;nome;partido;votos\n*1;45;Nome Um;ALFA;512\n";
+    const std::string iconv =
+        " não é UTF-8 válido; se o arquivo foi salvo em ISO-8859-1 ou Windows-1252, converta-o "
+        "com: iconv -f WINDOWS-1252 -t UTF-8 'cidade.csv' > 'cidade.csv.utf8'";
+    const std::string poucosCampos =
+        "a linha tem 4 campos, mas uma linha de candidato tem pelo menos 5 separados por \";\" "
+        "(eleito;número;nome;partido;votos): ";
+    const std::string naoInteiro = " não é um número inteiro: ";
+    const std::string foraDoIntervalo = " sai do intervalo dos inteiros de 64 bits com sinal: ";
+    const struct {
+        std::string_view linhas;  // what follows the header and a first, good candidate line
+        std::string erro;         // standard error without "apurix: " and the line end
+    } casos[] = {
+        {"2;13;Jos\xE9;BETA;98\n", "cidade.csv:3: o byte 0xE9 na coluna 9" + iconv},  // Latin-1 é
+        // "/" in three bytes, and the surrogate U+D800: neither is UTF-8.
+        {"2;13;Nome\xE0\x80\xAF;BETA;98\n", "cidade.csv:3: o byte 0xE0 na coluna 10" + iconv},
+        {"2;13;Nome\xED\xA0\x80;BETA;98\n", "cidade.csv:3: o byte 0xED na coluna 10" + iconv},
+        {"2;13;Jos\xC3", "cidade.csv:3: o byte 0xC3 na coluna 9" + iconv},  // cut by the end
+        {"2;13;Nome Dois;BETA\n", "cidade.csv:3: " + poucosCampos + "\"2;13;Nome Dois;BETA\""},
+        {"  \t \n",
+         "cidade.csv:3: a linha tem 1 campo, mas uma linha de candidato tem pelo menos 5 "
+         "separados por \";\" (eleito;número;nome;partido;votos): \"  \\t \""},
+        {"2;;Nome Dois;BETA;98\n", "cidade.csv:3: o número do candidato" + naoInteiro + "\"\""},
+        {"2;13a;Nome Dois;BETA;98\n",
+         "cidade.csv:3: o número do candidato" + naoInteiro + "\"13a\""},
+        {"2;+-13;Nome Dois;BETA;98\n",
+         "cidade.csv:3: o número do candidato" + naoInteiro + "\"+-13\""},
+        {"2;9223372036854775808;Nome Dois;BETA;98\n",
+         "cidade.csv:3: o número do candidato" + foraDoIntervalo + "\"9223372036854775808\""},
+        {"2;13;Nome Dois;BETA;\n", "cidade.csv:3: o campo de votos" + naoInteiro + "\"\""},
+        {"2;13;Nome Dois;BETA;1,234\n",
+         "cidade.csv:3: o campo de votos" + naoInteiro + "\"1,234\""},
+        {"2;13;Nome Dois;BETA;--98\n", "cidade.csv:3: o campo de votos" + naoInteiro + "\"--98\""},
+        {"2;13;Nome Dois;BETA;9.223.372.036.854.775.808\n",
+         "cidade.csv:3: o campo de votos" + foraDoIntervalo + "\"9.223.372.036.854.775.808\""},
+        {"2;13;Nome Dois;BETA;-9223372036854775809\n",
+         "cidade.csv:3: o campo de votos" + foraDoIntervalo + "\"-9223372036854775809\""},
+        {"2;13;Nome Dois;ALFA-BETA;98\n",
+         "cidade.csv:3: o campo do partido tem \"-\" mas não \" - \" (espaço, hífen, espaço) entre "
+         "o "
+         "partido e a coligação: \"ALFA-BETA\""},
+        // 512 and this make one more than the largest total.
+        {"2;13;Nome Dois;BETA;9.223.372.036.854.775.296\n",
+         "o total de votos nominais sai do intervalo dos inteiros de 64 bits com sinal"},
+    };
+    for (const auto& caso : casos) {
+        Pasta pasta;
+        pasta.poe("cidade.csv", inicio + std::string(caso.linhas));
+        const Execucao execucao = pasta.executa("cidade.csv\n");
+        EXPECT_EQ("apurix: " + caso.erro + "\n", execucao.erro) << "linhas: " << caso.linhas;
+        EXPECT_EQ(prompt, execucao.saida) << "linhas: " << caso.linhas;
+        EXPECT_EQ(1, execucao.status) << "linhas: " << caso.linhas;
+    }
+
+    // One vote less and the total is the largest there is.
+    Pasta pasta;
+    pasta.poe("cidade.csv", inicio + "2;13;Nome Dois;BETA;9.223.372.036.854.775.295\n");
+    const Execucao noLimite = pasta.executa("cidade.csv\n");
+    EXPECT_EQ(0, noLimite.status);
+    EXPECT_NE(std::string::npos, noLimite.saida.find("\nTotal de votos nominais: "
+                                                     "9223372036854775807\n"));
+}
+
+TEST(Programa, FimDeLinhaMarcaDeOrdemELinhasVaziasNoFimNaoMudamASaida) {
+    const std::string_view linhas[] = {
+        "ordem;numero;nome;partido;votos",
+        "*1;45;Nome Um;ALFA - ALFA / BETA;512",
+        "2;13;Nome Dois;BETA - ALFA / BETA;98",
+        "3;70;Nome Tres;GAMA;101;0,5%",
+    };
+    const std::string esperada =
+        conteudoDe(std::string(APURIX_DADOS_TESTE) + "/programa/tres-candidatos.saida");
+    for (const std::string_view fim : {"\n", "\r\n"}) {
+        for (const bool marca : {false, true}) {
+            for (const bool fimNaUltima : {false, true}) {
+                for (const bool vaziasNoFim : {false, true}) {
+                    std::string conteudo = marca ? "\xEF\xBB\xBF" : "";
+                    for (const std::string_view linha : linhas) {
+                        if (linha != linhas[0]) conteudo += fim;
+                        conteudo += linha;
+                    }
+                    if (vaziasNoFim) conteudo += std::string(fim) + std::string(fim);
+                    if (fimNaUltima) conteudo += fim;
+                    Pasta pasta;
+                    pasta.poe("cidade.csv", conteudo);
+                    const Execucao execucao = pasta.executa("cidade.csv\n");
+                    EXPECT_EQ(esperada, execucao.saida) << "conteúdo: " << conteudo;
+                    EXPECT_EQ("", execucao.erro) << "conteúdo: " << conteudo;
+                    EXPECT_EQ(0, execucao.status) << "conteúdo: " << conteudo;
+                }
+            }
+        }
+    }
+}
+
+TEST(Programa, FalhaAoEscreverEmPipeOuSaidaFechadosNaoPassaPorSucesso) {
+    const struct {
+        Saida saida;
+        std::string_view erro;
+    } casos[] = {
+        {Saida::pipeSemLeitor, "apurix: não foi possível escrever na saída padrão: Broken pipe\n"},
+        {Saida::fechada,
+         "apurix: não foi possível escrever na saída padrão: Bad file descriptor\n"},
+    };
+    for (const auto& caso : casos) {
+        Preparo preparo;
+        preparo.saida = caso.saida;
+        const Execucao execucao = executa("tres-candidatos.csv\n", preparo);
+        EXPECT_EQ(caso.erro, execucao.erro);
+        EXPECT_EQ(1, execucao.status) << "erro: " << caso.erro;
+    }
+}
+
+// The prompt arrives, and the reader goes away before the report: the report is what is lost.
+TEST(Programa, RelatorioPerdidoDepoisDoPromptNaoPassaPorSucesso) {
+    int entrada[2];
+    int saida[2];
+    ASSERT_EQ(0, ::pipe(entrada));
+    ASSERT_EQ(0, ::pipe(saida));
+    Temporario erro("");
+    const pid_t filho = ::fork();
+    if (filho == 0) {
+        std::signal(SIGPIPE, SIG_DFL);
+        if (::chdir(APURIX_DADOS_TESTE "/programa") != 0 || ::dup2(entrada[0], 0) < 0 ||
+            ::dup2(saida[1], 1) < 0 || ::dup2(erro.descritor, 2) < 0) {
+            ::_exit(127);
+        }
+        ::close(entrada[1]);
+        ::close(saida[0]);
+        ::execl(APURIX_PROGRAMA, "apurix", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(entrada[0]);
+    ::close(saida[1]);
+    std::string lido(prompt.size(), '\0');
+    std::size_t recebidos = 0;
+    while (recebidos < lido.size()) {
+        const ssize_t n = ::read(saida[0], lido.data() + recebidos, lido.size() - recebidos);
+        if (n <= 0) break;
+        recebidos += static_cast<std::size_t>(n);
+    }
+    EXPECT_EQ(prompt, lido);
+    // Only now, with no reader left, does the program get the name and write its report.
+    ::close(saida[0]);
+    const std::string_view nome = "tres-candidatos.csv\n";
+    EXPECT_EQ(static_cast<ssize_t>(nome.size()), ::write(entrada[1], nome.data(), nome.size()));
+    ::close(entrada[1]);
+    int estado = 0;
+    ::waitpid(filho, &estado, 0);
+    EXPECT_EQ("apurix: não foi possível escrever na saída padrão: Broken pipe\n",
+              conteudoDe(erro.caminho));
+    EXPECT_TRUE(WIFEXITED(estado));
+    EXPECT_EQ(1, WEXITSTATUS(estado));
+}
+
+TEST(Programa, CadaArquivoQueNaoAbreDizSeuMotivo) {
+    const std::string semNome =
+        "apurix: nenhum nome de arquivo foi informado: No such file or directory\n";
+    const struct {
+        bool semEntrada;
+        std::string_view entrada;
+        std::string erro;
+    } casos[] = {
+        {true, "", semNome},   // standard input closed before the program ran
+        {false, "", semNome},  // standard input ended before any line
+        {false, "\n", semNome},
+        {false, "tres-candidatos.csv/\n", "apurix: tres-candidatos.csv/: Not a directory\n"},
+        {false, "sem-pasta/tres-candidatos.csv\n",
+         "apurix: sem-pasta/tres-candidatos.csv: No such file or directory\n"},
+    };
+    for (const auto& caso : casos) {
+        Preparo preparo;
+        preparo.semEntrada = caso.semEntrada;
+        const Execucao execucao = executa(caso.entrada, preparo);
+        EXPECT_EQ(caso.erro, execucao.erro) << "entrada: " << caso.entrada;
+        EXPECT_EQ(prompt + "Ooops! Erro na abertura do arquivo!\n" + relatorioVazio, execucao.saida)
+            << "entrada: " << caso.entrada;
+        EXPECT_EQ(0, execucao.status) << "entrada: " << caso.entrada;
+    }
+}
+
+// Writes the content into the descriptor, or into the FIFO once it is opened, from a process of
+// its own, which ends when all is written or the reader has gone.
+pid_t escreveDeOutroProcesso(std::string_view conteudo, const std::string& fifo, int descritor) {
+    const pid_t escritor = ::fork();
+    if (escritor == 0) {
+        if (!fifo.empty()) descritor = ::open(fifo.c_str(), O_WRONLY);
+        while (descritor >= 0 && !conteudo.empty()) {
+            const ssize_t escritos = ::write(descritor, conteudo.data(), conteudo.size());
+            if (escritos <= 0) break;
+            conteudo.remove_prefix(static_cast<std::size_t>(escritos));
+        }
+        ::_exit(0);
+    }
+    return escritor;
+}
+
+TEST(Programa, ArquivoDeTamanhoDesconhecidoELidoAteOFim) {
+    // Far more than a pipe holds at once, so the reading must go on past what is there.
+    std::string conteudo = "ordem;numero;nome;partido;votos\n";
+    for (int i = 1; i <= 20000; ++i) {
+        const std::string n = std::to_string(i);
+        conteudo += (i % 1000 == 0 ? "*" : "") + n + ";" + n + ";Candidato " + n +
+                    (i % 2 == 0 ? ";ALFA - ALFA / BETA;" : ";BETA - ALFA / BETA;") + n + "\n";
+    }
+    Pasta pasta;
+    pasta.poe("cidade.csv", conteudo);
+    const Execucao doArquivo = pasta.executa("cidade.csv\n");
+    ASSERT_EQ(0, doArquivo.status);
+    // 1 + 2 + ... + 20000: the last line was read too.
+    ASSERT_NE(std::string::npos, doArquivo.saida.find("\nTotal de votos nominais: 200010000\n"));
+
+    // A FIFO, which stat gives as of size 0.
+    const std::string fifo = pasta.caminho + "/cidade.fifo";
+    ASSERT_EQ(0, ::mkfifo(fifo.c_str(), 0600));
+    const pid_t paraFifo = escreveDeOutroProcesso(conteudo, fifo, -1);
+    const Execucao daFifo = pasta.executa("cidade.fifo\n");
+    // A writer still there was not read to the end; it would wait for a reader forever.
+    ::kill(paraFifo, SIGKILL);
+    ::waitpid(paraFifo, nullptr, 0);
+    EXPECT_EQ(doArquivo.saida, daFifo.saida);
+    EXPECT_EQ("", daFifo.erro);
+    EXPECT_EQ(0, daFifo.status);
+
+    // A process substitution, <(zcat cidade.csv.gz): a pipe the program finds at /dev/fd/N.
+    int pipe[2];
+    ASSERT_EQ(0, ::pipe(pipe));
+    const pid_t paraPipe = escreveDeOutroProcesso(conteudo, "", pipe[1]);
+    ::close(pipe[1]);
+    const Execucao doPipe = pasta.executa("/dev/fd/" + std::to_string(pipe[0]) + "\n");
+    ::close(pipe[0]);
+    ::kill(paraPipe, SIGKILL);
+    ::waitpid(paraPipe, nullptr, 0);
+    EXPECT_EQ(doArquivo.saida, doPipe.saida);
+    EXPECT_EQ("", doPipe.erro);
+    EXPECT_EQ(0, doPipe.status);
+}
+
+// Every occurrence of `trecho` in the text replaced by `marca`.
+std::string substitui(std::string texto, const std::string& trecho, std::string_view marca) {
+    for (std::size_t onde = texto.find(trecho); onde != std::string::npos;
+         onde = texto.find(trecho, onde + marca.size())) {
+        texto.replace(onde, trecho.size(), marca);
+    }
+    return texto;
+}
+
+TEST(Programa, LinhaDeCemMegabytesELidaInteira) {
+    // 5,000,000 times a name of 18 characters in 21 bytes, between marks that start nowhere else.
+    const std::string_view pedaco = "José da Conceição ";
+    std::string nome = "«";
+    for (int i = 0; i < 5'000'000; ++i) nome += pedaco;
+    nome += "»";
+    const std::string cabecalho = "ordem;numero;nome;partido;votos\n";
+    Pasta pasta;
+
+    pasta.poe("cidade.csv", cabecalho + "*1;1;" + nome + ";ALFA;7\n2;2;Bia;ALFA;3\n");
+    const Execucao lida = pasta.executa("cidade.csv\n");
+    EXPECT_EQ(0, lida.status);
+    EXPECT_EQ("", lida.erro);
+    EXPECT_EQ(prompt +
+                  "Número de vagas: 1\n\nVereadores eleitos:\n"
+                  "1 - <nome> (ALFA, 7 votos) - Coligação \n\n\n"
+                  "Candidatos mais votados (em ordem decrescente de votação e respeitando número "
+                  "de vagas):\n"
+                  "1 - <nome> (ALFA, 7 votos) - Coligação \n\n\n"
+                  "Teriam sido eleitos se a votação fosse majoritária, e não foram eleitos:\n"
+                  "(com sua posição no ranking de mais votados)\n\n\n"
+                  "Eleitos, que se beneficiaram do sistema proporcional:\n"
+                  "(com sua posição no ranking de mais votados)\n\n\n"
+                  "Votação (nominal) das coligações e número de candidatos eleitos:\n"
+                  "1 - Coligacao: ALFA, 10 votos, 1 candidato eleito\n\n\n"
+                  "Votação (nominal) dos partidos e número de candidatos eleitos:\n"
+                  "1 - ALFA, 10 votos, 1 candidato eleito\n\n\n"
+                  "Total de votos nominais: 10\n",
+              substitui(lida.saida, nome, "<nome>"));
+
+    const std::string linhaCurta = "*1;1;" + nome + ";ALFA";
+    pasta.poe("cidade.csv", cabecalho + linhaCurta + "\n");
+    const Execucao curta = pasta.executa("cidade.csv\n");
+    EXPECT_EQ(1, curta.status);
+    EXPECT_EQ(prompt, curta.saida);
+    // The quoted line stops after 40 characters.
+    EXPECT_EQ(
+        "apurix: cidade.csv:2: a linha tem 4 campos, mas uma linha de candidato tem pelo "
+        "menos 5 separados por \";\" (eleito;número;nome;partido;votos): "
+        "\"*1;1;«José da Conceição José da Conceiçã\"...\n",
+        curta.erro);
+
+    pasta.poe("cidade.csv", cabecalho + "*1;1;" + nome + "\xE9;ALFA;7\n");
+    const Execucao latin1 = pasta.executa("cidade.csv\n");
+    EXPECT_EQ(1, latin1.status);
+    EXPECT_EQ(prompt, latin1.saida);
+    // "*1;1;", the name's 90,000,002 characters, and then the byte.
+    EXPECT_EQ("apurix: cidade.csv:2: o byte 0xE9 na coluna 90000008 não é UTF-8 válido",
+              latin1.erro.substr(0, latin1.erro.find(';')));
 }
 
 }  // namespace

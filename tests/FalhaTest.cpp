@@ -1,0 +1,111 @@
+// Tests of the treatment that a harness sets for the stops of a run: bad input and sums out of
+// range reach it with the file, the line and the reason, and the usual stop comes back after it.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "loader/Leitura.hpp"
+#include "model/Candidato.hpp"
+#include "model/Coligacao.hpp"
+#include "model/Partido.hpp"
+#include "plataforma/Falha.hpp"
+
+namespace apurix {
+namespace {
+
+struct Parada {
+    std::string arquivo;
+    std::int64_t linha;
+    std::string motivo;
+};
+
+[[noreturn]] void lancaParada(std::string_view arquivo, std::int64_t linha,
+                              std::string_view motivo) {
+    throw Parada{std::string(arquivo), linha, std::string(motivo)};
+}
+
+// Sets the throwing treatment for the test's lifetime and empties the loaded records after it.
+class FalhaTest : public testing::Test {
+  protected:
+    FalhaTest() { anterior = trataParadasCom(lancaParada); }
+    ~FalhaTest() override {
+        trataParadasCom(anterior);
+        candidatos.clear();
+        partidos.clear();
+        coligacoes.clear();
+        liberaCargas();
+    }
+
+    // The stop that loading the text as cidade.csv gives.
+    Parada paradaAoCarregar(std::string conteudo) {
+        try {
+            carregaConteudo("cidade.csv", std::move(conteudo), candidatos, partidos, coligacoes);
+        } catch (const Parada& parada) {
+            return parada;
+        }
+        ADD_FAILURE() << "o conteúdo foi aceito";
+        return {};
+    }
+
+    TratadorDeParada anterior = nullptr;
+    std::vector<Candidato*> candidatos;
+    std::vector<Partido*> partidos;
+    std::vector<Coligacao*> coligacoes;
+};
+
+using FalhaDeathTest = FalhaTest;
+
+TEST_F(FalhaTest, EntradaInvalidaChegaAoTratadorComArquivoELinha) {
+    const Parada parada = paradaAoCarregar("h\n1;1;Ana;P;5\n\n1;2;Bia;P;1,5\n");
+    EXPECT_EQ("cidade.csv", parada.arquivo);
+    EXPECT_EQ(4, parada.linha);
+    EXPECT_EQ("o campo de votos não é um número inteiro: \"1,5\"", parada.motivo);
+
+    const Parada utf8 = paradaAoCarregar("h\n1;1;Ana;P;5\n1;2;Jos\xE9;P;5");
+    EXPECT_EQ(3, utf8.linha);
+    EXPECT_EQ("o byte 0xE9 na coluna 8 ", utf8.motivo.substr(0, 24));
+}
+
+TEST_F(FalhaTest, EstouroChegaAoTratadorSemArquivoNemLinha) {
+    carregaConteudo("cidade.csv", "h\n1;1;Ana;P;9223372036854775807\n1;2;Bia;P;1\n", candidatos,
+                    partidos, coligacoes);
+    ASSERT_EQ(1u, partidos.size());
+    try {
+        partidos[0]->qtdVotosNominais();
+        ADD_FAILURE() << "a soma não estourou";
+    } catch (const Parada& parada) {
+        EXPECT_EQ("", parada.arquivo);
+        EXPECT_EQ(0, parada.linha);
+        EXPECT_EQ(
+            "a soma dos votos do partido \"P\" sai do intervalo dos inteiros de 64 bits com sinal",
+            parada.motivo);
+    }
+}
+
+TEST_F(FalhaDeathTest, TratadorNuloVoltaAParadaDeSempre) {
+    EXPECT_EQ(&lancaParada, trataParadasCom(nullptr));
+    EXPECT_EXIT(carregaConteudo("cidade.csv", "h\n1;x;Ana;P;5\n", candidatos, partidos, coligacoes),
+                testing::ExitedWithCode(1),
+                "^apurix: cidade\\.csv:2: o número do candidato não é um número inteiro: \"x\"\n$");
+    EXPECT_EXIT(somaVerificada(std::numeric_limits<std::int64_t>::min(), -1,
+                               [] { return std::string("o total"); }),
+                testing::ExitedWithCode(1),
+                "^apurix: o total sai do intervalo dos inteiros de 64 bits com sinal\n$");
+}
+
+// A treatment that returns does not let the run go on past a stop.
+void soRegistra(std::string_view, std::int64_t, std::string_view) {}
+
+TEST_F(FalhaDeathTest, TratadorQueRetornaNaoImpedeAParada) {
+    trataParadasCom(soRegistra);
+    EXPECT_EXIT(
+        carregaConteudo("cidade.csv", "h\n1;1;Ana;P-Q;5\n", candidatos, partidos, coligacoes),
+        testing::ExitedWithCode(1), "^apurix: cidade\\.csv:2: o campo do partido");
+}
+
+}  // namespace
+}  // namespace apurix

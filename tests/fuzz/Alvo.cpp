@@ -1,0 +1,403 @@
+// The fuzz target: arbitrary bytes loaded as the content of a candidate file, then the texts of
+// the reports built from the records. Beyond surviving, it checks what must hold of every file
+// accepted and of every file refused; a check that fails aborts, so the input is kept.
+#include <algorithm>
+#include <charconv>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "loader/Leitura.hpp"
+#include "model/Candidato.hpp"
+#include "model/Coligacao.hpp"
+#include "model/Partido.hpp"
+#include "plataforma/Falha.hpp"
+#include "plataforma/Texto.hpp"
+
+namespace apurix {
+namespace {
+
+constexpr std::string_view nomeDoArquivo = "alvo.csv";
+
+// A stop of the run, thrown so that one process tries many contents.
+struct Parada {
+    std::string arquivo;
+    std::int64_t linha;
+    std::string motivo;
+};
+
+[[noreturn]] void lancaParada(std::string_view arquivo, std::int64_t linha,
+                              std::string_view motivo) {
+    throw Parada{std::string(arquivo), linha, std::string(motivo)};
+}
+
+void exige(bool vale, std::string_view regra) {
+    if (vale) return;
+    std::fprintf(stderr, "apurix_fuzz: não vale: %.*s\n", static_cast<int>(regra.size()),
+                 regra.data());
+    std::abort();
+}
+
+// --- The candidate file as its format describes it, read apart from the loader. ---
+
+// Offset of the first byte that well-formed UTF-8 does not allow there (no overlong forms, no
+// surrogates, nothing past U+10FFFF): the first byte of a sequence that breaks off, or a byte
+// that starts none.
+std::optional<std::size_t> foraDoUtf8(std::string_view bytes) {
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        const auto primeiro = static_cast<unsigned char>(bytes[i]);
+        std::size_t tamanho = 0;
+        unsigned char menor = 0x80;  // the range of the second byte; later ones are 80..BF
+        unsigned char maior = 0xBF;
+        if (primeiro < 0x80) {
+            tamanho = 1;
+        } else if (primeiro >= 0xC2 && primeiro <= 0xDF) {
+            tamanho = 2;
+        } else if (primeiro >= 0xE0 && primeiro <= 0xEF) {
+            tamanho = 3;
+            if (primeiro == 0xE0) menor = 0xA0;
+            if (primeiro == 0xED) maior = 0x9F;
+        } else if (primeiro >= 0xF0 && primeiro <= 0xF4) {
+            tamanho = 4;
+            if (primeiro == 0xF0) menor = 0x90;
+            if (primeiro == 0xF4) maior = 0x8F;
+        } else {
+            return i;
+        }
+        if (tamanho > bytes.size() - i) return i;
+        for (std::size_t k = 1; k < tamanho; ++k) {
+            const auto byte = static_cast<unsigned char>(bytes[i + k]);
+            if (byte < (k == 1 ? menor : 0x80) || byte > (k == 1 ? maior : 0xBF)) return i;
+        }
+        i += tamanho;
+    }
+    return std::nullopt;
+}
+
+// An optional "+" or "-", one or more ASCII digits and nothing else, within 64 bits.
+std::optional<std::int64_t> inteiro(std::string_view campo) {
+    std::string_view digitos = campo;
+    const bool negativo = !digitos.empty() && digitos.front() == '-';
+    if (!digitos.empty() && (digitos.front() == '+' || negativo)) digitos.remove_prefix(1);
+    if (digitos.empty() ||
+        !std::all_of(digitos.begin(), digitos.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        return std::nullopt;
+    }
+    std::string texto(negativo ? "-" : "");
+    texto += digitos;
+    std::int64_t valor = 0;
+    const auto [fim, erro] = std::from_chars(texto.data(), texto.data() + texto.size(), valor);
+    if (erro != std::errc() || fim != texto.data() + texto.size()) return std::nullopt;
+    return valor;
+}
+
+std::vector<std::string_view> pedacos(std::string_view texto, std::string_view separador) {
+    std::vector<std::string_view> resultado;
+    for (;;) {
+        const std::size_t onde = texto.find(separador);
+        resultado.push_back(texto.substr(0, onde));
+        if (onde == std::string_view::npos) return resultado;
+        texto.remove_prefix(onde + separador.size());
+    }
+}
+
+struct LinhaDeCandidato {
+    std::string_view marca;    // field 0
+    std::string_view nome;     // field 2
+    std::string_view partido;  // the party's name in field 3
+    std::int64_t votos;        // field 4 without its dots
+};
+
+// What the format says of a content: its candidate lines, or the first line that breaks it and
+// the beginnings of the messages that fit its faults.
+struct Previsao {
+    std::int64_t linhas = 0;  // lines in all: one more than the line feeds
+    std::int64_t linhaDoErro = 0;
+    std::vector<std::string> motivos;
+    std::vector<LinhaDeCandidato> candidatos;
+};
+
+std::string hexadecimal(unsigned char byte) {
+    static constexpr char digitos[] = "0123456789ABCDEF";
+    return {digitos[byte >> 4], digitos[byte & 0xf]};
+}
+
+Previsao preve(std::string_view conteudo) {
+    Previsao previsao;
+    previsao.linhas =
+        static_cast<std::int64_t>(std::count(conteudo.begin(), conteudo.end(), '\n')) + 1;
+    const std::vector<std::string_view> linhas = pedacos(conteudo, "\n");
+    for (std::size_t k = 0; k < linhas.size(); ++k) {
+        std::string_view linha = linhas[k];
+        // CR LF ends a line; a CR at the very end, with no line feed after it, is content.
+        if (k + 1 < linhas.size() && !linha.empty() && linha.back() == '\r') {
+            linha.remove_suffix(1);
+        }
+        // Lines are checked in order, each for its encoding before its fields; the header's
+        // encoding too.
+        if (const std::optional<std::size_t> invalido = foraDoUtf8(linha)) {
+            previsao.linhaDoErro = static_cast<std::int64_t>(k) + 1;
+            previsao.motivos.push_back("o byte 0x" +
+                                       hexadecimal(static_cast<unsigned char>(linha[*invalido])) +
+                                       " na coluna ");
+            return previsao;
+        }
+        if (k == 0 || linha.empty()) continue;
+        const std::vector<std::string_view> campos = pedacos(linha, ";");
+        std::vector<std::string>& motivos = previsao.motivos;
+        if (campos.size() < 5) {
+            motivos.emplace_back("a linha tem ");
+        } else {
+            const std::string_view partido = campos[3];
+            const bool comHifen = partido.find('-') != std::string_view::npos;
+            if (comHifen && partido.find(" - ") == std::string_view::npos) {
+                motivos.emplace_back("o campo do partido ");
+            }
+            if (!inteiro(campos[1])) motivos.emplace_back("o número do candidato ");
+            std::string votos(campos[4]);
+            std::erase(votos, '.');
+            const std::optional<std::int64_t> lidos = inteiro(votos);
+            if (!lidos) motivos.emplace_back("o campo de votos ");
+            if (motivos.empty()) {
+                previsao.candidatos.push_back({campos[0], campos[2],
+                                               comHifen ? pedacos(partido, " - ")[0] : partido,
+                                               *lidos});
+            }
+        }
+        if (!motivos.empty()) {
+            previsao.linhaDoErro = static_cast<std::int64_t>(k) + 1;
+            return previsao;
+        }
+    }
+    return previsao;
+}
+
+// --- Checks on what the loader made. ---
+
+void confereRecusa(const Parada& parada, const Previsao& previsao) {
+    exige(parada.arquivo == nomeDoArquivo, "a recusa nomeia o arquivo");
+    exige(parada.linha >= 1 && parada.linha <= previsao.linhas,
+          "a recusa nomeia uma linha entre 1 e o número de linhas");
+    exige(previsao.linhaDoErro != 0, "só conteúdo mal formado é recusado");
+    exige(parada.linha == previsao.linhaDoErro, "a recusa nomeia a primeira linha mal formada");
+    exige(std::any_of(previsao.motivos.begin(), previsao.motivos.end(),
+                      [&](const std::string& m) { return parada.motivo.starts_with(m); }),
+          "o motivo da recusa é uma falta da linha");
+    // What the message quotes of the file cannot disturb the terminal.
+    exige(!foraDoUtf8(parada.motivo), "a mensagem é UTF-8");
+    exige(std::none_of(parada.motivo.begin(), parada.motivo.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; }),
+          "a mensagem não tem caracteres de controle");
+}
+
+// A text of the reports: UTF-8, and within one line.
+void confereTexto(std::string_view texto) {
+    exige(!foraDoUtf8(texto), "os textos dos relatórios são UTF-8");
+    exige(texto.find('\n') == std::string_view::npos, "um texto de relatório cabe numa linha");
+}
+
+// The sum in the order given, or nothing once a partial sum leaves the 64-bit range, which is
+// where the model stops.
+std::optional<std::int64_t> soma(std::optional<std::int64_t> total, std::int64_t parcela) {
+    std::int64_t resultado = 0;
+    if (!total || __builtin_add_overflow(*total, parcela, &resultado)) return std::nullopt;
+    return resultado;
+}
+
+// Calls the figure; nothing when the model stopped for a sum out of range.
+template <typename Figura>
+auto semEstouro(Figura&& figura) -> std::optional<decltype(figura())> {
+    try {
+        return figura();
+    } catch (const Parada& parada) {
+        exige(parada.arquivo.empty() && parada.linha == 0, "um estouro não nomeia linha");
+        return std::nullopt;
+    }
+}
+
+std::string figuras(std::int64_t votos, std::int64_t eleitos) {
+    return decimal(votos) + " votos, " + decimal(eleitos) + std::string(terminacaoEleitos(eleitos));
+}
+
+class Conferencia {
+  public:
+    Conferencia(const std::vector<Candidato*>& candidatos, const std::vector<Partido*>& partidos,
+                const std::vector<Coligacao*>& coligacoes, const Previsao& previsao)
+        : candidatos(candidatos), partidos(partidos), coligacoes(coligacoes), previsao(previsao) {}
+
+    void confere() {
+        exige(previsao.linhaDoErro == 0, "conteúdo mal formado não é aceito");
+        confereCandidatos();
+        confereLigacoes();
+        confereRelatorios();
+    }
+
+  private:
+    void confereCandidatos() {
+        exige(candidatos.size() == previsao.candidatos.size(),
+              "um candidato por linha de candidato");
+        std::optional<std::int64_t> tvotos = 0;
+        std::optional<std::int64_t> votosDasLinhas = 0;
+        for (std::size_t i = 0; i < candidatos.size(); ++i) {
+            const Candidato& candidato = *candidatos[i];
+            const LinhaDeCandidato& linha = previsao.candidatos[i];
+            exige(candidato.getNome() == linha.nome, "o nome é o campo 2, sem mudança");
+            exige(candidato.getVotos() == linha.votos, "os votos são o campo 4 sem os pontos");
+            // After "*" an ASCII character, or nothing, always ends the first character.
+            const bool asterisco = linha.marca.starts_with('*');
+            const bool soAsterisco =
+                asterisco &&
+                (linha.marca.size() == 1 || static_cast<unsigned char>(linha.marca[1]) < 0x80);
+            exige(!candidato.isEleito() || asterisco, "eleito só com \"*\" no início");
+            exige(candidato.isEleito() || !soAsterisco, "\"*\" sozinho como caractere é eleito");
+            indiceDoCandidato[&candidato] = i;
+            tvotos = soma(tvotos, candidato.getVotos());
+            votosDasLinhas = soma(votosDasLinhas, linha.votos);
+        }
+        exige(tvotos == votosDasLinhas, "tvotos é a soma dos votos das linhas");
+    }
+
+    void confereLigacoes() {
+        std::unordered_set<const Coligacao*> coligacoesListadas;
+        for (const Coligacao* coligacao : coligacoes) {
+            exige(coligacoesListadas.insert(coligacao).second, "cada coligação listada uma vez");
+        }
+        std::unordered_set<const Partido*> partidosListados;
+        for (const Partido* partido : partidos) {
+            exige(partidosListados.insert(partido).second, "cada partido listado uma vez");
+            exige(coligacoesListadas.contains(partido->getColigacao()),
+                  "todo partido tem uma coligação da lista");
+            for (const Candidato* candidato : partido->getCandidato()) {
+                const auto indice = indiceDoCandidato.find(candidato);
+                exige(indice != indiceDoCandidato.end(), "os candidatos dos partidos são da lista");
+                exige(equivalentes(partido->getNome(), previsao.candidatos[indice->second].partido),
+                      "o partido de um candidato tem o nome do campo 3");
+                // The candidate keeps the last party of its name.
+                partidoDe[candidato] = partido;
+            }
+        }
+        for (const Coligacao* coligacao : coligacoes) {
+            for (const Partido* membro : coligacao->getPartido()) {
+                exige(partidosListados.contains(membro), "os membros das coligações são da lista");
+                exige(membro->getColigacao() == coligacao, "o membro aponta para a coligação");
+            }
+        }
+        for (const Candidato* candidato : candidatos) {
+            exige(partidoDe.contains(candidato), "todo candidato tem partido");
+        }
+    }
+
+    void confereRelatorios() {
+        std::vector<Candidato*> ranking = candidatos;
+        std::sort(ranking.begin(), ranking.end(), [](const Candidato* a, const Candidato* b) {
+            return a->getVotos() > b->getVotos();
+        });
+        for (std::size_t i = 0; i < ranking.size(); ++i) {
+            ranking[i]->setPosicao(static_cast<std::int64_t>(i) + 1);
+        }
+        for (const Candidato* candidato : candidatos) {
+            const Partido& partido = *partidoDe.at(candidato);
+            const Coligacao& coligacao = *partido.getColigacao();
+            const std::string linha = candidato->imprimeCandidato();
+            confereTexto(linha);
+            exige(linha == std::string(candidato->getNome()) + " (" +
+                               std::string(partido.getNome()) + ", " +
+                               decimal(candidato->getVotos()) + " votos) - Coligação " +
+                               (coligacao.getPartido().size() < 2 ? std::string()
+                                                                  : coligacao.nomesDosPartidos()),
+                  "a linha do candidato nomeia seu partido e a coligação dele");
+            // The comparison reports match candidates by the canonical form of their names.
+            const std::string forma = formaCanonica(candidato->getNome());
+            exige(!foraDoUtf8(forma) && equivalentes(forma, candidato->getNome()),
+                  "a forma canônica do nome é UTF-8 e equivalente a ele");
+            exige(candidato->getPosicao() >= 1 &&
+                      candidato->getPosicao() <= static_cast<std::int64_t>(candidatos.size()),
+                  "a posição está no ranking");
+        }
+
+        std::unordered_map<const Partido*, std::optional<std::int64_t>> votosDe;
+        std::unordered_map<const Partido*, std::int64_t> eleitosDe;
+        for (const Partido* partido : partidos) {
+            std::optional<std::int64_t> votos = 0;
+            std::int64_t eleitos = 0;
+            for (const Candidato* candidato : partido->getCandidato()) {
+                votos = soma(votos, candidato->getVotos());
+                if (candidato->isEleito()) ++eleitos;
+            }
+            votosDe[partido] = votos;
+            eleitosDe[partido] = eleitos;
+            exige(partido->qtdCandidatosEleitos() == eleitos, "eleitos do partido");
+            const std::optional<std::string> texto =
+                semEstouro([&] { return partido->votacaoNominal(); });
+            exige(texto.has_value() == votos.has_value(),
+                  "o partido para só quando a soma estoura");
+            if (texto) exige(*texto == figuras(*votos, eleitos), "figuras do partido");
+        }
+
+        for (const Coligacao* coligacao : coligacoes) {
+            std::optional<std::int64_t> votos = 0;
+            std::int64_t eleitos = 0;
+            for (const Partido* membro : coligacao->getPartido()) {
+                const std::optional<std::int64_t>& doMembro = votosDe.at(membro);
+                votos = doMembro ? soma(votos, *doMembro) : std::nullopt;
+                eleitos += eleitosDe.at(membro);
+            }
+            const std::optional<std::string> texto =
+                semEstouro([&] { return coligacao->imprimeColigacao(); });
+            exige(texto.has_value() == votos.has_value(),
+                  "a coligação para só quando a soma estoura");
+            if (!texto) continue;
+            confereTexto(*texto);
+            exige(*texto == "Coligacao: " + coligacao->nomesDosPartidos() + ", " +
+                                figuras(*votos, eleitos),
+                  "as figuras da coligação são as somas das dos seus partidos");
+        }
+    }
+
+    const std::vector<Candidato*>& candidatos;
+    const std::vector<Partido*>& partidos;
+    const std::vector<Coligacao*>& coligacoes;
+    const Previsao& previsao;
+    std::unordered_map<const Candidato*, std::size_t> indiceDoCandidato;
+    std::unordered_map<const Candidato*, const Partido*> partidoDe;
+};
+
+void experimenta(const std::string& conteudo) {
+    static const TratadorDeParada outro = trataParadasCom(lancaParada);
+    exige(outro == nullptr, "nenhum outro tratador de paradas");
+
+    const Previsao previsao = preve(conteudo);
+    std::vector<Candidato*> listaCandidatos;
+    std::vector<Partido*> listaPartidos;
+    std::vector<Coligacao*> listaColigacoes;
+    bool aceito = true;
+    try {
+        carregaConteudo(nomeDoArquivo, conteudo, listaCandidatos, listaPartidos, listaColigacoes);
+    } catch (const Parada& parada) {
+        confereRecusa(parada, previsao);
+        aceito = false;
+    }
+    // A stop while the reports are checked is no refusal: it escapes and ends the run.
+    if (aceito) Conferencia(listaCandidatos, listaPartidos, listaColigacoes, previsao).confere();
+    listaCandidatos.clear();
+    listaPartidos.clear();
+    listaColigacoes.clear();
+    liberaCargas();
+}
+
+}  // namespace
+}  // namespace apurix
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tamanho) {
+    apurix::experimenta(std::string(reinterpret_cast<const char*>(dados), tamanho));
+    return 0;
+}
