@@ -39,7 +39,7 @@ class Tabela {
     Entrada& acrescenta(std::string_view chave) {
         if (4 * (entradas.size() + 1) > 3 * lugares.size()) cresce();
         if (entradas.size() >= 0xffffffff) falhaInterna("Tabela", "entradas demais");
-        Entrada& entrada = entradas.emplace_back(chave, Valor{});
+        Entrada& entrada = entradas.emplace_back(Entrada{chave, Valor{}});
         coloca(marcaDe(chave), entradas.size());
         return entrada;
     }
