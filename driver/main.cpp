@@ -35,16 +35,10 @@ std::vector<Candidato*> listaCandidatosVotos;
 std::span<Candidato* const> subListaCandidatos1;
 std::span<Candidato* const> subListaCandidatos2;
 
-// A numbered line, assembled as one text in a buffer that serves every line of the run.
-std::string_view linhaNumerada(std::int64_t numero, std::string_view texto,
-                               std::string_view separador = {}, std::string_view resto = {}) {
-    static std::string linha;
-    linha = decimal(numero);
-    linha += " - ";
-    linha += texto;
-    linha += separador;
-    linha += resto;
-    return linha;
+// A numbered line: the number, " - " and the text, written as one text.
+void escreveNumerada(std::int64_t numero, std::string_view texto, std::string_view separador = {},
+                     std::string_view resto = {}) {
+    console::escreveLinha({decimal(numero), " - ", texto, separador, resto});
 }
 
 void conta() {
@@ -106,8 +100,7 @@ void escreveAusentes(std::span<Candidato* const> grupo,
                      const std::vector<const std::uint8_t*>& marcas, std::uint8_t outroBit) {
     for (std::size_t k = 0; k < grupo.size(); ++k) {
         if ((*marcas[k] & outroBit) == 0) {
-            console::escreveLinha(
-                linhaNumerada(grupo[k]->getPosicao(), grupo[k]->imprimeCandidato()));
+            escreveNumerada(grupo[k]->getPosicao(), grupo[k]->imprimeCandidato());
         }
     }
 }
@@ -119,7 +112,7 @@ void relatoriosDeCandidatos() {
     i = 1;
     for (const Candidato* candidato : listaCandidatos) {
         if (candidato->isEleito()) {
-            console::escreveLinha(linhaNumerada(i, candidato->imprimeCandidato()));
+            escreveNumerada(i, candidato->imprimeCandidato());
         }
         ++i;
     }
@@ -142,7 +135,7 @@ void relatoriosDeCandidatos() {
         if (k + 16 < listaCandidatosVotos.size())
             __builtin_prefetch(listaCandidatosVotos[k + 16], 1);
         Candidato* candidato = listaCandidatosVotos[k];
-        if (i <= vagas) console::escreveLinha(linhaNumerada(i, candidato->imprimeCandidato()));
+        if (i <= vagas) escreveNumerada(i, candidato->imprimeCandidato());
         candidato->setPosicao(i);
         ++i;
     }
@@ -171,7 +164,7 @@ void resumos() {
     console::escreveLinha("\n\nVotação (nominal) das coligações e número de candidatos eleitos:");
     i = 1;
     for (const Coligacao* coligacao : listaColigacoes) {
-        console::escreveLinha(linhaNumerada(i, coligacao->imprimeColigacao()));
+        escreveNumerada(i, coligacao->imprimeColigacao());
         ++i;
     }
 
@@ -181,8 +174,7 @@ void resumos() {
     for (const Partido* partido : listaPartidos) {
         // A party without candidates is left out but keeps its place in the numbering.
         if (partido->qtdCandidatos() > 0) {
-            console::escreveLinha(
-                linhaNumerada(i, partido->getNome(), ", ", partido->votacaoNominal()));
+            escreveNumerada(i, partido->getNome(), ", ", partido->votacaoNominal());
         }
         ++i;
     }

@@ -27,29 +27,44 @@ void ignoraSinalDePipe() {
     [[maybe_unused]] static const bool ignorado = std::signal(SIGPIPE, SIG_IGN) != SIG_ERR;
 }
 
-}  // namespace
-
-void escreveLinha(std::string_view texto) {
-    std::string& pendente = fila();
-    pendente += texto;
-    pendente += '\n';
-    if (pendente.size() >= tamanhoDoBloco) descarrega();
-}
-
-void descarrega() {
-    std::string& pendente = fila();
-    std::string_view resto = pendente;
+// Writes the whole text to standard output; a failed write stops the run with status 1.
+void escreveTudo(std::string_view texto) {
+    std::string_view resto = texto;
     if (!resto.empty()) ignoraSinalDePipe();
     while (!resto.empty()) {
         const ssize_t escritos = ::write(STDOUT_FILENO, resto.data(), resto.size());
         if (escritos < 0) {
             if (errno == EINTR) continue;
             const std::string motivo = std::strerror(errno);
-            pendente.clear();
+            fila().clear();
             paraComErro("não foi possível escrever na saída padrão: " + motivo);
         }
         resto.remove_prefix(static_cast<std::size_t>(escritos));
     }
+}
+
+}  // namespace
+
+void escreveLinha(std::string_view texto) { escreveLinha({texto}); }
+
+void escreveLinha(std::initializer_list<std::string_view> pedacos) {
+    std::string& pendente = fila();
+    for (const std::string_view pedaco : pedacos) {
+        if (pedaco.size() >= tamanhoDoBloco) {
+            // A piece larger than a block goes out as it is, not through a copy in the queue.
+            descarrega();
+            escreveTudo(pedaco);
+        } else {
+            pendente += pedaco;
+        }
+    }
+    pendente += '\n';
+    if (pendente.size() >= tamanhoDoBloco) descarrega();
+}
+
+void descarrega() {
+    std::string& pendente = fila();
+    escreveTudo(pendente);
     pendente.clear();
 }
 
