@@ -285,6 +285,12 @@ class Carga {
           listaColigacoes(listaColigacoes) {
         // Parties that the lists already hold are found by name like the new ones.
         for (Partido* partido : listaPartidos) chamados(partido->getNome()).acrescenta(*partido);
+        // The candidates already listed count towards the total; if they leave the range, the
+        // report says so itself.
+        for (const Candidato* candidato : listaCandidatos) {
+            totalIncerto = totalIncerto || __builtin_add_overflow(
+                                               totalDeVotos, candidato->getVotos(), &totalDeVotos);
+        }
     }
 
     /// The next line of the file, without its line feed; `temFimDeLinha` is false only for the
@@ -416,6 +422,13 @@ class Carga {
 
     void carregaLinha(std::string_view texto, const Varredura& varredura) {
         const Campos campos = leCampos(texto, varredura);
+        // The total of the votes is summed in file order, as the report sums it: the line where
+        // it leaves the range is named here, before any report.
+        if (!totalIncerto && __builtin_add_overflow(totalDeVotos, campos.votos, &totalDeVotos)) {
+            recusa(
+                "com este candidato, o total de votos nominais sai do intervalo dos inteiros de 64 "
+                "bits com sinal");
+        }
         Candidato& candidato = acervo().candidatos.cria(
             campos.eleito, campos.numero, acervo().textos.guarda(campos.nome), campos.votos);
         listaCandidatos.push_back(&candidato);
@@ -538,6 +551,8 @@ class Carga {
     std::vector<Partido*>& listaPartidos;
     std::vector<Coligacao*>& listaColigacoes;
     std::int64_t numeroDaLinha = 0;
+    std::int64_t totalDeVotos = 0;
+    bool totalIncerto = false;
     // Parties by the canonical form of their names; the keys view kept texts.
     Tabela<Chamados> porNome;
     // The entry of porNome of every spelling that is not ASCII, so that a name seen again is

@@ -71,11 +71,12 @@ TEST_F(FalhaTest, EntradaInvalidaChegaAoTratadorComArquivoELinha) {
 }
 
 TEST_F(FalhaTest, EstouroChegaAoTratadorSemArquivoNemLinha) {
-    carregaConteudo("cidade.csv", "h\n1;1;Ana;P;9223372036854775807\n1;2;Bia;P;1\n", candidatos,
-                    partidos, coligacoes);
-    ASSERT_EQ(1u, partidos.size());
+    // Q's votes keep the file's total in range, while P's own sum leaves it.
+    carregaConteudo("cidade.csv", "h\n1;0;Cid;Q;-10\n1;1;Ana;P;9223372036854775807\n1;2;Bia;P;1\n",
+                    candidatos, partidos, coligacoes);
+    ASSERT_EQ(2u, partidos.size());
     try {
-        partidos[0]->qtdVotosNominais();
+        partidos[1]->qtdVotosNominais();
         ADD_FAILURE() << "a soma não estourou";
     } catch (const Parada& parada) {
         EXPECT_EQ("", parada.arquivo);

@@ -258,8 +258,9 @@ TEST_F(LeituraTest, LeNumeroEVotosComoInteirosDecimais) {
         {"0", "1.2.3", 123},
         {"1", "9.87", 987},
         {"1", ".5.", 5},
-        {"9223372036854775807", "9.223.372.036.854.775.807", maximo},
+        // The lowest first, so that the file's total stays in range.
         {"-9223372036854775808", "-9223372036854775808", minimo},
+        {"9223372036854775807", "9.223.372.036.854.775.807", maximo},
     };
     std::string conteudo(cabecalho);
     for (const Caso& caso : casos) {

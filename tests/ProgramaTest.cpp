@@ -223,7 +223,8 @@ TEST(Programa, EntradaInvalidaNaoEscreveRelatorio) {
         {"votos-invalidos.csv",
          "apurix: votos-invalidos.csv:3: o campo de votos não é um número inteiro: \"1,5\"\n"},
         {"estouro-total.csv",
-         "apurix: o total de votos nominais sai do intervalo dos inteiros de 64 bits com sinal\n"},
+         "apurix: estouro-total.csv:3: com este candidato, o total de votos nominais sai do "
+         "intervalo dos inteiros de 64 bits com sinal\n"},
         {"estouro-coligacao.csv",
          "apurix: a soma dos votos da coligação \"ALFAALFA\" sai do intervalo dos inteiros de 64 "
          "bits com sinal\n"},
@@ -288,7 +289,8 @@ TEST(Programa, CadaClasseDeEntradaInvalidaTemSuaMensagemENenhumRelatorio) {
          "partido e a coligação: \"ALFA-BETA\""},
         // 512 and this make one more than the largest total.
         {"2;13;Nome Dois;BETA;9.223.372.036.854.775.296\n",
-         "o total de votos nominais sai do intervalo dos inteiros de 64 bits com sinal"},
+         "cidade.csv:3: com este candidato, o total de votos nominais sai do intervalo dos "
+         "inteiros de 64 bits com sinal"},
     };
     for (const auto& caso : casos) {
         Pasta pasta;

@@ -123,6 +123,7 @@ struct Previsao {
     std::int64_t linhas = 0;  // lines in all: one more than the line feeds
     std::int64_t linhaDoErro = 0;
     std::vector<std::string> motivos;
+    std::int64_t total = 0;  // of the votes of the lines read so far
     std::vector<LinhaDeCandidato> candidatos;
 };
 
@@ -167,6 +168,11 @@ Previsao preve(std::string_view conteudo) {
             std::erase(votos, '.');
             const std::optional<std::int64_t> lidos = inteiro(votos);
             if (!lidos) motivos.emplace_back("o campo de votos ");
+            // The total of the file's votes may not leave the range at any line.
+            if (motivos.empty() &&
+                __builtin_add_overflow(previsao.total, *lidos, &previsao.total)) {
+                motivos.emplace_back("com este candidato, o total de votos nominais ");
+            }
             if (motivos.empty()) {
                 previsao.candidatos.push_back({campos[0], campos[2],
                                                comHifen ? pedacos(partido, " - ")[0] : partido,
