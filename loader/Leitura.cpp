@@ -585,11 +585,19 @@ std::optional<std::string> abre(const std::string& caminho, int& descritor, std:
 // Reads the file to its end, whatever size it claims (a pipe claims none), handing over its
 // lines as they arrive; only the line being read is held, beside what the records keep.
 void leLinhas(int descritor, const std::string& caminho, Carga& carga) {
-    std::string bloco(std::size_t{1} << 20, '\0');
+    // Not cleared first: only what is read is ever looked at, and a small file touches little.
+    std::size_t tamanho = std::size_t{1} << 20;
+    std::unique_ptr<char[]> bloco = std::make_unique_for_overwrite<char[]>(tamanho);
     std::size_t cheios = 0;
     for (;;) {
-        if (cheios == bloco.size()) bloco.resize(2 * bloco.size());  // a line longer than a block
-        const ssize_t n = ::read(descritor, bloco.data() + cheios, bloco.size() - cheios);
+        if (cheios == tamanho) {
+            // A line longer than a block.
+            std::unique_ptr<char[]> maior = std::make_unique_for_overwrite<char[]>(2 * tamanho);
+            std::memcpy(maior.get(), bloco.get(), cheios);
+            bloco = std::move(maior);
+            tamanho *= 2;
+        }
+        const ssize_t n = ::read(descritor, bloco.get() + cheios, tamanho - cheios);
         if (n < 0) {
             if (errno == EINTR) continue;
             const std::string motivo = std::strerror(errno);
@@ -602,19 +610,19 @@ void leLinhas(int descritor, const std::string& caminho, Carga& carga) {
         std::size_t procura = cheios;
         std::size_t inicio = 0;
         cheios += novos;
-        const char* base = bloco.data();
+        const char* base = bloco.get();
         while (const void* achado = std::memchr(base + procura, '\n', cheios - procura)) {
             const auto fim = static_cast<std::size_t>(static_cast<const char*>(achado) - base);
             carga.linha(std::string_view(base + inicio, fim - inicio), true);
             inicio = procura = fim + 1;
         }
         if (inicio > 0) {
-            std::memmove(bloco.data(), base + inicio, cheios - inicio);
+            std::memmove(bloco.get(), base + inicio, cheios - inicio);
             cheios -= inicio;
         }
     }
     ::close(descritor);
-    carga.linha(std::string_view(bloco.data(), cheios), false);
+    carga.linha(std::string_view(bloco.get(), cheios), false);
 }
 
 }  // namespace
