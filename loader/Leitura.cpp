@@ -647,7 +647,7 @@ Leitura::Leitura(std::vector<Candidato*>& listaCandidatos, std::vector<Partido*>
     leLinhas(descritor, caminho, carga);
 }
 
-void carregaConteudo(std::string_view arquivo, std::string conteudo,
+void carregaConteudo(std::string_view arquivo, std::string_view conteudo,
                      std::vector<Candidato*>& listaCandidatos, std::vector<Partido*>& listaPartidos,
                      std::vector<Coligacao*>& listaColigacoes) {
     Carga(arquivo, listaCandidatos, listaPartidos, listaColigacoes).texto(conteudo);

@@ -20,10 +20,11 @@ class Leitura {
             std::vector<Coligacao*>& listaColigacoes);
 };
 
-/// What Leitura does once the file is read: the content of the file named `arquivo`, appended to
-/// the lists. The records and the text live until the program ends. A malformed content stops
-/// the program with a message naming the file and the line.
-void carregaConteudo(std::string_view arquivo, std::string conteudo,
+/// What Leitura does with a file's lines, for a content held whole: the content of the file
+/// named `arquivo`, appended to the lists. The records and their names, which are copied, live
+/// until the program ends. A malformed content stops the program with a message naming the file
+/// and the line.
+void carregaConteudo(std::string_view arquivo, std::string_view conteudo,
                      std::vector<Candidato*>& listaCandidatos, std::vector<Partido*>& listaPartidos,
                      std::vector<Coligacao*>& listaColigacoes);
 
