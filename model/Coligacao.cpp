@@ -15,26 +15,23 @@ void Coligacao::setPartido(Partido& membro) {
 }
 
 std::int64_t Coligacao::totaldeCandidatosEleitos() const {
-    if (eleitos.versao == versaoDosPartidos()) return eleitos.valor;
-    std::int64_t total = 0;
-    for (const Partido* membro : partido) {
-        total = somaVerificada(total, membro->qtdCandidatosEleitos(), [this] {
-            return "a contagem de eleitos da coligação \"" + nomesDosPartidos() + "\"";
-        });
-    }
-    eleitos = {versaoDosPartidos(), total};
-    return total;
+    return somaDosPartidos(eleitos, &Partido::qtdCandidatosEleitos, "a contagem de eleitos");
 }
 
 std::int64_t Coligacao::totaldeVotosColigacao() const {
-    if (votos.versao == versaoDosPartidos()) return votos.valor;
+    return somaDosPartidos(votos, &Partido::qtdVotosNominais, "a soma dos votos");
+}
+
+std::int64_t Coligacao::somaDosPartidos(Figura& figura, std::int64_t (Partido::*parcela)() const,
+                                        std::string_view oQue) const {
+    if (figura.versao == versaoDosPartidos()) return figura.valor;
     std::int64_t total = 0;
     for (const Partido* membro : partido) {
-        total = somaVerificada(total, membro->qtdVotosNominais(), [this] {
-            return "a soma dos votos da coligação \"" + nomesDosPartidos() + "\"";
+        total = somaVerificada(total, (membro->*parcela)(), [&] {
+            return std::string(oQue) + " da coligação \"" + nomesDosPartidos() + "\"";
         });
     }
-    votos = {versaoDosPartidos(), total};
+    figura = {versaoDosPartidos(), total};
     return total;
 }
 

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace apurix {
@@ -46,6 +47,10 @@ class Coligacao {
         std::uint64_t versao = 0;
         std::int64_t valor = 0;
     };
+
+    // The sum of one figure of every member, kept in `figura`; `oQue` names it if it overflows.
+    std::int64_t somaDosPartidos(Figura& figura, std::int64_t (Partido::*parcela)() const,
+                                 std::string_view oQue) const;
 
     std::vector<Partido*> partido;
     mutable Figura eleitos;

@@ -178,13 +178,6 @@ std::string_view formaCanonica(std::string_view texto, std::string& guarda) {
 
 bool equivalentes(std::string_view a, std::string_view b) {
     if (a == b) return true;
-    // Names are mostly short and ASCII: told apart here without a call.
-    const auto altos = [](std::string_view texto) {
-        unsigned char todos = 0;
-        for (const char c : texto) todos |= static_cast<unsigned char>(c);
-        return todos >= 0x80;
-    };
-    if (!altos(a) && !altos(b)) return false;
     // Two different texts that are both in NFC already are never equivalent.
     if (jaCanonica(a) && jaCanonica(b)) return false;
     return formaCanonica(a) == formaCanonica(b);

@@ -13,20 +13,10 @@
 #include "model/Coligacao.hpp"
 #include "model/Partido.hpp"
 #include "plataforma/Falha.hpp"
+#include "tests/Parada.hpp"
 
 namespace apurix {
 namespace {
-
-struct Parada {
-    std::string arquivo;
-    std::int64_t linha;
-    std::string motivo;
-};
-
-[[noreturn]] void lancaParada(std::string_view arquivo, std::int64_t linha,
-                              std::string_view motivo) {
-    throw Parada{std::string(arquivo), linha, std::string(motivo)};
-}
 
 // Sets the throwing treatment for the test's lifetime and empties the loaded records after it.
 class FalhaTest : public testing::Test {

@@ -21,23 +21,12 @@
 #include "model/Partido.hpp"
 #include "plataforma/Falha.hpp"
 #include "plataforma/Texto.hpp"
+#include "tests/Parada.hpp"
 
 namespace apurix {
 namespace {
 
 constexpr std::string_view nomeDoArquivo = "alvo.csv";
-
-// A stop of the run, thrown so that one process tries many contents.
-struct Parada {
-    std::string arquivo;
-    std::int64_t linha;
-    std::string motivo;
-};
-
-[[noreturn]] void lancaParada(std::string_view arquivo, std::int64_t linha,
-                              std::string_view motivo) {
-    throw Parada{std::string(arquivo), linha, std::string(motivo)};
-}
 
 void exige(bool vale, std::string_view regra) {
     if (vale) return;
