@@ -3,6 +3,8 @@
 #include "loader/Leitura.hpp"
 
 #include <fcntl.h>
+#include <sched.h>
+#include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,10 +16,17 @@
 #include <array>
 #include <bit>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include "plataforma/Console.hpp"
 #include "plataforma/Falha.hpp"
@@ -123,12 +132,24 @@ class Textos {
     std::size_t livres = 0;
 };
 
+// Where one thread that analyses lines makes its candidates and keeps their names.
+struct Oficina {
+    Textos textos;
+    Deposito<Candidato> candidatos;
+};
+
 // Records and the names they view live for the whole run, as the reports need them to the end.
 struct Acervo {
     Textos textos;
-    Deposito<Candidato> candidatos;
     Deposito<Partido> partidos;
     Deposito<Coligacao> coligacoes;
+    std::deque<Oficina> oficinas;
+
+    // Made by the thread that links, before the thread that uses it starts.
+    Oficina& oficina(std::size_t numero) {
+        while (oficinas.size() <= numero) oficinas.emplace_back();
+        return oficinas[numero];
+    }
 };
 
 Acervo& acervo() {
@@ -273,52 +294,85 @@ Varredura varre(std::string_view linha) {
     return v;
 }
 
-class Carga {
+// A line refused while it is analysed: the line is numbered by whoever links the lines in order.
+struct Recusada {
+    std::string motivo;
+};
+
+// One candidate line analysed, waiting to be linked to its party in file order. The views are
+// into the text of its lot.
+struct Lido {
+    Candidato* candidato;
+    std::string_view nomeDoPartido;
+    std::optional<std::string_view> textoDaColigacao;
+    std::int64_t linha;  // counted from the lot's first line, which is 1
+};
+
+// Whole lines of the file, analysed on their own and then linked in the order of the lots.
+struct Lote {
+    // The room the lines were read into; a content held whole is only viewed.
+    std::unique_ptr<char[]> memoria;
+    std::size_t capacidade = 0;
+    // Lines each ended by a line feed; in the last lot, the text after the last line feed is a
+    // line too.
+    std::string_view texto;
+    bool ultimo = false;
+    bool temCabecalho = false;  // its first line is the file's first
+    // What the analysis found: the candidates of the lot up to its first bad line, if any.
+    std::vector<Lido> lidos;
+    std::int64_t linhas = 0;
+    std::optional<std::pair<std::int64_t, std::string>> recusa;
+    bool analisado = false;
+};
+
+// Checks the lines of a lot and makes the candidates of their fields. Nothing here depends on
+// other lots, so lots may be analysed side by side; each analysis makes its records in a
+// workshop of its own.
+class Analise {
   public:
-    Carga(std::string_view arquivo, std::vector<Candidato*>& listaCandidatos,
-          std::vector<Partido*>& listaPartidos, std::vector<Coligacao*>& listaColigacoes)
-        : arquivo(arquivo),
-          listaCandidatos(listaCandidatos),
-          listaPartidos(listaPartidos),
-          listaColigacoes(listaColigacoes) {
-        // Parties that the lists already hold are found by name like the new ones.
-        for (Partido* partido : listaPartidos) chamados(partido->getNome()).acrescenta(*partido);
-        // The candidates already listed count towards the total; if they leave the range, the
-        // report says so itself.
-        for (const Candidato* candidato : listaCandidatos) {
-            totalIncerto = totalIncerto || __builtin_add_overflow(
-                                               totalDeVotos, candidato->getVotos(), &totalDeVotos);
+    Analise(std::string_view arquivo, Oficina& oficina) : arquivo(arquivo), oficina(oficina) {}
+
+    void analisa(Lote& lote) {
+        lote.lidos.clear();
+        lote.recusa.reset();
+        std::string_view resto = lote.texto;
+        std::int64_t numero = 0;
+        try {
+            for (;;) {
+                const void* achado =
+                    resto.empty() ? nullptr : std::memchr(resto.data(), '\n', resto.size());
+                if (achado == nullptr) {
+                    if (lote.ultimo) linha(lote, resto, false, ++numero);
+                    break;
+                }
+                const auto fim =
+                    static_cast<std::size_t>(static_cast<const char*>(achado) - resto.data());
+                linha(lote, resto.substr(0, fim), true, ++numero);
+                resto.remove_prefix(fim + 1);
+            }
+        } catch (Recusada& recusada) {
+            lote.recusa.emplace(numero, std::move(recusada.motivo));
         }
+        lote.linhas = numero;
     }
 
-    /// The next line of the file, without its line feed; `temFimDeLinha` is false only for the
-    /// text after the last line feed.
-    void linha(std::string_view texto, bool temFimDeLinha) {
-        ++numeroDaLinha;
+  private:
+    // `temFimDeLinha` is false only for the text after the last line feed.
+    void linha(Lote& lote, std::string_view texto, bool temFimDeLinha, std::int64_t numero) {
         if (temFimDeLinha && !texto.empty() && texto.back() == '\r') texto.remove_suffix(1);
         const Varredura varredura = varre(texto);
         if (varredura.primeiroAlto != std::string_view::npos) {
             verificaUtf8(texto, varredura.primeiroAlto);
         }
         // The header is never read, and empty lines carry nothing.
-        if (numeroDaLinha > 1 && !texto.empty()) carregaLinha(texto, varredura);
+        if ((lote.temCabecalho && numero == 1) || texto.empty()) return;
+        const Campos campos = leCampos(texto, varredura);
+        Candidato& candidato = oficina.candidatos.cria(
+            campos.eleito, campos.numero, oficina.textos.guarda(campos.nome), campos.votos);
+        lote.lidos.push_back({&candidato, campos.nomeDoPartido, campos.textoDaColigacao, numero});
     }
 
-    /// Every line of a text held whole.
-    void texto(std::string_view conteudo) {
-        for (;;) {
-            const std::size_t fim = conteudo.find('\n');
-            if (fim == std::string_view::npos) break;
-            linha(conteudo.substr(0, fim), true);
-            conteudo.remove_prefix(fim + 1);
-        }
-        linha(conteudo, false);
-    }
-
-  private:
-    [[noreturn]] void recusa(std::string_view motivo) const {
-        paraPorEntradaInvalida(arquivo, numeroDaLinha, motivo);
-    }
+    [[noreturn]] static void recusa(std::string motivo) { throw Recusada{std::move(motivo)}; }
 
     // `inicio`: where the first byte that is not ASCII stands; all before it is valid.
     void verificaUtf8(std::string_view texto, std::size_t inicio) const {
@@ -418,19 +472,55 @@ class Carga {
         return {eleito, numero, campos[2], nomeDoPartido, textoDaColigacao, votos};
     }
 
-    void carregaLinha(std::string_view texto, const Varredura& varredura) {
-        const Campos campos = leCampos(texto, varredura);
-        // The total of the votes is summed in file order, as the report sums it: the line where
-        // it leaves the range is named here, before any report.
-        if (!totalIncerto && __builtin_add_overflow(totalDeVotos, campos.votos, &totalDeVotos)) {
-            recusa(
-                "com este candidato, o total de votos nominais sai do intervalo dos inteiros de 64 "
-                "bits com sinal");
+    std::string_view arquivo;
+    Oficina& oficina;
+};
+
+// Links the analysed lines to their parties, lot after lot in file order, as the lines stand in
+// the file: parties are found or created here only, so their order is the file's.
+class Carga {
+  public:
+    Carga(std::string_view arquivo, std::vector<Candidato*>& listaCandidatos,
+          std::vector<Partido*>& listaPartidos, std::vector<Coligacao*>& listaColigacoes)
+        : arquivo(arquivo),
+          listaCandidatos(listaCandidatos),
+          listaPartidos(listaPartidos),
+          listaColigacoes(listaColigacoes) {
+        // Parties that the lists already hold are found by name like the new ones.
+        for (Partido* partido : listaPartidos) chamados(partido->getNome()).acrescenta(*partido);
+        // The candidates already listed count towards the total; if they leave the range, the
+        // report says so itself.
+        for (const Candidato* candidato : listaCandidatos) {
+            totalIncerto = totalIncerto || __builtin_add_overflow(
+                                               totalDeVotos, candidato->getVotos(), &totalDeVotos);
         }
-        Candidato& candidato = acervo().candidatos.cria(
-            campos.eleito, campos.numero, acervo().textos.guarda(campos.nome), campos.votos);
-        listaCandidatos.push_back(&candidato);
-        ligaAoPartido(candidato, campos.nomeDoPartido, campos.textoDaColigacao);
+    }
+
+    /// The candidates of the next lot of the file, then its bad line if it has one.
+    void liga(const Lote& lote) {
+        for (const Lido& lido : lote.lidos) {
+            numeroDaLinha = linhasAntes + lido.linha;
+            // The total of the votes is summed in file order, as the report sums it: the line
+            // where it leaves the range is named here, before any report.
+            if (!totalIncerto && __builtin_add_overflow(totalDeVotos, lido.candidato->getVotos(),
+                                                        &totalDeVotos)) {
+                recusa(
+                    "com este candidato, o total de votos nominais sai do intervalo dos inteiros "
+                    "de 64 bits com sinal");
+            }
+            listaCandidatos.push_back(lido.candidato);
+            ligaAoPartido(*lido.candidato, lido.nomeDoPartido, lido.textoDaColigacao);
+        }
+        if (lote.recusa) {
+            numeroDaLinha = linhasAntes + lote.recusa->first;
+            recusa(lote.recusa->second);
+        }
+        linhasAntes += lote.linhas;
+    }
+
+  private:
+    [[noreturn]] void recusa(std::string_view motivo) const {
+        paraPorEntradaInvalida(arquivo, numeroDaLinha, motivo);
     }
 
     void ligaAoPartido(Candidato& candidato, std::string_view nomeDoPartido,
@@ -548,6 +638,7 @@ class Carga {
     std::vector<Candidato*>& listaCandidatos;
     std::vector<Partido*>& listaPartidos;
     std::vector<Coligacao*>& listaColigacoes;
+    std::int64_t linhasAntes = 0;  // in the lots already linked
     std::int64_t numeroDaLinha = 0;
     std::int64_t totalDeVotos = 0;
     bool totalIncerto = false;
@@ -580,47 +671,214 @@ std::optional<std::string> abre(const std::string& caminho, int& descritor, std:
     return std::nullopt;
 }
 
-// Reads the file to its end, whatever size it claims (a pipe claims none), handing over its
-// lines as they arrive; only the line being read is held, beside what the records keep.
-void leLinhas(int descritor, const std::string& caminho, Carga& carga) {
-    // Not cleared first: only what is read is ever looked at, and a small file touches little.
-    std::size_t tamanho = std::size_t{1} << 20;
-    std::unique_ptr<char[]> bloco = std::make_unique_for_overwrite<char[]>(tamanho);
-    std::size_t cheios = 0;
-    for (;;) {
-        if (cheios == tamanho) {
-            // A line longer than a block.
-            std::unique_ptr<char[]> maior = std::make_unique_for_overwrite<char[]>(2 * tamanho);
-            std::memcpy(maior.get(), bloco.get(), cheios);
-            bloco = std::move(maior);
-            tamanho *= 2;
+// The size of a lot: large enough that handing it over costs nothing beside its lines, small
+// enough that a few of them in flight cost little memory.
+constexpr std::size_t tamanhoDoLote = std::size_t{1} << 20;
+
+// How many threads analyse lots beside the one that reads and links them: none on a single
+// processor, and a few at most, since linking in order soon becomes the slower side.
+unsigned trabalhadoresPossiveis() {
+    cpu_set_t processadores;
+    CPU_ZERO(&processadores);
+    int disponiveis = 1;
+    if (::sched_getaffinity(0, sizeof processadores, &processadores) == 0) {
+        disponiveis = CPU_COUNT(&processadores);
+    }
+    return static_cast<unsigned>(std::clamp(disponiveis - 1, 0, 3));
+}
+
+// Threads that analyse the lots handed to them, in the order they were handed over.
+class Equipe {
+  public:
+    Equipe(std::string_view arquivo, unsigned trabalhadores) {
+        for (unsigned k = 0; k < trabalhadores; ++k) {
+            analises.emplace_back(arquivo, acervo().oficina(k + 1));
         }
-        const ssize_t n = ::read(descritor, bloco.get() + cheios, tamanho - cheios);
+        for (unsigned k = 0; k < trabalhadores; ++k) {
+            threads.emplace_back([this, k] { trabalha(analises[k]); });
+        }
+    }
+
+    Equipe(const Equipe&) = delete;
+    Equipe& operator=(const Equipe&) = delete;
+
+    // A run that stops for a bad line leaves by here: lots still queued are dropped.
+    ~Equipe() {
+        {
+            const std::lock_guard<std::mutex> trava(mutex);
+            parar = true;
+        }
+        haTrabalho.notify_all();
+        for (std::thread& thread : threads) thread.join();
+    }
+
+    void entrega(Lote& lote) {
+        {
+            const std::lock_guard<std::mutex> trava(mutex);
+            lote.analisado = false;
+            fila.push_back(&lote);
+        }
+        haTrabalho.notify_one();
+    }
+
+    bool pronto(const Lote& lote) {
+        const std::lock_guard<std::mutex> trava(mutex);
+        return lote.analisado;
+    }
+
+    void espera(const Lote& lote) {
+        std::unique_lock<std::mutex> trava(mutex);
+        haPronto.wait(trava, [&lote] { return lote.analisado; });
+    }
+
+  private:
+    void trabalha(Analise& analise) {
+        for (;;) {
+            Lote* lote = nullptr;
+            {
+                std::unique_lock<std::mutex> trava(mutex);
+                haTrabalho.wait(trava, [this] { return parar || !fila.empty(); });
+                if (parar) return;
+                lote = fila.front();
+                fila.pop_front();
+            }
+            analise.analisa(*lote);
+            {
+                const std::lock_guard<std::mutex> trava(mutex);
+                lote->analisado = true;
+            }
+            haPronto.notify_all();
+        }
+    }
+
+    std::deque<Analise> analises;
+    std::mutex mutex;
+    std::condition_variable haTrabalho;
+    std::condition_variable haPronto;
+    std::deque<Lote*> fila;
+    bool parar = false;
+    std::vector<std::thread> threads;  // last, so that they start with everything else in place
+};
+
+// Fills the lot with whole lines: first `pendente`, the start of a line that the last lot left
+// over, then what the file gives, until the lot is full or the file ends. Returns whether it
+// ended; `pendente` is left with the start of the line that did not fit.
+bool enche(Lote& lote, int descritor, const std::string& caminho, std::string_view& pendente) {
+    // Not cleared first: only what is read is ever looked at, and a small file touches little.
+    std::size_t capacidade = tamanhoDoLote;
+    while (capacidade <= pendente.size()) capacidade *= 2;
+    if (lote.capacidade != capacidade) {
+        lote.memoria.reset();
+        lote.memoria = std::make_unique_for_overwrite<char[]>(capacidade);
+        lote.capacidade = capacidade;
+    }
+    if (!pendente.empty()) std::memcpy(lote.memoria.get(), pendente.data(), pendente.size());
+    std::size_t cheios = pendente.size();
+    // The part left over holds no line feed.
+    std::size_t semFimDeLinha = cheios;
+    for (;;) {
+        if (cheios == lote.capacidade) {
+            if (semFimDeLinha < cheios) break;
+            // A line longer than a lot.
+            std::unique_ptr<char[]> maior = std::make_unique_for_overwrite<char[]>(2 * cheios);
+            std::memcpy(maior.get(), lote.memoria.get(), cheios);
+            lote.memoria = std::move(maior);
+            lote.capacidade = 2 * cheios;
+        }
+        const ssize_t n =
+            ::read(descritor, lote.memoria.get() + cheios, lote.capacidade - cheios);
         if (n < 0) {
             if (errno == EINTR) continue;
             const std::string motivo = std::strerror(errno);
             ::close(descritor);
             paraComErro(caminho + ": erro de leitura: " + motivo);
         }
-        if (n == 0) break;
-        const std::size_t novos = static_cast<std::size_t>(n);
-        // Only the new bytes can hold the line feed that ends the pending line.
-        std::size_t procura = cheios;
-        std::size_t inicio = 0;
-        cheios += novos;
-        const char* base = bloco.get();
-        while (const void* achado = std::memchr(base + procura, '\n', cheios - procura)) {
-            const auto fim = static_cast<std::size_t>(static_cast<const char*>(achado) - base);
-            carga.linha(std::string_view(base + inicio, fim - inicio), true);
-            inicio = procura = fim + 1;
+        if (n == 0) {
+            lote.texto = std::string_view(lote.memoria.get(), cheios);
+            lote.ultimo = true;
+            pendente = {};
+            return true;
         }
-        if (inicio > 0) {
-            std::memmove(bloco.get(), base + inicio, cheios - inicio);
-            cheios -= inicio;
+        if (semFimDeLinha == cheios &&
+            std::memchr(lote.memoria.get() + cheios, '\n', static_cast<std::size_t>(n)) ==
+                nullptr) {
+            semFimDeLinha += static_cast<std::size_t>(n);
+        }
+        cheios += static_cast<std::size_t>(n);
+    }
+    const char* inicio = lote.memoria.get();
+    const auto* ultimoFim = static_cast<const char*>(::memrchr(inicio, '\n', cheios));
+    const auto inteiras = static_cast<std::size_t>(ultimoFim + 1 - inicio);
+    lote.texto = std::string_view(inicio, inteiras);
+    lote.ultimo = false;
+    pendente = std::string_view(inicio + inteiras, cheios - inteiras);
+    return false;
+}
+
+// Reads the file to its end, whatever size it claims (a pipe claims none). Lots are analysed
+// by the team while the next ones are read, and linked in file order as they come back; only a
+// few lots are held at a time, beside what the records keep.
+void leLotes(int descritor, const std::string& caminho, Carga& carga) {
+    const unsigned trabalhadores = trabalhadoresPossiveis();
+    // Room for a lot in each analysis, one being read and one being linked.
+    std::vector<Lote> anel(std::size_t{trabalhadores} + 2);
+    Analise propria(caminho, acervo().oficina(0));
+    std::optional<Equipe> equipe;  // after the lots, so that it stops before they go
+    std::size_t lidos = 0;
+    std::size_t ligados = 0;
+    const auto ligaOProximo = [&] {
+        Lote& lote = anel[ligados % anel.size()];
+        if (equipe) equipe->espera(lote);
+        carga.liga(lote);
+        ++ligados;
+    };
+    std::string_view pendente;
+    for (bool fim = false; !fim;) {
+        if (lidos - ligados == anel.size()) ligaOProximo();
+        Lote& lote = anel[lidos % anel.size()];
+        fim = enche(lote, descritor, caminho, pendente);
+        lote.temCabecalho = lidos == 0;
+        ++lidos;
+        // A file of one lot is analysed where it is read, with no thread to start.
+        if (!fim && !equipe && trabalhadores > 0) equipe.emplace(caminho, trabalhadores);
+        if (equipe) {
+            equipe->entrega(lote);
+        } else {
+            propria.analisa(lote);
+            lote.analisado = true;
+        }
+        while (ligados < lidos && (!equipe || equipe->pronto(anel[ligados % anel.size()]))) {
+            ligaOProximo();
         }
     }
     ::close(descritor);
-    carga.linha(std::string_view(bloco.get(), cheios), false);
+    while (ligados < lidos) ligaOProximo();
+}
+
+// The same lots over a content held whole, viewed and analysed one after the other.
+void leTexto(std::string_view arquivo, std::string_view conteudo, Carga& carga) {
+    Analise analise(arquivo, acervo().oficina(0));
+    Lote lote;
+    lote.temCabecalho = true;
+    for (;;) {
+        std::size_t inteiras = conteudo.size();
+        lote.ultimo = true;
+        if (conteudo.size() > tamanhoDoLote) {
+            const std::size_t fim = conteudo.rfind('\n', tamanhoDoLote - 1);
+            const std::size_t corte =
+                fim != std::string_view::npos ? fim : conteudo.find('\n', tamanhoDoLote);
+            if (corte != std::string_view::npos) {
+                inteiras = corte + 1;
+                lote.ultimo = false;
+            }
+        }
+        lote.texto = conteudo.substr(0, inteiras);
+        analise.analisa(lote);
+        carga.liga(lote);
+        if (lote.ultimo) return;
+        conteudo.remove_prefix(inteiras);
+        lote.temCabecalho = false;
+    }
 }
 
 }  // namespace
@@ -642,20 +900,21 @@ Leitura::Leitura(std::vector<Candidato*>& listaCandidatos, std::vector<Partido*>
     // list then seldom moves while it grows, and room never used is never touched.
     listaCandidatos.reserve(listaCandidatos.size() + tamanho / 24);
     Carga carga(caminho, listaCandidatos, listaPartidos, listaColigacoes);
-    leLinhas(descritor, caminho, carga);
+    leLotes(descritor, caminho, carga);
 }
 
 void carregaConteudo(std::string_view arquivo, std::string_view conteudo,
                      std::vector<Candidato*>& listaCandidatos, std::vector<Partido*>& listaPartidos,
                      std::vector<Coligacao*>& listaColigacoes) {
-    Carga(arquivo, listaCandidatos, listaPartidos, listaColigacoes).texto(conteudo);
+    Carga carga(arquivo, listaCandidatos, listaPartidos, listaColigacoes);
+    leTexto(arquivo, conteudo, carga);
 }
 
 void liberaCargas() {
     Acervo& registros = acervo();
     registros.coligacoes.libera();
     registros.partidos.libera();
-    registros.candidatos.libera();
+    registros.oficinas.clear();
     registros.textos.libera();
 }
 

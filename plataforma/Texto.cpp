@@ -47,9 +47,10 @@ bool jaCanonica(std::string_view texto) {
     return sim;
 }
 
-// One character break iterator serves the whole run: creating one loads ICU's rules.
+// One character break iterator serves each thread for the whole run: creating one loads ICU's
+// rules, and one iterator cannot walk two texts at once.
 icu::BreakIterator& quebraDeCaracteres() {
-    static const std::unique_ptr<icu::BreakIterator> instancia = [] {
+    thread_local const std::unique_ptr<icu::BreakIterator> instancia = [] {
         UErrorCode estado = U_ZERO_ERROR;
         std::unique_ptr<icu::BreakIterator> bi(
             icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), estado));

@@ -20,6 +20,8 @@
 #include "model/Candidato.hpp"
 #include "model/Coligacao.hpp"
 #include "model/Partido.hpp"
+#include "plataforma/Falha.hpp"
+#include "tests/Parada.hpp"
 
 namespace apurix {
 namespace {
@@ -71,13 +73,19 @@ class LeituraTest : public testing::Test {
             ("apurix-leitura-" + std::to_string(::getpid()) + ".csv");
         std::ofstream(arquivo, std::ios::binary) << conteudo;
         std::istringstream nome(arquivo.string() + "\n");
-        std::streambuf* entrada = std::cin.rdbuf(nome.rdbuf());
+        // Put back as they were even when the load stops by an exception.
+        struct Volta {
+            std::filesystem::path arquivo;
+            std::streambuf* entrada;
+            ~Volta() {
+                std::cin.rdbuf(entrada);
+                std::filesystem::remove(arquivo);
+            }
+        } volta{arquivo, std::cin.rdbuf(nome.rdbuf())};
         candidatos.clear();
         partidos.clear();
         coligacoes.clear();
         Leitura leitura(candidatos, partidos, coligacoes);
-        std::cin.rdbuf(entrada);
-        std::filesystem::remove(arquivo);
     }
 
     // Loads the text into the lists as they stand.
@@ -489,7 +497,8 @@ TEST_F(LeituraDeathTest, Utf8InvalidoParaOProgramaNaLinhaENaColuna) {
 
 // A file of several megabytes, read from disk in blocks: lines cross the blocks' ends, one line
 // is longer than a block, the endings mix CRLF and LF, and the last line has no line feed.
-std::string arquivoGrande() {
+// `depoisDe45000`, when given, is one more line after candidate 45,000, which is line 45,004.
+std::string arquivoGrande(std::string_view depoisDe45000 = {}) {
     std::string conteudo(cabecalho);
     // Appended piece by piece: g++ 12 gives a false -Wrestrict on `"P" + std::string`.
     const auto numero = [&conteudo](int n) { conteudo += std::to_string(n); };
@@ -514,6 +523,10 @@ std::string arquivoGrande() {
             conteudo.append(std::size_t{3} << 20, 'x');
             conteudo += ";P1;7\n";
         }
+        if (k == 45000 && !depoisDe45000.empty()) {
+            conteudo += depoisDe45000;
+            conteudo += '\n';
+        }
     }
     conteudo += "9;9;Último;P0;1";
     return conteudo;
@@ -533,6 +546,48 @@ TEST_F(LeituraDeathTest, ErroDepoisDoPrimeiroBlocoNomeiaALinhaCerta) {
     const std::string conteudo = arquivoGrande() + "\n1;x;Nome;P0;1\n";
     EXPECT_EXIT(carregaDoDisco(conteudo), testing::ExitedWithCode(1),
                 ":60004: o número do candidato não é um número inteiro: \"x\"\n$");
+}
+
+// Lots of the file are checked side by side, yet the line named is always the first bad one in
+// file order, wherever the lots were cut.
+TEST_F(LeituraDeathTest, ErroNumLoteAdianteNomeiaAPrimeiraLinhaRuim) {
+    struct Caso {
+        std::string_view linha;
+        std::string_view mensagem;
+    };
+    const Caso casos[] = {
+        {"1;x;Nome;P0;1", ":45004: o número do candidato não é um número inteiro: \"x\"\n$"},
+        {"1;1;Nome;P0;9.223.372.036.854.775.807",
+         ":45004: com este candidato, o total de votos nominais sai do intervalo"},
+        {"1;1;Nome\xE9;P0;1", ":45004: o byte 0xE9 na coluna 9 não é UTF-8 válido"},
+    };
+    for (const Caso& caso : casos) {
+        // A second bad line, in the last lot, must not be the one named.
+        const std::string conteudo = arquivoGrande(caso.linha) + "\n1;y;Nome;P0;1\n";
+        EXPECT_EXIT(carregaDoDisco(conteudo), testing::ExitedWithCode(1),
+                    std::string(caso.mensagem))
+            << caso.linha;
+    }
+}
+
+// A harness whose stops throw gets the stop of a bad line while other lots are still being
+// checked, and the loader is left able to read the next file.
+TEST_F(LeituraTest, ParadaQueLancaDeixaALeituraPronta) {
+    const TratadorDeParada anterior = trataParadasCom(lancaParada);
+    std::int64_t linha = 0;
+    try {
+        carregaDoDisco(arquivoGrande("1;x;Nome;P0;1"));
+    } catch (const Parada& parada) {
+        linha = parada.linha;
+    }
+    trataParadasCom(anterior);
+    EXPECT_EQ(45004, linha);
+
+    const std::string conteudo = arquivoGrande();
+    carrega(conteudo);
+    const std::vector<std::string> esperado = retrato();
+    carregaDoDisco(conteudo);
+    EXPECT_EQ(esperado, retrato());
 }
 
 }  // namespace
