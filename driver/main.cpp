@@ -17,6 +17,7 @@
 #include "model/Partido.hpp"
 #include "plataforma/Console.hpp"
 #include "plataforma/Falha.hpp"
+#include "plataforma/Memoria.hpp"
 #include "plataforma/Ordenacao.hpp"
 #include "plataforma/Tabela.hpp"
 #include "plataforma/Texto.hpp"
@@ -117,27 +118,39 @@ void relatoriosDeCandidatos() {
         ++i;
     }
 
-    listaCandidatosVotos = listaCandidatos;
+    // The places in the ranking, and each candidate's rank by its place in listaCandidatos.
+    std::vector<std::uint64_t> ordem;
     {
         std::vector<std::int64_t> votos;
-        votos.reserve(listaCandidatosVotos.size());
-        for (const Candidato* candidato : listaCandidatosVotos)
-            votos.push_back(candidato->getVotos());
-        ordenaDecrescente(listaCandidatosVotos, std::move(votos));
+        reservaComPaginasGrandes(votos, listaCandidatos.size());
+        for (const Candidato* candidato : listaCandidatos) votos.push_back(candidato->getVotos());
+        ordem = ordemDecrescente(std::move(votos));
     }
+    reservaComPaginasGrandes(listaCandidatosVotos, ordem.size());
+    for (const std::uint64_t lugar : ordem) listaCandidatosVotos.push_back(listaCandidatos[lugar]);
 
     console::escreveLinha(
         "\n\nCandidatos mais votados (em ordem decrescente de votação e respeitando número de "
         "vagas):");
     i = 1;
-    for (std::size_t k = 0; k < listaCandidatosVotos.size(); ++k) {
-        // The ranking visits the records in no order of memory: ask for the next ones early.
-        if (k + 16 < listaCandidatosVotos.size())
-            __builtin_prefetch(listaCandidatosVotos[k + 16], 1);
-        Candidato* candidato = listaCandidatosVotos[k];
-        if (i <= vagas) escreveNumerada(i, candidato->imprimeCandidato());
-        candidato->setPosicao(i);
+    for (std::size_t k = 0; k < listaCandidatosVotos.size() && i <= vagas; ++k) {
+        escreveNumerada(i, listaCandidatosVotos[k]->imprimeCandidato());
         ++i;
+    }
+    // Each candidate's position is stored in list order, the order the records lie in memory:
+    // in ranking order every store would be a cache miss.
+    {
+        std::vector<std::int64_t> posicoes;
+        reservaComPaginasGrandes(posicoes, ordem.size());
+        posicoes.resize(ordem.size());
+        for (std::size_t k = 0; k < ordem.size(); ++k) {
+            posicoes[ordem[k]] = static_cast<std::int64_t>(k) + 1;
+        }
+        std::vector<std::uint64_t>().swap(ordem);
+        for (std::size_t k = 0; k < posicoes.size(); ++k) {
+            listaCandidatos[k]->setPosicao(posicoes[k]);
+        }
+        i = static_cast<std::int64_t>(posicoes.size()) + 1;
     }
 
     const auto primeiros = static_cast<std::size_t>(vagas);

@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -23,6 +24,21 @@ void* reservaMemoria(std::size_t bytes) {
     if (bytes >= paginaGrande) ::madvise(bloco, bytes, MADV_HUGEPAGE);
 #endif
     return bloco;
+}
+
+void aconselhaPaginasGrandes(const void* inicio, std::size_t bytes) {
+#ifdef MADV_HUGEPAGE
+    constexpr std::uintptr_t paginaGrande = std::uintptr_t{2} << 20;
+    const auto comeco = reinterpret_cast<std::uintptr_t>(inicio);
+    const std::uintptr_t primeira = (comeco + paginaGrande - 1) & ~(paginaGrande - 1);
+    const std::uintptr_t fim = (comeco + bytes) & ~(paginaGrande - 1);
+    if (primeira < fim) {
+        ::madvise(reinterpret_cast<void*>(primeira), fim - primeira, MADV_HUGEPAGE);
+    }
+#else
+    (void)inicio;
+    (void)bytes;
+#endif
 }
 
 void devolveMemoria(void* bloco, std::size_t bytes) {

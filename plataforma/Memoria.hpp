@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <vector>
 
 namespace apurix {
 
@@ -9,6 +10,18 @@ namespace apurix {
 /// are asked to be backed by huge pages, which spares the system a fault every 4 KiB of a
 /// national file's records. Running out of memory stops the program.
 void* reservaMemoria(std::size_t bytes);
+
+/// Asks for the whole huge pages inside the room of a large list, before it is first written, to
+/// be backed by huge pages. Only advice: room already written, or too small, is left as it is.
+void aconselhaPaginasGrandes(const void* inicio, std::size_t bytes);
+
+/// Room for `quantos` elements in the list, with that advice for the room not yet written.
+template <typename Elemento>
+void reservaComPaginasGrandes(std::vector<Elemento>& lista, std::size_t quantos) {
+    lista.reserve(quantos);
+    aconselhaPaginasGrandes(lista.data() + lista.size(),
+                            (lista.capacity() - lista.size()) * sizeof(Elemento));
+}
 
 /// Gives back a block from reservaMemoria, with the size it was asked for.
 void devolveMemoria(void* bloco, std::size_t bytes);

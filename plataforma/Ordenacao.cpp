@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+
+#include "plataforma/Memoria.hpp"
 
 namespace apurix {
 
@@ -30,6 +33,41 @@ void ordenaPorBits(std::span<std::uint64_t> valores, std::span<std::uint64_t> au
     }
     if (valores.data() != destino.data())
         std::copy(valores.begin(), valores.end(), destino.begin());
+}
+
+std::vector<std::uint64_t> ordemDecrescente(std::vector<std::int64_t> chaves) {
+    const std::size_t n = chaves.size();
+    std::vector<std::uint64_t> ordem;
+    // A national file ranks a million candidates: huge pages spare a fault every 4 KiB.
+    reservaComPaginasGrandes(ordem, n);
+    if (n == 0) return ordem;
+    const auto [menor, maior] = std::minmax_element(chaves.begin(), chaves.end());
+    // Each key becomes one word: its distance below the greatest key above its place. Distances
+    // fit when the keys span less than what the places leave free.
+    const auto bitsDoLugar = static_cast<unsigned>(std::bit_width(n - 1));
+    const std::uint64_t amplitude =
+        static_cast<std::uint64_t>(*maior) - static_cast<std::uint64_t>(*menor);
+    const auto bitsDaChave = static_cast<unsigned>(std::bit_width(amplitude));
+    if (bitsDoLugar + bitsDaChave > 64) {
+        for (std::size_t k = 0; k < n; ++k) ordem.push_back(k);
+        std::stable_sort(ordem.begin(), ordem.end(), [&chaves](std::uint64_t a, std::uint64_t b) {
+            return chaves[a] > chaves[b];
+        });
+        return ordem;
+    }
+    // The words are written over the keys, each once its key is read: a signed and an unsigned
+    // integer of one size may share their room.
+    const auto topo = static_cast<std::uint64_t>(*maior);
+    const std::span<std::uint64_t> valores(reinterpret_cast<std::uint64_t*>(chaves.data()), n);
+    for (std::size_t k = 0; k < n; ++k) {
+        valores[k] = (topo - static_cast<std::uint64_t>(chaves[k])) << bitsDoLugar | k;
+    }
+    // The result's room is the scratch of the sort until the places are taken out of the words.
+    ordem.resize(n);
+    ordenaPorBits(valores, ordem, bitsDoLugar, bitsDaChave);
+    const std::uint64_t mascara = (std::uint64_t{1} << bitsDoLugar) - 1;
+    for (std::size_t k = 0; k < n; ++k) ordem[k] = valores[k] & mascara;
+    return ordem;
 }
 
 }  // namespace apurix
