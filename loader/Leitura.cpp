@@ -527,6 +527,7 @@ class Carga {
                        std::optional<std::string_view> textoDaColigacao) {
         // Every party of that name takes the candidate; the candidate keeps the last one.
         Chamados& conhecidos = chamados(nomeDoPartido);
+        const std::string_view nomeGuardado = guardada;
         if (!conhecidos.vazio()) {
             conhecidos.paraCada([&candidato](Partido& partido) {
                 partido.setCandidato(candidato);
@@ -535,7 +536,7 @@ class Carga {
             return;
         }
 
-        Partido& partido = novoPartido(nomeDoPartido, conhecidos);
+        Partido& partido = novoPartido(nomeGuardado, conhecidos);
         Coligacao& coligacao = acervo().coligacoes.cria();
         if (!textoDaColigacao) {
             coligacao.setPartido(partido);
@@ -556,7 +557,8 @@ class Carga {
                 coligacao.setPartido(partido);
             } else {
                 // A partner is always a new party, even when one of that name exists.
-                Partido& parceiro = novoPartido(membro, chamados(membro));
+                Chamados& doMembro = chamados(membro);
+                Partido& parceiro = novoPartido(guardada, doMembro);
                 listaPartidos.push_back(&parceiro);
                 coligacao.setPartido(parceiro);
                 parceiro.setColigacao(coligacao);
@@ -567,16 +569,20 @@ class Carga {
     }
 
     // Parties are indexed as they are appended to listaPartidos, so each entry keeps its order.
+    // `nome` is already kept for the whole run: the party views the spelling its index keeps.
     Partido& novoPartido(std::string_view nome, Chamados& doNome) {
-        Partido& partido = acervo().partidos.cria(acervo().textos.guarda(nome));
+        Partido& partido = acervo().partidos.cria(nome);
         doNome.acrescenta(partido);
         return partido;
     }
 
+    // The parties of the spelling's canonical form; `guardada` is left holding the spelling as
+    // kept for the whole run.
     Chamados& chamados(std::string_view grafia) {
         // Most lines name one of the few parties of the lines just before.
         Lembranca& lembranca = recentes[posicaoRecente(grafia)];
         if (lembranca.chamados != nullptr && lembranca.grafia == grafia) {
+            guardada = lembranca.grafia;
             return *lembranca.chamados;
         }
         Chamados& achados = procura(grafia);
@@ -673,7 +679,7 @@ std::optional<std::string> abre(const std::string& caminho, int& descritor, std:
 
 // The size of a lot: large enough that handing it over costs nothing beside its lines, small
 // enough that a few of them in flight cost little memory.
-constexpr std::size_t tamanhoDoLote = std::size_t{1} << 20;
+constexpr std::size_t tamanhoDoLote = std::size_t{1} << 18;
 
 // How many threads analyse lots beside the one that reads and links them: none on a single
 // processor, and a few at most, since linking in order soon becomes the slower side.
@@ -898,7 +904,7 @@ Leitura::Leitura(std::vector<Candidato*>& listaCandidatos, std::vector<Partido*>
     }
     // Room for as many candidates as a file of that size could hold with lines of 24 bytes: the
     // list then seldom moves while it grows, and room never used is never touched.
-    listaCandidatos.reserve(listaCandidatos.size() + tamanho / 24);
+    reservaComPaginasGrandes(listaCandidatos, listaCandidatos.size() + tamanho / 24);
     Carga carga(caminho, listaCandidatos, listaPartidos, listaColigacoes);
     leLotes(descritor, caminho, carga);
 }
