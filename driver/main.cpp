@@ -2,6 +2,7 @@
 // the coalition and party summaries and the total of nominal votes.
 #include <malloc.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <limits>
@@ -36,11 +37,19 @@ std::vector<Candidato*> listaCandidatosVotos;
 std::span<Candidato* const> subListaCandidatos1;
 std::span<Candidato* const> subListaCandidatos2;
 
-// A numbered line: the number, " - " and the text, written as one text.
-void escreveNumerada(std::int64_t numero, std::string_view texto, std::string_view separador = {},
-                     std::string_view resto = {}) {
-    console::escreveLinha({decimal(numero), " - ", texto, separador, resto});
+// A numbered line: the number, " - " and the text.
+bool numerada(std::string& linha, std::int64_t numero, std::string_view texto,
+              std::string_view separador = {}, std::string_view resto = {}) {
+    linha += decimal(numero);
+    linha += " - ";
+    linha += texto;
+    linha += separador;
+    linha += resto;
+    return true;
 }
+
+// The position in a list as the number of its line, from 1.
+std::int64_t numeroDoLugar(std::size_t lugar) { return static_cast<std::int64_t>(lugar) + 1; }
 
 void conta() {
     for (const Candidato* candidato : listaCandidatos) {
@@ -99,24 +108,22 @@ void marca(Presencas& presencas, std::span<Candidato* const> grupo, std::uint8_t
 // position.
 void escreveAusentes(std::span<Candidato* const> grupo,
                      const std::vector<const std::uint8_t*>& marcas, std::uint8_t outroBit) {
-    for (std::size_t k = 0; k < grupo.size(); ++k) {
-        if ((*marcas[k] & outroBit) == 0) {
-            escreveNumerada(grupo[k]->getPosicao(), grupo[k]->imprimeCandidato());
-        }
-    }
+    console::escreveLinhas(grupo.size(), [&](std::size_t k, std::string& linha) {
+        return (*marcas[k] & outroBit) == 0 &&
+               numerada(linha, grupo[k]->getPosicao(), grupo[k]->imprimeCandidato());
+    });
 }
 
 void relatorioDeVagas() { console::escreveLinha("Número de vagas: " + decimal(vagas) + "\n"); }
 
 void relatoriosDeCandidatos() {
     console::escreveLinha("Vereadores eleitos:");
-    i = 1;
-    for (const Candidato* candidato : listaCandidatos) {
-        if (candidato->isEleito()) {
-            escreveNumerada(i, candidato->imprimeCandidato());
-        }
-        ++i;
-    }
+    console::escreveLinhas(listaCandidatos.size(), [](std::size_t k, std::string& linha) {
+        const Candidato* candidato = listaCandidatos[k];
+        return candidato->isEleito() &&
+               numerada(linha, numeroDoLugar(k), candidato->imprimeCandidato());
+    });
+    i = numeroDoLugar(listaCandidatos.size());
 
     // The places in the ranking, and each candidate's rank by its place in listaCandidatos.
     std::vector<std::uint64_t> ordem;
@@ -132,11 +139,11 @@ void relatoriosDeCandidatos() {
     console::escreveLinha(
         "\n\nCandidatos mais votados (em ordem decrescente de votação e respeitando número de "
         "vagas):");
-    i = 1;
-    for (std::size_t k = 0; k < listaCandidatosVotos.size() && i <= vagas; ++k) {
-        escreveNumerada(i, listaCandidatosVotos[k]->imprimeCandidato());
-        ++i;
-    }
+    console::escreveLinhas(std::min(listaCandidatosVotos.size(), static_cast<std::size_t>(vagas)),
+                           [](std::size_t k, std::string& linha) {
+                               return numerada(linha, numeroDoLugar(k),
+                                               listaCandidatosVotos[k]->imprimeCandidato());
+                           });
     // Each candidate's position is stored in list order, the order the records lie in memory:
     // in ranking order every store would be a cache miss.
     {
@@ -175,22 +182,21 @@ void relatoriosDeCandidatos() {
 void resumos() {
     ordenaDecrescente(listaColigacoes, std::move(chavesColigacoes));
     console::escreveLinha("\n\nVotação (nominal) das coligações e número de candidatos eleitos:");
-    i = 1;
-    for (const Coligacao* coligacao : listaColigacoes) {
-        escreveNumerada(i, coligacao->imprimeColigacao());
-        ++i;
-    }
+    console::escreveLinhas(listaColigacoes.size(), [](std::size_t k, std::string& linha) {
+        return numerada(linha, numeroDoLugar(k), listaColigacoes[k]->imprimeColigacao());
+    });
+    i = numeroDoLugar(listaColigacoes.size());
 
     ordenaDecrescente(listaPartidos, std::move(chavesPartidos));
     console::escreveLinha("\n\nVotação (nominal) dos partidos e número de candidatos eleitos:");
-    i = 1;
-    for (const Partido* partido : listaPartidos) {
+    console::escreveLinhas(listaPartidos.size(), [](std::size_t k, std::string& linha) {
         // A party without candidates is left out but keeps its place in the numbering.
-        if (partido->qtdCandidatos() > 0) {
-            escreveNumerada(i, partido->getNome(), ", ", partido->votacaoNominal());
-        }
-        ++i;
-    }
+        const Partido* partido = listaPartidos[k];
+        return partido->qtdCandidatos() > 0 && numerada(linha, numeroDoLugar(k),
+                                                        partido->getNome(), ", ",
+                                                        partido->votacaoNominal());
+    });
+    i = numeroDoLugar(listaPartidos.size());
 
     console::escreveLinha("\n\nTotal de votos nominais: " + decimal(tvotos));
 }
