@@ -37,8 +37,8 @@ std::string Candidato::imprimeCandidato() const {
         falhaInterna("imprimeCandidato", "o partido do candidato não tem coligação");
     }
     // A coalition of a single party is not named on the candidate's line.
-    const std::string membros =
-        coligacao->qtdPartidos() < 2 ? std::string() : coligacao->nomesDosPartidos();
+    const std::string_view membros =
+        coligacao->qtdPartidos() < 2 ? std::string_view() : coligacao->nomesGuardados();
     const std::string votosEmTexto = decimal(votos);
     const std::string_view partidoDoCandidato = partido->getNome();
     const std::string_view nomeDoCandidato = getNome();
