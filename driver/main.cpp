@@ -35,6 +35,16 @@ std::vector<Candidato*> listaCandidatosVotos;
 std::span<Candidato* const> subListaCandidatos1;
 std::span<Candidato* const> subListaCandidatos2;
 
+// The loops in order of votes visit records scattered in memory: the record `distancia` places
+// ahead is asked for early, and at half that distance the text it points to, by then in cache.
+constexpr std::size_t distancia = 16;
+
+template <typename Registro, typename Texto>
+void antecipa(std::span<Registro* const> lista, std::size_t k, Texto&& texto) {
+    if (k + distancia < lista.size()) __builtin_prefetch(lista[k + distancia]);
+    if (k + distancia / 2 < lista.size()) __builtin_prefetch(texto(*lista[k + distancia / 2]));
+}
+
 // A numbered line: the number, " - " and the text, written as one text.
 void escreveNumerada(std::int64_t numero, std::string_view texto, std::string_view separador = {},
                      std::string_view resto = {}) {
@@ -60,6 +70,9 @@ void verificaFiguras() {
     for (const Coligacao* coligacao : listaColigacoes) {
         coligacao->totaldeCandidatosEleitos();
         chavesColigacoes.push_back(coligacao->totaldeVotosColigacao());
+        // The names are joined here, in the order the coalitions were made, where their parties
+        // lie close together in memory, and not later in the order of votes.
+        coligacao->nomesGuardados();
     }
     chavesPartidos.reserve(listaPartidos.size());
     for (const Partido* partido : listaPartidos) {
@@ -163,15 +176,20 @@ void resumos() {
     ordenaDecrescente(listaColigacoes, std::move(chavesColigacoes));
     console::escreveLinha("\n\nVotação (nominal) das coligações e número de candidatos eleitos:");
     i = 1;
-    for (const Coligacao* coligacao : listaColigacoes) {
-        escreveNumerada(i, coligacao->imprimeColigacao());
+    for (std::size_t k = 0; k < listaColigacoes.size(); ++k) {
+        antecipa(std::span<Coligacao* const>(listaColigacoes), k,
+                 [](const Coligacao& c) { return c.nomesGuardados().data(); });
+        escreveNumerada(i, listaColigacoes[k]->imprimeColigacao());
         ++i;
     }
 
     ordenaDecrescente(listaPartidos, std::move(chavesPartidos));
     console::escreveLinha("\n\nVotação (nominal) dos partidos e número de candidatos eleitos:");
     i = 1;
-    for (const Partido* partido : listaPartidos) {
+    for (std::size_t k = 0; k < listaPartidos.size(); ++k) {
+        antecipa(std::span<Partido* const>(listaPartidos), k,
+                 [](const Partido& p) { return p.getNome().data(); });
+        const Partido* partido = listaPartidos[k];
         // A party without candidates is left out but keeps its place in the numbering.
         if (partido->qtdCandidatos() > 0) {
             escreveNumerada(i, partido->getNome(), ", ", partido->votacaoNominal());
