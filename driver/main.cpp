@@ -179,7 +179,13 @@ void resumos() {
     for (std::size_t k = 0; k < listaColigacoes.size(); ++k) {
         antecipa(std::span<Coligacao* const>(listaColigacoes), k,
                  [](const Coligacao& c) { return c.nomesGuardados().data(); });
-        escreveNumerada(i, listaColigacoes[k]->imprimeColigacao());
+        // The text of imprimeColigacao, given to the console in pieces: no line of its own is
+        // built and freed for each of a file's coalitions.
+        const Coligacao* coligacao = listaColigacoes[k];
+        const std::int64_t eleitos = coligacao->totaldeCandidatosEleitos();
+        console::escreveLinha({decimal(i), " - Coligacao: ", coligacao->nomesGuardados(), ", ",
+                               decimal(coligacao->totaldeVotosColigacao()), " votos, ",
+                               decimal(eleitos), terminacaoEleitos(eleitos)});
         ++i;
     }
 
@@ -192,7 +198,11 @@ void resumos() {
         const Partido* partido = listaPartidos[k];
         // A party without candidates is left out but keeps its place in the numbering.
         if (partido->qtdCandidatos() > 0) {
-            escreveNumerada(i, partido->getNome(), ", ", partido->votacaoNominal());
+            // The name and the text of votacaoNominal, in pieces as well.
+            const std::int64_t eleitos = partido->qtdCandidatosEleitos();
+            console::escreveLinha({decimal(i), " - ", partido->getNome(), ", ",
+                                   decimal(partido->qtdVotosNominais()), " votos, ",
+                                   decimal(eleitos), terminacaoEleitos(eleitos)});
         }
         ++i;
     }
