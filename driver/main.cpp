@@ -45,6 +45,30 @@ void antecipa(std::span<Registro* const> lista, std::size_t k, Texto&& texto) {
     if (k + distancia / 2 < lista.size()) __builtin_prefetch(texto(*lista[k + distancia / 2]));
 }
 
+// A candidate's line reads five things, each found through the one before: its name and party,
+// the party's name and coalition, the coalition's names. Each is asked for a few places after
+// the record it is found through, which `distancia` places ahead is asked for by the loop.
+void antecipaLinhas(std::span<Candidato* const> lista, std::size_t k) {
+    const std::size_t n = lista.size();
+    if (k + 3 * distancia / 4 < n) {
+        const Candidato* candidato = lista[k + 3 * distancia / 4];
+        __builtin_prefetch(candidato->getNome().data());
+        __builtin_prefetch(candidato->partidoLigado());
+    }
+    if (k + distancia / 2 < n) {
+        if (const Partido* partido = lista[k + distancia / 2]->partidoLigado()) {
+            __builtin_prefetch(partido->getNome().data());
+            __builtin_prefetch(partido->getColigacao());
+        }
+    }
+    if (k + distancia / 4 < n) {
+        const Partido* partido = lista[k + distancia / 4]->partidoLigado();
+        if (partido != nullptr && partido->getColigacao() != nullptr) {
+            __builtin_prefetch(partido->getColigacao()->nomesGuardados().data());
+        }
+    }
+}
+
 // A numbered line: the number, " - " and the text, written as one text.
 void escreveNumerada(std::int64_t numero, std::string_view texto, std::string_view separador = {},
                      std::string_view resto = {}) {
@@ -96,8 +120,9 @@ void marca(Presencas& presencas, std::span<Candidato* const> grupo, std::uint8_t
            std::vector<const std::uint8_t*>& marcas) {
     std::string normalizada;
     marcas.reserve(grupo.size());
-    for (const Candidato* candidato : grupo) {
-        std::string_view forma = formaCanonica(candidato->getNome(), normalizada);
+    for (std::size_t k = 0; k < grupo.size(); ++k) {
+        antecipa(grupo, k, [](const Candidato& c) { return c.getNome().data(); });
+        std::string_view forma = formaCanonica(grupo[k]->getNome(), normalizada);
         if (forma.data() == normalizada.data()) forma = presencas.formas.emplace_back(forma);
         auto* entrada = presencas.porNome.procura(forma);
         if (entrada == nullptr) entrada = &presencas.porNome.acrescenta(forma);
@@ -112,6 +137,11 @@ void marca(Presencas& presencas, std::span<Candidato* const> grupo, std::uint8_t
 void escreveAusentes(std::span<Candidato* const> grupo,
                      const std::vector<const std::uint8_t*>& marcas, std::uint8_t outroBit) {
     for (std::size_t k = 0; k < grupo.size(); ++k) {
+        if (k + distancia < grupo.size()) {
+            __builtin_prefetch(grupo[k + distancia]);
+            __builtin_prefetch(marcas[k + distancia]);
+        }
+        antecipaLinhas(grupo, k);
         if ((*marcas[k] & outroBit) == 0) {
             escreveNumerada(grupo[k]->getPosicao(), grupo[k]->imprimeCandidato());
         }
@@ -139,21 +169,23 @@ void relatoriosDeCandidatos() {
         ordenaDecrescente(listaCandidatosVotos, std::move(votos));
     }
 
+    // Only the first `vagas` of the ranking have a line.
+    const auto primeiros = static_cast<std::size_t>(vagas);
     console::escreveLinha(
         "\n\nCandidatos mais votados (em ordem decrescente de votação e respeitando número de "
         "vagas):");
     i = 1;
     for (std::size_t k = 0; k < listaCandidatosVotos.size(); ++k) {
         // The ranking visits the records in no order of memory: ask for the next ones early.
-        if (k + 16 < listaCandidatosVotos.size())
-            __builtin_prefetch(listaCandidatosVotos[k + 16], 1);
+        if (k + distancia < listaCandidatosVotos.size())
+            __builtin_prefetch(listaCandidatosVotos[k + distancia], 1);
+        antecipaLinhas(std::span<Candidato* const>(listaCandidatosVotos).first(primeiros), k);
         Candidato* candidato = listaCandidatosVotos[k];
         if (i <= vagas) escreveNumerada(i, candidato->imprimeCandidato());
         candidato->setPosicao(i);
         ++i;
     }
 
-    const auto primeiros = static_cast<std::size_t>(vagas);
     subListaCandidatos1 = std::span<Candidato* const>(listaCandidatos).first(primeiros);
     subListaCandidatos2 = std::span<Candidato* const>(listaCandidatosVotos).first(primeiros);
 

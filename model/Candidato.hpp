@@ -33,6 +33,9 @@ class Candidato {
     /// Links the candidate to the party, replacing any earlier link; the party's list is untouched.
     void setPartido(Partido& partido);
 
+    /// The party of the last setPartido, or null: the driver reads ahead through it.
+    const Partido* partidoLigado() const { return partido; }
+
     /// The report line: name, party, votes and the parties of the party's coalition. Stops the
     /// program when the candidate has no party or the party no coalition.
     std::string imprimeCandidato() const;
