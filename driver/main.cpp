@@ -37,6 +37,40 @@ std::vector<Candidato*> listaCandidatosVotos;
 std::span<Candidato* const> subListaCandidatos1;
 std::span<Candidato* const> subListaCandidatos2;
 
+// The loops in order of votes visit records scattered in memory: the record `distancia` places
+// ahead is asked for early, and at half that distance the text it points to, by then in cache.
+constexpr std::size_t distancia = 16;
+
+template <typename Registro, typename Texto>
+void antecipa(std::span<Registro* const> lista, std::size_t k, Texto&& texto) {
+    if (k + distancia < lista.size()) __builtin_prefetch(lista[k + distancia]);
+    if (k + distancia / 2 < lista.size()) __builtin_prefetch(texto(*lista[k + distancia / 2]));
+}
+
+// A candidate's line reads five things, each found through the one before: its name and party,
+// the party's name and coalition, the coalition's names. Each is asked for a few places after
+// the record it is found through, which `distancia` places ahead is asked for by the loop.
+void antecipaLinhas(std::span<Candidato* const> lista, std::size_t k) {
+    const std::size_t n = lista.size();
+    if (k + 3 * distancia / 4 < n) {
+        const Candidato* candidato = lista[k + 3 * distancia / 4];
+        __builtin_prefetch(candidato->getNome().data());
+        __builtin_prefetch(candidato->partidoLigado());
+    }
+    if (k + distancia / 2 < n) {
+        if (const Partido* partido = lista[k + distancia / 2]->partidoLigado()) {
+            __builtin_prefetch(partido->getNome().data());
+            __builtin_prefetch(partido->getColigacao());
+        }
+    }
+    if (k + distancia / 4 < n) {
+        const Partido* partido = lista[k + distancia / 4]->partidoLigado();
+        if (partido != nullptr && partido->getColigacao() != nullptr) {
+            __builtin_prefetch(partido->getColigacao()->nomesGuardados().data());
+        }
+    }
+}
+
 // A numbered line: the number, " - " and the text.
 bool numerada(std::string& linha, std::int64_t numero, std::string_view texto,
               std::string_view separador = {}, std::string_view resto = {}) {
@@ -70,6 +104,10 @@ void verificaFiguras() {
     for (const Coligacao* coligacao : listaColigacoes) {
         coligacao->totaldeCandidatosEleitos();
         chavesColigacoes.push_back(coligacao->totaldeVotosColigacao());
+        // The names are joined here, in the order the coalitions were made, where their parties
+        // lie close together in memory, and not later in the order of votes. The lines are then
+        // made on several threads from figures and names that no longer change.
+        coligacao->nomesGuardados();
     }
     chavesPartidos.reserve(listaPartidos.size());
     for (const Partido* partido : listaPartidos) {
@@ -93,8 +131,9 @@ void marca(Presencas& presencas, std::span<Candidato* const> grupo, std::uint8_t
            std::vector<const std::uint8_t*>& marcas) {
     std::string normalizada;
     marcas.reserve(grupo.size());
-    for (const Candidato* candidato : grupo) {
-        std::string_view forma = formaCanonica(candidato->getNome(), normalizada);
+    for (std::size_t k = 0; k < grupo.size(); ++k) {
+        antecipa(grupo, k, [](const Candidato& c) { return c.getNome().data(); });
+        std::string_view forma = formaCanonica(grupo[k]->getNome(), normalizada);
         if (forma.data() == normalizada.data()) forma = presencas.formas.emplace_back(forma);
         auto* entrada = presencas.porNome.procura(forma);
         if (entrada == nullptr) entrada = &presencas.porNome.acrescenta(forma);
@@ -109,6 +148,11 @@ void marca(Presencas& presencas, std::span<Candidato* const> grupo, std::uint8_t
 void escreveAusentes(std::span<Candidato* const> grupo,
                      const std::vector<const std::uint8_t*>& marcas, std::uint8_t outroBit) {
     console::escreveLinhas(grupo.size(), [&](std::size_t k, std::string& linha) {
+        if (k + distancia < grupo.size()) {
+            __builtin_prefetch(grupo[k + distancia]);
+            __builtin_prefetch(marcas[k + distancia]);
+        }
+        antecipaLinhas(grupo, k);
         return (*marcas[k] & outroBit) == 0 &&
                numerada(linha, grupo[k]->getPosicao(), grupo[k]->imprimeCandidato());
     });
@@ -139,11 +183,14 @@ void relatoriosDeCandidatos() {
     console::escreveLinha(
         "\n\nCandidatos mais votados (em ordem decrescente de votação e respeitando número de "
         "vagas):");
-    console::escreveLinhas(std::min(listaCandidatosVotos.size(), static_cast<std::size_t>(vagas)),
-                           [](std::size_t k, std::string& linha) {
-                               return numerada(linha, numeroDoLugar(k),
-                                               listaCandidatosVotos[k]->imprimeCandidato());
-                           });
+    const std::span<Candidato* const> ranking = std::span<Candidato* const>(listaCandidatosVotos)
+                                                    .first(std::min(listaCandidatosVotos.size(),
+                                                                    static_cast<std::size_t>(vagas)));
+    console::escreveLinhas(ranking.size(), [ranking](std::size_t k, std::string& linha) {
+        if (k + distancia < ranking.size()) __builtin_prefetch(ranking[k + distancia]);
+        antecipaLinhas(ranking, k);
+        return numerada(linha, numeroDoLugar(k), ranking[k]->imprimeCandidato());
+    });
     // Each candidate's position is stored in list order, the order the records lie in memory:
     // in ranking order every store would be a cache miss.
     {
@@ -183,6 +230,8 @@ void resumos() {
     ordenaDecrescente(listaColigacoes, std::move(chavesColigacoes));
     console::escreveLinha("\n\nVotação (nominal) das coligações e número de candidatos eleitos:");
     console::escreveLinhas(listaColigacoes.size(), [](std::size_t k, std::string& linha) {
+        antecipa(std::span<Coligacao* const>(listaColigacoes), k,
+                 [](const Coligacao& c) { return c.nomesGuardados().data(); });
         return numerada(linha, numeroDoLugar(k), listaColigacoes[k]->imprimeColigacao());
     });
     i = numeroDoLugar(listaColigacoes.size());
@@ -190,6 +239,8 @@ void resumos() {
     ordenaDecrescente(listaPartidos, std::move(chavesPartidos));
     console::escreveLinha("\n\nVotação (nominal) dos partidos e número de candidatos eleitos:");
     console::escreveLinhas(listaPartidos.size(), [](std::size_t k, std::string& linha) {
+        antecipa(std::span<Partido* const>(listaPartidos), k,
+                 [](const Partido& p) { return p.getNome().data(); });
         // A party without candidates is left out but keeps its place in the numbering.
         const Partido* partido = listaPartidos[k];
         return partido->qtdCandidatos() > 0 && numerada(linha, numeroDoLugar(k),

@@ -8,7 +8,13 @@
 namespace apurix {
 
 Candidato::Candidato(bool eleito, std::int64_t numero, std::string_view nome, std::int64_t votos)
-    : eleito(eleito), numero(numero), nome(nome), votos(votos) {}
+    : nome(nome.data()),
+      tamanhoDoNome(static_cast<std::uint32_t>(nome.size())),
+      eleito(eleito),
+      numero(numero),
+      votos(votos) {
+    if (nome.size() > UINT32_MAX) falhaInterna("Candidato", "nome de 4 GiB ou mais");
+}
 
 std::int64_t Candidato::getPosicao() const {
     if (!temPosicao) falhaInterna("getPosicao", "o candidato ainda não tem posição no ranking");
@@ -20,7 +26,7 @@ void Candidato::setPosicao(std::int64_t novaPosicao) {
     temPosicao = true;
 }
 
-std::string Candidato::getCandidato() const { return std::string(nome); }
+std::string Candidato::getCandidato() const { return std::string(getNome()); }
 
 void Candidato::setPartido(Partido& novoPartido) { partido = &novoPartido; }
 
@@ -31,15 +37,16 @@ std::string Candidato::imprimeCandidato() const {
         falhaInterna("imprimeCandidato", "o partido do candidato não tem coligação");
     }
     // A coalition of a single party is not named on the candidate's line.
-    const std::string membros =
-        coligacao->qtdPartidos() < 2 ? std::string() : coligacao->nomesDosPartidos();
+    const std::string_view membros =
+        coligacao->qtdPartidos() < 2 ? std::string_view() : coligacao->nomesGuardados();
     const std::string votosEmTexto = decimal(votos);
     const std::string_view partidoDoCandidato = partido->getNome();
+    const std::string_view nomeDoCandidato = getNome();
 
     std::string linha;
-    linha.reserve(nome.size() + partidoDoCandidato.size() + votosEmTexto.size() + membros.size() +
-                  32);
-    linha += nome;
+    linha.reserve(nomeDoCandidato.size() + partidoDoCandidato.size() + votosEmTexto.size() +
+                  membros.size() + 32);
+    linha += nomeDoCandidato;
     linha += " (";
     linha += partidoDoCandidato;
     linha += ", ";

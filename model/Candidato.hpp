@@ -12,6 +12,7 @@ class Partido;
 class Candidato {
   public:
     /// The name is a view: its text must outlive the candidate, as the loader's file text does.
+    /// A name of 4 GiB or more is a programming error: the loader refuses lines that long.
     Candidato(bool eleito, std::int64_t numero, std::string_view nome, std::int64_t votos);
 
     // Records are linked by address, so they are never copied.
@@ -19,7 +20,7 @@ class Candidato {
     Candidato& operator=(const Candidato&) = delete;
 
     bool isEleito() const { return eleito; }
-    std::string_view getNome() const { return nome; }
+    std::string_view getNome() const { return {nome, tamanhoDoNome}; }
     std::int64_t getVotos() const { return votos; }
 
     /// The ranking position last stored; stops the program when none was ever stored.
@@ -32,19 +33,26 @@ class Candidato {
     /// Links the candidate to the party, replacing any earlier link; the party's list is untouched.
     void setPartido(Partido& partido);
 
+    /// The party of the last setPartido, or null: the driver reads ahead through it.
+    const Partido* partidoLigado() const { return partido; }
+
     /// The report line: name, party, votes and the parties of the party's coalition. Stops the
     /// program when the candidate has no party or the party no coalition.
     std::string imprimeCandidato() const;
 
   private:
+    // The name's length and the two marks share one word: a national file has a million
+    // candidates, and every byte of them is memory the run must clear.
+    const char* nome;
+    std::uint32_t tamanhoDoNome;
     bool eleito;
-    bool temPosicao = false;  // beside eleito, where it costs no room: a national file has
-                              // a million candidates
+    bool temPosicao = false;
     [[maybe_unused]] std::int64_t numero;  // read from the file; no report shows it
-    std::string_view nome;
     std::int64_t votos;
     std::int64_t posicao = 0;
     Partido* partido = nullptr;
 };
+
+static_assert(sizeof(Candidato) == 48);
 
 }  // namespace apurix

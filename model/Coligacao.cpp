@@ -1,15 +1,25 @@
 #include "model/Coligacao.hpp"
 
+#include <algorithm>
+
 #include "model/Partido.hpp"
+#include "plataforma/DepositoDeTextos.hpp"
 #include "plataforma/Falha.hpp"
 #include "plataforma/Texto.hpp"
 
 namespace apurix {
 
+// The names joined are kept in the store of texts, which gives its room back once every coalition
+// is gone.
+Coligacao::Coligacao() { depositoDeTextos().acolhe(); }
+
+Coligacao::~Coligacao() { depositoDeTextos().despede(); }
+
 void Coligacao::setPartido(Partido& membro) {
-    // Most coalitions have a few parties: one small allocation serves them.
-    if (partido.capacity() == 0) partido.reserve(3);
-    partido.push_back(&membro);
+    partido.acrescenta(&membro);
+    // The names kept before, if any, stay in the store unused: a coalition the loader builds is
+    // complete before anything asks for them.
+    tamanhoDosNomes = naoGuardados;
     eleitos = {};
     votos = {};
 }
@@ -26,7 +36,7 @@ std::int64_t Coligacao::somaDosPartidos(Figura& figura, std::int64_t (Partido::*
                                         std::string_view oQue) const {
     if (figura.versao == versaoDosPartidos()) return figura.valor;
     std::int64_t total = 0;
-    for (const Partido* membro : partido) {
+    for (const Partido* membro : partido.itens()) {
         total = somaVerificada(total, (membro->*parcela)(), [&] {
             return std::string(oQue) + " da coligação \"" + nomesDosPartidos() + "\"";
         });
@@ -37,14 +47,14 @@ std::int64_t Coligacao::somaDosPartidos(Figura& figura, std::int64_t (Partido::*
 
 std::string Coligacao::imprimeColigacao() const {
     const std::int64_t eleitos = totaldeCandidatosEleitos();
-    const std::string nomes = nomesDosPartidos();
+    const std::string_view nomesDosMembros = nomesGuardados();
     const std::string votos = decimal(totaldeVotosColigacao());
     const std::string contagem = decimal(eleitos);
     const std::string_view terminacao = terminacaoEleitos(eleitos);
     std::string texto;
-    texto.reserve(nomes.size() + votos.size() + contagem.size() + terminacao.size() + 21);
+    texto.reserve(nomesDosMembros.size() + votos.size() + contagem.size() + terminacao.size() + 21);
     texto += "Coligacao: ";
-    texto += nomes;
+    texto += nomesDosMembros;
     texto += ", ";
     texto += votos;
     texto += " votos, ";
@@ -53,18 +63,29 @@ std::string Coligacao::imprimeColigacao() const {
     return texto;
 }
 
-std::string Coligacao::nomesDosPartidos() const {
-    if (partido.empty()) return {};
-    const std::string_view ultimo = partido.back()->getNome();
-    std::size_t tamanho = 0;
-    for (const Partido* membro : partido) tamanho += membro->getNome().size() + 3;
-    std::string nomes;
-    nomes.reserve(tamanho);
-    for (const Partido* membro : partido) {
-        nomes += membro->getNome();
-        if (!equivalentes(membro->getNome(), ultimo)) nomes += " / ";
+void Coligacao::guardaNomes() const {
+    const auto membros = partido.itens();
+    if (membros.size() < 2) {
+        // No separator follows a single name, which is then the whole text: the party's own.
+        const std::string_view unico = membros.empty() ? std::string_view() : membros[0]->getNome();
+        nomes = unico.data();
+        tamanhoDosNomes = static_cast<std::uint32_t>(unico.size());
+        return;
     }
-    return nomes;
+    const std::string_view ultimo = membros.back()->getNome();
+    // The last name is never followed by a separator, as it is equivalent to itself.
+    std::size_t tamanho = 3 * (membros.size() - 1);
+    for (const Partido* membro : membros) tamanho += membro->getNome().size();
+    if (tamanho >= naoGuardados) falhaInterna("nomesDosPartidos", "nomes de 4 GiB ou mais");
+    char* const texto = depositoDeTextos().reserva(tamanho);
+    char* fim = texto;
+    for (const Partido* membro : membros) {
+        const std::string_view nome = membro->getNome();
+        fim = std::copy(nome.begin(), nome.end(), fim);
+        if (!equivalentes(nome, ultimo)) fim = std::copy_n(" / ", 3, fim);
+    }
+    nomes = texto;
+    tamanhoDosNomes = static_cast<std::uint32_t>(fim - texto);
 }
 
 }  // namespace apurix

@@ -6,23 +6,29 @@
 #include <string_view>
 #include <vector>
 
+#include "plataforma/ListaCurta.hpp"
+
 namespace apurix {
 
 class Partido;
 
 class Coligacao {
   public:
-    Coligacao() = default;
+    Coligacao();
+    ~Coligacao();
 
     // Records are linked by address, so they are never copied.
     Coligacao(const Coligacao&) = delete;
     Coligacao& operator=(const Coligacao&) = delete;
 
     /// A copy of the list of member parties, in attachment order.
-    std::vector<Partido*> getPartido() const { return partido; }
+    std::vector<Partido*> getPartido() const {
+        const auto lista = partido.itens();
+        return {lista.begin(), lista.end()};
+    }
 
     /// The length of that list, without the copy.
-    std::size_t qtdPartidos() const { return partido.size(); }
+    std::size_t qtdPartidos() const { return partido.qtd(); }
 
     /// Appends the party, even one already attached; the party's own link is untouched.
     void setPartido(Partido& membro);
@@ -38,7 +44,15 @@ class Coligacao {
 
     /// The member names in list order, each followed by " / " unless it equals the name of the
     /// last party: A, B, A gives "AB / A".
-    std::string nomesDosPartidos() const;
+    std::string nomesDosPartidos() const { return std::string(nomesGuardados()); }
+
+    /// The same text as a view, computed at the first call and kept until the next setPartido,
+    /// which leaves the view valid but no longer current: the summary and every candidate line
+    /// ask for it. Party names never change, so only a new member makes it stale.
+    std::string_view nomesGuardados() const {
+        if (tamanhoDosNomes == naoGuardados) guardaNomes();
+        return {nomes, tamanhoDosNomes};
+    }
 
   private:
     // A figure with the version of the parties it was summed at: the summary asks for each
@@ -52,9 +66,19 @@ class Coligacao {
     std::int64_t somaDosPartidos(Figura& figura, std::int64_t (Partido::*parcela)() const,
                                  std::string_view oQue) const;
 
-    std::vector<Partido*> partido;
+    static constexpr std::uint32_t naoGuardados = UINT32_MAX;
+
+    void guardaNomes() const;
+
+    // Most coalitions have one or two parties: they are held in place. The length of the names
+    // fills the room the list leaves after its own, and the record is one cache line.
+    [[no_unique_address]] ListaCurta<Partido, 2> partido;
+    mutable std::uint32_t tamanhoDosNomes = naoGuardados;
+    mutable const char* nomes = nullptr;
     mutable Figura eleitos;
     mutable Figura votos;
 };
+
+static_assert(sizeof(Coligacao) == 64);
 
 }  // namespace apurix

@@ -13,35 +13,30 @@ std::uint64_t versaoAtual = 1;
 
 std::uint64_t versaoDosPartidos() { return versaoAtual; }
 
-Partido::Partido(std::string_view nome) : nome(nome) {}
+Partido::Partido(std::string_view nome)
+    : nome(nome.data()), tamanhoDoNome(static_cast<std::uint32_t>(nome.size())) {
+    if (nome.size() > UINT32_MAX) falhaInterna("Partido", "nome de 4 GiB ou mais");
+}
 
-std::string Partido::getPartido() const { return std::string(nome); }
+std::string Partido::getPartido() const { return std::string(getNome()); }
 
 void Partido::setCandidato(Candidato& candidato) {
-    candidatos.push_back(&candidato);
+    candidatos.acrescenta(&candidato);
     ++versaoAtual;
     votosEstouraram = votosEstouraram ||
                       __builtin_add_overflow(votosAteAgora, candidato.getVotos(), &votosAteAgora);
-    if (candidato.isEleito()) {
-        eleitosEstouraram =
-            eleitosEstouraram || __builtin_add_overflow(eleitosAteAgora, 1, &eleitosAteAgora);
-    }
+    if (candidato.isEleito()) ++eleitosAteAgora;
 }
 
 void Partido::setColigacao(Coligacao& novaColigacao) { coligacao = &novaColigacao; }
 
 std::int64_t Partido::qtdVotosNominais() const {
     if (votosEstouraram)
-        paraPorEstouro("a soma dos votos do partido \"" + std::string(nome) + "\"");
+        paraPorEstouro("a soma dos votos do partido \"" + std::string(getNome()) + "\"");
     return votosAteAgora;
 }
 
-std::int64_t Partido::qtdCandidatosEleitos() const {
-    if (eleitosEstouraram) {
-        paraPorEstouro("a contagem de eleitos do partido \"" + std::string(nome) + "\"");
-    }
-    return eleitosAteAgora;
-}
+std::int64_t Partido::qtdCandidatosEleitos() const { return eleitosAteAgora; }
 
 std::string Partido::votacaoNominal() const {
     const std::int64_t eleitos = qtdCandidatosEleitos();
@@ -59,7 +54,7 @@ std::string Partido::votacaoNominal() const {
 
 std::string Partido::imprimePartido() const {
     std::string texto;
-    for (const Candidato* candidato : candidatos) {
+    for (const Candidato* candidato : candidatos.itens()) {
         texto += '\n';
         texto += candidato->imprimeCandidato();
     }

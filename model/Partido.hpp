@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "plataforma/ListaCurta.hpp"
+
 namespace apurix {
 
 class Candidato;
@@ -14,22 +16,26 @@ class Coligacao;
 class Partido {
   public:
     /// The name is a view: its text must outlive the party, as the loader's file text does.
+    /// A name of 4 GiB or more is a programming error: the loader refuses lines that long.
     explicit Partido(std::string_view nome);
 
     // Records are linked by address, so they are never copied.
     Partido(const Partido&) = delete;
     Partido& operator=(const Partido&) = delete;
 
-    std::string_view getNome() const { return nome; }
+    std::string_view getNome() const { return {nome, tamanhoDoNome}; }
 
     /// A new text equal to the name.
     std::string getPartido() const;
 
     /// A copy of the list of the party's candidates, in attachment order.
-    std::vector<Candidato*> getCandidato() const { return candidatos; }
+    std::vector<Candidato*> getCandidato() const {
+        const auto lista = candidatos.itens();
+        return {lista.begin(), lista.end()};
+    }
 
     /// The length of that list, without the copy.
-    std::size_t qtdCandidatos() const { return candidatos.size(); }
+    std::size_t qtdCandidatos() const { return candidatos.qtd(); }
 
     /// Appends the candidate, even one already attached; the candidate's own link is untouched.
     void setCandidato(Candidato& candidato);
@@ -56,18 +62,25 @@ class Partido {
     std::string imprimePartido() const;
 
   private:
-    std::string_view nome;
-    std::vector<Candidato*> candidatos;
-    Coligacao* coligacao = nullptr;
+    // Every byte counts: the parties of a file may outnumber its candidates two to one.
+    const char* nome;
+    std::uint32_t tamanhoDoNome;
     // The figures of the candidates attached so far, summed in attachment order as each one
     // arrives: a candidate's votes and mark never change, so these equal a fresh walk of the
-    // list, and the summaries of a million candidates need no walk at all. A sum that left the
-    // signed 64-bit range on the way stays out of range, as a walk would find it.
-    std::int64_t votosAteAgora = 0;
-    std::int64_t eleitosAteAgora = 0;
+    // list, and the summaries of a million candidates need no walk at all. A sum of votes that
+    // left the signed 64-bit range on the way stays out of range, as a walk would find it. The
+    // elected are never more than the attachments, which a 32-bit length bounds, so their count
+    // cannot leave the range.
+    std::uint32_t eleitosAteAgora = 0;
+    // Most parties have one candidate or none: one is held in place. The mark beside it fills
+    // the room the list leaves after its length.
+    [[no_unique_address]] ListaCurta<Candidato, 1> candidatos;
     bool votosEstouraram = false;
-    bool eleitosEstouraram = false;
+    Coligacao* coligacao = nullptr;
+    std::int64_t votosAteAgora = 0;
 };
+
+static_assert(sizeof(Partido) == 48);
 
 /// A number that changes whenever a candidate is attached to any party, never 0: a figure summed
 /// over several parties may be kept for as long as it stands still.

@@ -322,6 +322,112 @@ TEST(Coligacao, FigurasAcompanhamOQueFoiLigadoDepois) {
     EXPECT_EQ("Coligacao: AB / CD, 175 votos, 2 candidatos eleitos", coligacao.imprimeColigacao());
 }
 
+TEST(Partido, ListaDeCandidatosDeQualquerTamanho) {
+    // The first candidate is held in place and the others in a block that doubles: each length
+    // around those steps keeps the order, the repeats and the sums.
+    for (const std::size_t tamanho : {0u, 1u, 2u, 3u, 4u, 5u, 8u, 9u, 17u, 64u, 65u}) {
+        Eleicao e;
+        Partido& p = e.partidoSozinho("AAA");
+        Candidato* tres[] = {&e.candidato("ANA", 1, e.partido("X"), true),
+                             &e.candidato("BIA", 10, e.partido("X")),
+                             &e.candidato("CAIO", 100, e.partido("X"), true)};
+        std::vector<Candidato*> esperados;
+        std::int64_t votos = 0;
+        std::int64_t eleitos = 0;
+        for (std::size_t k = 0; k < tamanho; ++k) {
+            // A, B, C, A, A, B, C, A, A...: a repeat right away and one further on.
+            Candidato* c = tres[k % 4 == 3 ? 0 : k % 4];
+            p.setCandidato(*c);
+            esperados.push_back(c);
+            votos += c->getVotos();
+            eleitos += c->isEleito() ? 1 : 0;
+        }
+        EXPECT_EQ(tamanho, p.qtdCandidatos()) << "tamanho " << tamanho;
+        EXPECT_EQ(esperados, p.getCandidato()) << "tamanho " << tamanho;
+        EXPECT_EQ(votos, p.qtdVotosNominais()) << "tamanho " << tamanho;
+        EXPECT_EQ(eleitos, p.qtdCandidatosEleitos()) << "tamanho " << tamanho;
+    }
+}
+
+TEST(Coligacao, ListaDePartidosDeQualquerTamanho) {
+    // Two members are held in place and the others in a block that doubles.
+    for (const std::size_t tamanho : {0u, 1u, 2u, 3u, 4u, 5u, 8u, 9u, 33u}) {
+        Eleicao e;
+        Coligacao& coligacao = e.coligacao();
+        Partido* tres[] = {&e.partido("AAA"), &e.partido("BBB"), &e.partido("CCC")};
+        std::vector<Partido*> esperados;
+        for (std::size_t k = 0; k < tamanho; ++k) {
+            Partido* p = tres[k % 4 == 3 ? 0 : k % 4];
+            coligacao.setPartido(*p);
+            esperados.push_back(p);
+        }
+        EXPECT_EQ(tamanho, coligacao.qtdPartidos()) << "tamanho " << tamanho;
+        EXPECT_EQ(esperados, coligacao.getPartido()) << "tamanho " << tamanho;
+    }
+}
+
+TEST(Coligacao, NomesGuardadosAcompanhamOsPartidosLigadosDepois) {
+    // Everything is asked for after each new member, as a report would between two of them: a
+    // text kept from before the member must not come back.
+    constexpr int nenhum = -1;
+    struct Passo {
+        int membro;  // which of AAA, BBB and CCC is attached before the step's questions
+        std::string_view nomes;
+        std::string_view linhaDaColigacao;
+        std::string_view linhaDoCandidato;
+    };
+    const Passo passos[] = {
+        {nenhum, "", "Coligacao: , 0 votos, 0 candidato eleito",
+         "ANA (AAA, 10 votos) - Coligação "},
+        {0, "AAA", "Coligacao: AAA, 10 votos, 1 candidato eleito",
+         "ANA (AAA, 10 votos) - Coligação "},
+        {1, "AAA / BBB", "Coligacao: AAA / BBB, 10 votos, 1 candidato eleito",
+         "ANA (AAA, 10 votos) - Coligação AAA / BBB"},
+        {0, "AAABBB / AAA", "Coligacao: AAABBB / AAA, 20 votos, 2 candidatos eleitos",
+         "ANA (AAA, 10 votos) - Coligação AAABBB / AAA"},
+        {2, "AAA / BBB / AAA / CCC",
+         "Coligacao: AAA / BBB / AAA / CCC, 20 votos, 2 candidatos eleitos",
+         "ANA (AAA, 10 votos) - Coligação AAA / BBB / AAA / CCC"},
+        {2, "AAA / BBB / AAA / CCCCCC",
+         "Coligacao: AAA / BBB / AAA / CCCCCC, 20 votos, 2 candidatos eleitos",
+         "ANA (AAA, 10 votos) - Coligação AAA / BBB / AAA / CCCCCC"},
+    };
+    Eleicao e;
+    Coligacao& coligacao = e.coligacao();
+    Partido* membros[] = {&e.partido("AAA"), &e.partido("BBB"), &e.partido("CCC")};
+    membros[0]->setColigacao(coligacao);
+    const Candidato& ana = e.candidato("ANA", 10, *membros[0], true);
+    for (const Passo& passo : passos) {
+        if (passo.membro != nenhum) coligacao.setPartido(*membros[passo.membro]);
+        EXPECT_EQ(passo.nomes, coligacao.nomesGuardados()) << "passo: " << passo.nomes;
+        EXPECT_EQ(passo.nomes, coligacao.nomesDosPartidos()) << "passo: " << passo.nomes;
+        EXPECT_EQ(passo.linhaDaColigacao, coligacao.imprimeColigacao()) << "passo: " << passo.nomes;
+        EXPECT_EQ(passo.linhaDoCandidato, ana.imprimeCandidato()) << "passo: " << passo.nomes;
+    }
+}
+
+TEST(Coligacao, NomesGuardadosSobrevivemAOutrasColigacoes) {
+    // The joined names of every coalition share one store: the end of some coalitions must not
+    // take the text of the others with it, and a store emptied must serve again.
+    for (int rodada = 0; rodada < 2; ++rodada) {
+        Eleicao e;
+        Coligacao& fica = e.coligacao();
+        e.partido("AAA", fica);
+        e.partido("BBB", fica);
+        EXPECT_EQ("AAA / BBB", fica.nomesGuardados());
+        {
+            Eleicao passageira;
+            Coligacao& vai = passageira.coligacao();
+            passageira.partido("CCC", vai);
+            passageira.partido("DDD", vai);
+            EXPECT_EQ("CCC / DDD", vai.nomesGuardados());
+        }
+        EXPECT_EQ("AAA / BBB", fica.nomesGuardados()) << "rodada " << rodada;
+        EXPECT_EQ("Coligacao: AAA / BBB, 0 votos, 0 candidato eleito", fica.imprimeColigacao())
+            << "rodada " << rodada;
+    }
+}
+
 TEST(PartidoDeathTest, SomaDeVotosForaDoIntervaloParaOPrograma) {
     Eleicao e;
     Partido& alto = e.partidoSozinho("ALTO");
