@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <cstring>
 #include <deque>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -423,6 +424,10 @@ class Analise {
             campos[k] = texto.substr(inicio, fim - inicio);
             inicio = fim + 1;
         }
+        // The records keep a name's length in 32 bits; no real name comes near it.
+        constexpr std::size_t maiorCampo = std::numeric_limits<std::uint32_t>::max() - 1;
+        if (campos[2].size() > maiorCampo) recusa("o nome do candidato tem 4 GiB ou mais");
+        if (campos[3].size() > maiorCampo) recusa("o campo do partido tem 4 GiB ou mais");
         const std::string_view partido = campos[3];
         const std::size_t inicioDoPartido = varredura.pontoEVirgula[2] + 1;
         const std::size_t fimDoPartido = varredura.pontoEVirgula[3];
