@@ -11,24 +11,41 @@
 
 namespace apurix {
 
-void* reservaMemoria(std::size_t bytes) {
+namespace {
+
+constexpr std::size_t paginaGrande = std::size_t{2} << 20;
+
+void* mapeia(std::size_t bytes) {
     void* bloco =
         ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (bloco == MAP_FAILED) {
         paraComErro("memória insuficiente para " + std::to_string(bytes) +
                     " bytes: " + std::strerror(errno));
     }
+    return bloco;
+}
+
+}  // namespace
+
+void* reservaMemoria(std::size_t bytes) {
+    if (bytes < paginaGrande) return mapeia(bytes);
+    // A large block starts on a huge page: the system maps a block where it likes, and only the
+    // huge pages that fall wholly inside it could be used. The room around it is given back.
+    auto* folgado = static_cast<char*>(mapeia(bytes + paginaGrande));
+    const auto endereco = reinterpret_cast<std::uintptr_t>(folgado);
+    const std::size_t antes = (paginaGrande - endereco % paginaGrande) % paginaGrande;
+    if (antes > 0) ::munmap(folgado, antes);
+    ::munmap(folgado + antes + bytes, paginaGrande - antes);
+    void* bloco = folgado + antes;
 #ifdef MADV_HUGEPAGE
     // Only advice: where huge pages are off, the block is used as it is.
-    constexpr std::size_t paginaGrande = std::size_t{2} << 20;
-    if (bytes >= paginaGrande) ::madvise(bloco, bytes, MADV_HUGEPAGE);
+    ::madvise(bloco, bytes, MADV_HUGEPAGE);
 #endif
     return bloco;
 }
 
 void aconselhaPaginasGrandes(const void* inicio, std::size_t bytes) {
 #ifdef MADV_HUGEPAGE
-    constexpr std::uintptr_t paginaGrande = std::uintptr_t{2} << 20;
     const auto comeco = reinterpret_cast<std::uintptr_t>(inicio);
     const std::uintptr_t primeira = (comeco + paginaGrande - 1) & ~(paginaGrande - 1);
     const std::uintptr_t fim = (comeco + bytes) & ~(paginaGrande - 1);

@@ -7,8 +7,8 @@
 namespace apurix {
 
 /// A block of at least `bytes` bytes, zeroed, aligned for any record. Blocks of 2 MiB and more
-/// are asked to be backed by huge pages, which spares the system a fault every 4 KiB of a
-/// national file's records. Running out of memory stops the program.
+/// start on a huge page and are asked to be backed by huge pages, which spares the system a
+/// fault every 4 KiB of a national file's records. Running out of memory stops the program.
 void* reservaMemoria(std::size_t bytes);
 
 /// Asks for the whole huge pages inside the room of a large list, before it is first written, to

@@ -1,16 +1,18 @@
 // A table from texts to values for the indexes of a run: by open addressing over one array of
-// slots, with the entries in blocks, so that no entry costs an allocation of its own.
+// slots, with the entries in blocks, so that no entry costs an allocation of its own. Slots and
+// entries come straight from the system, which hands them out already cleared.
 #pragma once
 
-#include <algorithm>
+#include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <functional>
+#include <memory>
 #include <string_view>
-#include <vector>
 
 #include "plataforma/Falha.hpp"
+#include "plataforma/Memoria.hpp"
 
 namespace apurix {
 
@@ -23,33 +25,66 @@ class Tabela {
         Valor valor;
     };
 
+    Tabela() = default;
+    Tabela(const Tabela&) = delete;
+    Tabela& operator=(const Tabela&) = delete;
+
+    ~Tabela() {
+        for (std::size_t k = 0; k < quantas; ++k) std::destroy_at(&entrada(k));
+        for (std::size_t b = 0; b < blocos.size() && blocos[b] != nullptr; ++b) {
+            devolveMemoria(blocos[b], tamanhoDoBloco(b) * sizeof(Entrada));
+        }
+        devolveMemoria(lugares, tamanho * sizeof(std::uint64_t));
+    }
+
     /// The entry of `chave`, or null.
     Entrada* procura(std::string_view chave) {
-        if (lugares.empty()) return nullptr;
+        if (tamanho == 0) return nullptr;
         const std::uint32_t marca = marcaDe(chave);
         for (std::size_t i = marca & mascara();; i = (i + 1) & mascara()) {
             const std::uint64_t lugar = lugares[i];
             if (lugar == 0) return nullptr;
-            Entrada& entrada = entradas[(lugar & 0xffffffff) - 1];
-            if (lugar >> 32 == marca && entrada.chave == chave) return &entrada;
+            if (lugar >> 32 == marca) {
+                Entrada& achada = entrada((lugar & 0xffffffff) - 1);
+                if (achada.chave == chave) return &achada;
+            }
         }
     }
 
     /// Adds `chave`, which is not there yet and whose text must outlive the table.
     Entrada& acrescenta(std::string_view chave) {
-        if (4 * (entradas.size() + 1) > 3 * lugares.size()) cresce();
-        if (entradas.size() >= 0xffffffff) falhaInterna("Tabela", "entradas demais");
-        Entrada& entrada = entradas.emplace_back(Entrada{chave, Valor{}});
-        coloca(marcaDe(chave), entradas.size());
-        return entrada;
+        if (4 * (quantas + 1) > 3 * tamanho) cresce();
+        if (quantas >= 0xffffffff) falhaInterna("Tabela", "entradas demais");
+        const std::size_t bloco = blocoDe(quantas);
+        if (blocos[bloco] == nullptr) {
+            blocos[bloco] =
+                static_cast<Entrada*>(reservaMemoria(tamanhoDoBloco(bloco) * sizeof(Entrada)));
+        }
+        Entrada* nova = std::construct_at(&entrada(quantas), Entrada{chave, Valor{}});
+        ++quantas;
+        coloca(marcaDe(chave), quantas);
+        return *nova;
     }
 
   private:
+    // Blocks of entries double in size from the first: entry k is found without a search.
+    static constexpr std::size_t primeiroBloco = 64;
+
+    static std::size_t blocoDe(std::size_t k) {
+        return static_cast<std::size_t>(std::bit_width(k / primeiroBloco + 1)) - 1;
+    }
+    static std::size_t tamanhoDoBloco(std::size_t bloco) { return primeiroBloco << bloco; }
+
+    Entrada& entrada(std::size_t k) {
+        const std::size_t bloco = blocoDe(k);
+        return blocos[bloco][k - primeiroBloco * ((std::size_t{1} << bloco) - 1)];
+    }
+
     static std::uint32_t marcaDe(std::string_view chave) {
         return static_cast<std::uint32_t>(std::hash<std::string_view>{}(chave) >> 32);
     }
 
-    std::size_t mascara() const { return lugares.size() - 1; }
+    std::size_t mascara() const { return tamanho - 1; }
 
     // A slot holds the entry's mark and its number counted from 1, so that 0 is a free slot.
     void coloca(std::uint32_t marca, std::size_t numero) {
@@ -59,15 +94,22 @@ class Tabela {
     }
 
     void cresce() {
-        std::vector<std::uint64_t> antigos(std::max<std::size_t>(64, 2 * lugares.size()), 0);
-        antigos.swap(lugares);
-        for (const std::uint64_t lugar : antigos) {
+        std::uint64_t* antigos = lugares;
+        const std::size_t antigoTamanho = tamanho;
+        tamanho = antigoTamanho == 0 ? 64 : 2 * antigoTamanho;
+        lugares = static_cast<std::uint64_t*>(reservaMemoria(tamanho * sizeof(std::uint64_t)));
+        for (std::size_t k = 0; k < antigoTamanho; ++k) {
+            const std::uint64_t lugar = antigos[k];
             if (lugar != 0) coloca(static_cast<std::uint32_t>(lugar >> 32), lugar & 0xffffffff);
         }
+        devolveMemoria(antigos, antigoTamanho * sizeof(std::uint64_t));
     }
 
-    std::vector<std::uint64_t> lugares;
-    std::deque<Entrada> entradas;
+    std::uint64_t* lugares = nullptr;
+    std::size_t tamanho = 0;
+    // Enough blocks for the 2^32 - 1 entries a slot can number.
+    std::array<Entrada*, 27> blocos{};
+    std::size_t quantas = 0;
 };
 
 }  // namespace apurix
