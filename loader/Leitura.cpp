@@ -826,44 +826,132 @@ bool enche(Lote& lote, int descritor, const std::string& caminho, std::string_vi
     return false;
 }
 
-// Reads the file to its end, whatever size it claims (a pipe claims none). Lots are analysed
-// by the team while the next ones are read, and linked in file order as they come back; only a
-// few lots are held at a time, beside what the records keep.
+// The lots read ahead on a thread of their own while the calling thread links them: the reading
+// thread fills the lots of the ring as they come free and hands them to the team; the linking
+// one takes them back analysed, in file order.
+class Leitor {
+  public:
+    /// Reads the rest of the file into `anel`, of which the first `lidos` lots are already read
+    /// and handed to the team; `pendente` is what the last of them left over.
+    Leitor(std::vector<Lote>& anel, std::size_t lidos, Equipe& equipe, int descritor,
+           const std::string& caminho, std::string_view pendente)
+        : anel(anel),
+          equipe(equipe),
+          descritor(descritor),
+          caminho(caminho),
+          pendente(pendente),
+          lidos(lidos),
+          thread([this] { le(); }) {}
+
+    Leitor(const Leitor&) = delete;
+    Leitor& operator=(const Leitor&) = delete;
+
+    // A run that stops for a bad line leaves by here, with the reading stopped at a lot's end.
+    ~Leitor() {
+        {
+            const std::lock_guard<std::mutex> trava(mutex);
+            parar = true;
+        }
+        haVaga.notify_one();
+        thread.join();
+        if (!fechado) ::close(descritor);
+    }
+
+    /// The next lot in file order, analysed, or null when the file has no more.
+    const Lote* proximo() {
+        std::unique_lock<std::mutex> trava(mutex);
+        haLido.wait(trava, [this] { return ligados < lidos || acabou; });
+        if (ligados == lidos) return nullptr;
+        const Lote& lote = anel[ligados % anel.size()];
+        trava.unlock();
+        equipe.espera(lote);
+        return &lote;
+    }
+
+    /// The lot last given by proximo is linked: its room may be read into again.
+    void devolve() {
+        {
+            const std::lock_guard<std::mutex> trava(mutex);
+            ++ligados;
+        }
+        haVaga.notify_one();
+    }
+
+  private:
+    void le() {
+        for (bool fim = false; !fim;) {
+            std::size_t numero = 0;
+            {
+                std::unique_lock<std::mutex> trava(mutex);
+                haVaga.wait(trava, [this] { return parar || lidos - ligados < anel.size(); });
+                if (parar) return;
+                numero = lidos;
+            }
+            Lote& lote = anel[numero % anel.size()];
+            fim = enche(lote, descritor, caminho, pendente);
+            lote.temCabecalho = false;
+            equipe.entrega(lote);
+            {
+                const std::lock_guard<std::mutex> trava(mutex);
+                ++lidos;
+                acabou = fim;
+            }
+            haLido.notify_one();
+        }
+        ::close(descritor);
+        fechado = true;
+    }
+
+    std::vector<Lote>& anel;
+    Equipe& equipe;
+    const int descritor;
+    const std::string& caminho;
+    std::string_view pendente;
+    std::mutex mutex;
+    std::condition_variable haVaga;
+    std::condition_variable haLido;
+    std::size_t lidos;
+    std::size_t ligados = 0;
+    bool acabou = false;
+    bool parar = false;
+    bool fechado = false;  // written by the reading thread, read once it has ended
+    std::thread thread;    // last, so that it starts with everything else in place
+};
+
+// Reads the file to its end, whatever size it claims (a pipe claims none). A file of one lot,
+// or a single processor, is read, analysed and linked lot after lot on this thread. Otherwise
+// lots are read on a thread of their own, analysed by the team and linked here in file order;
+// only a few lots are held at a time, beside what the records keep.
 void leLotes(int descritor, const std::string& caminho, Carga& carga) {
     const unsigned trabalhadores = trabalhadoresPossiveis();
-    // Room for a lot in each analysis, one being read and one being linked.
-    std::vector<Lote> anel(std::size_t{trabalhadores} + 2);
-    Analise propria(caminho, acervo().oficina(0));
-    std::optional<Equipe> equipe;  // after the lots, so that it stops before they go
-    std::size_t lidos = 0;
-    std::size_t ligados = 0;
-    const auto ligaOProximo = [&] {
-        Lote& lote = anel[ligados % anel.size()];
-        if (equipe) equipe->espera(lote);
-        carga.liga(lote);
-        ++ligados;
-    };
+    // Room for a lot in each analysis, one being read and one being linked, and one to spare.
+    std::vector<Lote> anel(std::size_t{trabalhadores} + 3);
     std::string_view pendente;
-    for (bool fim = false; !fim;) {
-        if (lidos - ligados == anel.size()) ligaOProximo();
-        Lote& lote = anel[lidos % anel.size()];
-        fim = enche(lote, descritor, caminho, pendente);
-        lote.temCabecalho = lidos == 0;
-        ++lidos;
-        // A file of one lot is analysed where it is read, with no thread to start.
-        if (!fim && !equipe && trabalhadores > 0) equipe.emplace(caminho, trabalhadores);
-        if (equipe) {
-            equipe->entrega(lote);
-        } else {
-            propria.analisa(lote);
-            lote.analisado = true;
+    Lote& primeiro = anel[0];
+    bool fim = enche(primeiro, descritor, caminho, pendente);
+    primeiro.temCabecalho = true;
+    if (!fim && trabalhadores > 0) {
+        // Declared in this order so that the reading stops before the team, and both before
+        // the lots go.
+        Equipe equipe(caminho, trabalhadores);
+        equipe.entrega(primeiro);
+        Leitor leitor(anel, 1, equipe, descritor, caminho, pendente);
+        while (const Lote* lote = leitor.proximo()) {
+            carga.liga(*lote);
+            leitor.devolve();
         }
-        while (ligados < lidos && (!equipe || equipe->pronto(anel[ligados % anel.size()]))) {
-            ligaOProximo();
-        }
+        return;
+    }
+    Analise propria(caminho, acervo().oficina(0));
+    for (std::size_t lidos = 1;; ++lidos) {
+        Lote& lote = anel[(lidos - 1) % anel.size()];
+        propria.analisa(lote);
+        carga.liga(lote);
+        if (fim) break;
+        fim = enche(anel[lidos % anel.size()], descritor, caminho, pendente);
+        anel[lidos % anel.size()].temCabecalho = false;
     }
     ::close(descritor);
-    while (ligados < lidos) ligaOProximo();
 }
 
 // The same lots over a content held whole, viewed and analysed one after the other.
