@@ -1,0 +1,108 @@
+// Tests of the platform's machinery for long lists: the index by text and the console's lines
+// made on several threads.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "plataforma/Console.hpp"
+#include "plataforma/Tabela.hpp"
+
+namespace apurix {
+namespace {
+
+// "P" and the number; built piece by piece, as g++ 12 gives a false -Wrestrict on
+// `"P" + std::string`.
+std::string chave(int numero) {
+    std::string texto = "P";
+    texto += std::to_string(numero);
+    return texto;
+}
+
+TEST(Tabela, AchaCadaChaveAcrescentadaENenhumaOutra) {
+    // Enough keys for the entries to fill several blocks and the slots to grow many times.
+    std::vector<std::string> chaves;
+    for (int k = 0; k < 20000; ++k) chaves.push_back(chave(k));
+    Tabela<int> tabela;
+    EXPECT_EQ(nullptr, tabela.procura("P0"));
+    for (int k = 0; k < 20000; ++k) {
+        tabela.acrescenta(chaves[static_cast<std::size_t>(k)]).valor = k;
+    }
+    for (int k = 0; k < 20000; ++k) {
+        const auto* entrada = tabela.procura(chave(k));
+        ASSERT_NE(nullptr, entrada) << k;
+        EXPECT_EQ(k, entrada->valor);
+        EXPECT_EQ(chaves[static_cast<std::size_t>(k)].data(), entrada->chave.data());
+    }
+    EXPECT_EQ(nullptr, tabela.procura("P20000"));
+    EXPECT_EQ(nullptr, tabela.procura("p1"));
+    EXPECT_EQ(nullptr, tabela.procura(""));
+}
+
+// Standard output sent to a file for the length of the test.
+class SaidaCapturada {
+  public:
+    SaidaCapturada() : arquivo(std::tmpfile()), original(::dup(STDOUT_FILENO)) {
+        ::dup2(::fileno(arquivo), STDOUT_FILENO);
+    }
+    ~SaidaCapturada() {
+        ::dup2(original, STDOUT_FILENO);
+        ::close(original);
+        std::fclose(arquivo);
+    }
+
+    std::string texto() {
+        console::descarrega();
+        std::string lido;
+        std::rewind(arquivo);
+        char pedaco[65536];
+        for (std::size_t n; (n = std::fread(pedaco, 1, sizeof pedaco, arquivo)) > 0;) {
+            lido.append(pedaco, n);
+        }
+        return lido;
+    }
+
+  private:
+    std::FILE* arquivo;
+    int original;
+};
+
+TEST(Console, LinhasDeUmaListaSaemEmOrdemComAsQueFaltamDeFora) {
+    // Short lists are written where they are made, long ones by blocks on several threads; a
+    // line longer than the console's block goes out on its own.
+    const std::size_t quantas[] = {0, 1, 4095, 4096, 4097, 100000};
+    const std::string longa(100000, 'x');
+    for (const std::size_t n : quantas) {
+        const auto linha = [&longa](std::size_t k, std::string& texto) {
+            // What a line that is left out appended is dropped with it.
+            texto += "linha ";
+            if (k % 7 == 3) return false;
+            texto += std::to_string(k);
+            if (k % 5000 == 1) texto += longa;
+            return true;
+        };
+        std::string esperado;
+        for (std::size_t k = 0; k < n; ++k) {
+            std::string texto;
+            if (linha(k, texto)) esperado += texto + "\n";
+        }
+        SaidaCapturada saida;
+        console::escreveLinha("antes");
+        console::escreveLinhas(n, linha);
+        console::escreveLinha("depois");
+        // Compared whole, but reported by the first byte that differs: the texts are long.
+        const std::string obtido = saida.texto();
+        esperado = "antes\n" + esperado + "depois\n";
+        const auto diferenca = std::mismatch(esperado.begin(), esperado.end(), obtido.begin(),
+                                             obtido.end());
+        EXPECT_TRUE(esperado == obtido)
+            << n << " linhas: difere no byte " << (diferenca.first - esperado.begin()) << " de "
+            << esperado.size() << ", com " << obtido.size() << " escritos";
+    }
+}
+
+}  // namespace
+}  // namespace apurix
