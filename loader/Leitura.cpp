@@ -695,7 +695,7 @@ unsigned trabalhadoresPossiveis() {
     if (::sched_getaffinity(0, sizeof processadores, &processadores) == 0) {
         disponiveis = CPU_COUNT(&processadores);
     }
-    return static_cast<unsigned>(std::clamp(disponiveis - 1, 0, 3));
+    return static_cast<unsigned>(std::clamp(disponiveis - 1, 0, 4));
 }
 
 // Threads that analyse the lots handed to them, in the order they were handed over.
