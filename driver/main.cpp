@@ -9,6 +9,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -160,15 +161,9 @@ void escreveAusentes(std::span<Candidato* const> grupo,
 
 void relatorioDeVagas() { console::escreveLinha("Número de vagas: " + decimal(vagas) + "\n"); }
 
-void relatoriosDeCandidatos() {
-    console::escreveLinha("Vereadores eleitos:");
-    console::escreveLinhas(listaCandidatos.size(), [](std::size_t k, std::string& linha) {
-        const Candidato* candidato = listaCandidatos[k];
-        return candidato->isEleito() &&
-               numerada(linha, numeroDoLugar(k), candidato->imprimeCandidato());
-    });
-    i = numeroDoLugar(listaCandidatos.size());
-
+// The ranking: listaCandidatosVotos and every candidate's position. It depends on the votes
+// alone, so it is made on a thread of its own while the first reports are written.
+void classifica() {
     // The places in the ranking, and each candidate's rank by its place in listaCandidatos.
     std::vector<std::uint64_t> ordem;
     {
@@ -179,7 +174,35 @@ void relatoriosDeCandidatos() {
     }
     reservaComPaginasGrandes(listaCandidatosVotos, ordem.size());
     for (const std::uint64_t lugar : ordem) listaCandidatosVotos.push_back(listaCandidatos[lugar]);
+    // Each candidate's position is stored in list order, the order the records lie in memory:
+    // in ranking order every store would be a cache miss.
+    std::vector<std::int64_t> posicoes;
+    reservaComPaginasGrandes(posicoes, ordem.size());
+    posicoes.resize(ordem.size());
+    for (std::size_t k = 0; k < ordem.size(); ++k) {
+        posicoes[ordem[k]] = static_cast<std::int64_t>(k) + 1;
+    }
+    std::vector<std::uint64_t>().swap(ordem);
+    for (std::size_t k = 0; k < posicoes.size(); ++k) listaCandidatos[k]->setPosicao(posicoes[k]);
+}
 
+// The summaries' orders, made meanwhile as well once their keys are known.
+void ordenaResumos() {
+    ordenaDecrescente(listaColigacoes, std::move(chavesColigacoes));
+    ordenaDecrescente(listaPartidos, std::move(chavesPartidos));
+}
+
+void relatorioDeEleitos() {
+    console::escreveLinha("Vereadores eleitos:");
+    console::escreveLinhas(listaCandidatos.size(), [](std::size_t k, std::string& linha) {
+        const Candidato* candidato = listaCandidatos[k];
+        return candidato->isEleito() &&
+               numerada(linha, numeroDoLugar(k), candidato->imprimeCandidato());
+    });
+    i = numeroDoLugar(listaCandidatos.size());
+}
+
+void relatoriosDoRanking() {
     console::escreveLinha(
         "\n\nCandidatos mais votados (em ordem decrescente de votação e respeitando número de "
         "vagas):");
@@ -191,21 +214,7 @@ void relatoriosDeCandidatos() {
         antecipaLinhas(ranking, k);
         return numerada(linha, numeroDoLugar(k), ranking[k]->imprimeCandidato());
     });
-    // Each candidate's position is stored in list order, the order the records lie in memory:
-    // in ranking order every store would be a cache miss.
-    {
-        std::vector<std::int64_t> posicoes;
-        reservaComPaginasGrandes(posicoes, ordem.size());
-        posicoes.resize(ordem.size());
-        for (std::size_t k = 0; k < ordem.size(); ++k) {
-            posicoes[ordem[k]] = static_cast<std::int64_t>(k) + 1;
-        }
-        std::vector<std::uint64_t>().swap(ordem);
-        for (std::size_t k = 0; k < posicoes.size(); ++k) {
-            listaCandidatos[k]->setPosicao(posicoes[k]);
-        }
-        i = static_cast<std::int64_t>(posicoes.size()) + 1;
-    }
+    i = numeroDoLugar(listaCandidatosVotos.size());
 
     const auto primeiros = static_cast<std::size_t>(vagas);
     subListaCandidatos1 = std::span<Candidato* const>(listaCandidatos).first(primeiros);
@@ -227,7 +236,6 @@ void relatoriosDeCandidatos() {
 }
 
 void resumos() {
-    ordenaDecrescente(listaColigacoes, std::move(chavesColigacoes));
     console::escreveLinha("\n\nVotação (nominal) das coligações e número de candidatos eleitos:");
     console::escreveLinhas(listaColigacoes.size(), [](std::size_t k, std::string& linha) {
         antecipa(std::span<Coligacao* const>(listaColigacoes), k,
@@ -236,7 +244,6 @@ void resumos() {
     });
     i = numeroDoLugar(listaColigacoes.size());
 
-    ordenaDecrescente(listaPartidos, std::move(chavesPartidos));
     console::escreveLinha("\n\nVotação (nominal) dos partidos e número de candidatos eleitos:");
     console::escreveLinhas(listaPartidos.size(), [](std::size_t k, std::string& linha) {
         antecipa(std::span<Partido* const>(listaPartidos), k,
@@ -258,10 +265,15 @@ int executa() {
     ::mallopt(M_MMAP_THRESHOLD, 32 << 20);
     ::mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
     leiura.emplace(listaCandidatos, listaPartidos, listaColigacoes);
+    std::jthread ranking(classifica);
     conta();
     verificaFiguras();
+    std::jthread ordemDosResumos(ordenaResumos);
     relatorioDeVagas();
-    relatoriosDeCandidatos();
+    relatorioDeEleitos();
+    ranking.join();
+    relatoriosDoRanking();
+    ordemDosResumos.join();
     resumos();
     console::descarrega();
     return 0;
