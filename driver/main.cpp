@@ -117,25 +117,42 @@ void verificaFiguras() {
     }
 }
 
-// For each candidate of the two groups, which groups hold a candidate of the same name. Names
-// are compared by their canonical forms, each computed once.
+// The canonical forms of the names of a group, in its order; a form that differs from the name
+// as written is kept in `guarda`. Each group's are computed on a thread of their own, while
+// other reports are written.
+struct Formas {
+    std::vector<std::string_view> deCada;
+    std::deque<std::string> guarda;
+};
+
+Formas formasDoPrimeiro;
+Formas formasDoSegundo;
+
+void calculaFormas(std::span<Candidato* const> grupo, Formas& formas) {
+    std::string normalizada;
+    formas.deCada.reserve(grupo.size());
+    for (std::size_t k = 0; k < grupo.size(); ++k) {
+        antecipa(grupo, k, [](const Candidato& c) { return c.getNome().data(); });
+        std::string_view forma = formaCanonica(grupo[k]->getNome(), normalizada);
+        if (forma.data() == normalizada.data()) forma = formas.guarda.emplace_back(forma);
+        formas.deCada.push_back(forma);
+    }
+}
+
+// For each candidate of the two groups, which groups hold a candidate of the same name, by the
+// canonical forms of the names.
 struct Presencas {
     static constexpr std::uint8_t noPrimeiro = 1;
     static constexpr std::uint8_t noSegundo = 2;
     Tabela<std::uint8_t> porNome;
-    std::deque<std::string> formas;  // the forms that differ from the name as written
     std::vector<const std::uint8_t*> doPrimeiro;
     std::vector<const std::uint8_t*> doSegundo;
 };
 
-void marca(Presencas& presencas, std::span<Candidato* const> grupo, std::uint8_t grupoBit,
+void marca(Presencas& presencas, const Formas& formas, std::uint8_t grupoBit,
            std::vector<const std::uint8_t*>& marcas) {
-    std::string normalizada;
-    marcas.reserve(grupo.size());
-    for (std::size_t k = 0; k < grupo.size(); ++k) {
-        antecipa(grupo, k, [](const Candidato& c) { return c.getNome().data(); });
-        std::string_view forma = formaCanonica(grupo[k]->getNome(), normalizada);
-        if (forma.data() == normalizada.data()) forma = presencas.formas.emplace_back(forma);
+    marcas.reserve(formas.deCada.size());
+    for (const std::string_view forma : formas.deCada) {
         auto* entrada = presencas.porNome.procura(forma);
         if (entrada == nullptr) entrada = &presencas.porNome.acrescenta(forma);
         std::uint8_t& grupos = entrada->valor;
@@ -215,14 +232,12 @@ void relatoriosDoRanking() {
         return numerada(linha, numeroDoLugar(k), ranking[k]->imprimeCandidato());
     });
     i = numeroDoLugar(listaCandidatosVotos.size());
+}
 
-    const auto primeiros = static_cast<std::size_t>(vagas);
-    subListaCandidatos1 = std::span<Candidato* const>(listaCandidatos).first(primeiros);
-    subListaCandidatos2 = std::span<Candidato* const>(listaCandidatosVotos).first(primeiros);
-
+void relatoriosDePresenca() {
     Presencas presencas;
-    marca(presencas, subListaCandidatos1, Presencas::noPrimeiro, presencas.doPrimeiro);
-    marca(presencas, subListaCandidatos2, Presencas::noSegundo, presencas.doSegundo);
+    marca(presencas, formasDoPrimeiro, Presencas::noPrimeiro, presencas.doPrimeiro);
+    marca(presencas, formasDoSegundo, Presencas::noSegundo, presencas.doSegundo);
 
     console::escreveLinha(
         "\n\nTeriam sido eleitos se a votação fosse majoritária, e não foram eleitos:\n"
@@ -267,12 +282,20 @@ int executa() {
     leiura.emplace(listaCandidatos, listaPartidos, listaColigacoes);
     std::jthread ranking(classifica);
     conta();
+    const auto primeiros = static_cast<std::size_t>(vagas);
+    subListaCandidatos1 = std::span<Candidato* const>(listaCandidatos).first(primeiros);
+    std::jthread formas1([] { calculaFormas(subListaCandidatos1, formasDoPrimeiro); });
     verificaFiguras();
     std::jthread ordemDosResumos(ordenaResumos);
     relatorioDeVagas();
     relatorioDeEleitos();
     ranking.join();
+    subListaCandidatos2 = std::span<Candidato* const>(listaCandidatosVotos).first(primeiros);
+    std::jthread formas2([] { calculaFormas(subListaCandidatos2, formasDoSegundo); });
     relatoriosDoRanking();
+    formas1.join();
+    formas2.join();
+    relatoriosDePresenca();
     ordemDosResumos.join();
     resumos();
     console::descarrega();
