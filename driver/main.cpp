@@ -72,14 +72,17 @@ void antecipaLinhas(std::span<Candidato* const> lista, std::size_t k) {
     }
 }
 
-// A numbered line: the number, " - " and the text.
-bool numerada(std::string& linha, std::int64_t numero, std::string_view texto,
-              std::string_view separador = {}, std::string_view resto = {}) {
+// A numbered line: the number and " - ", then the rest of the line.
+bool numerada(std::string& linha, std::int64_t numero) {
     linha += decimal(numero);
     linha += " - ";
-    linha += texto;
-    linha += separador;
-    linha += resto;
+    return true;
+}
+
+// A numbered candidate line, made in place: a name may be as long as a file.
+bool numerada(std::string& linha, std::int64_t numero, const Candidato& candidato) {
+    numerada(linha, numero);
+    candidato.imprimeCandidato(linha);
     return true;
 }
 
@@ -172,7 +175,7 @@ void escreveAusentes(std::span<Candidato* const> grupo,
         }
         antecipaLinhas(grupo, k);
         return (*marcas[k] & outroBit) == 0 &&
-               numerada(linha, grupo[k]->getPosicao(), grupo[k]->imprimeCandidato());
+               numerada(linha, grupo[k]->getPosicao(), *grupo[k]);
     });
 }
 
@@ -214,7 +217,7 @@ void relatorioDeEleitos() {
     console::escreveLinhas(listaCandidatos.size(), [](std::size_t k, std::string& linha) {
         const Candidato* candidato = listaCandidatos[k];
         return candidato->isEleito() &&
-               numerada(linha, numeroDoLugar(k), candidato->imprimeCandidato());
+               numerada(linha, numeroDoLugar(k), *candidato);
     });
     i = numeroDoLugar(listaCandidatos.size());
 }
@@ -229,7 +232,7 @@ void relatoriosDoRanking() {
     console::escreveLinhas(ranking.size(), [ranking](std::size_t k, std::string& linha) {
         if (k + distancia < ranking.size()) __builtin_prefetch(ranking[k + distancia]);
         antecipaLinhas(ranking, k);
-        return numerada(linha, numeroDoLugar(k), ranking[k]->imprimeCandidato());
+        return numerada(linha, numeroDoLugar(k), *ranking[k]);
     });
     i = numeroDoLugar(listaCandidatosVotos.size());
 }
@@ -255,7 +258,9 @@ void resumos() {
     console::escreveLinhas(listaColigacoes.size(), [](std::size_t k, std::string& linha) {
         antecipa(std::span<Coligacao* const>(listaColigacoes), k,
                  [](const Coligacao& c) { return c.nomesGuardados().data(); });
-        return numerada(linha, numeroDoLugar(k), listaColigacoes[k]->imprimeColigacao());
+        numerada(linha, numeroDoLugar(k));
+        listaColigacoes[k]->imprimeColigacao(linha);
+        return true;
     });
     i = numeroDoLugar(listaColigacoes.size());
 
@@ -265,9 +270,12 @@ void resumos() {
                  [](const Partido& p) { return p.getNome().data(); });
         // A party without candidates is left out but keeps its place in the numbering.
         const Partido* partido = listaPartidos[k];
-        return partido->qtdCandidatos() > 0 && numerada(linha, numeroDoLugar(k),
-                                                        partido->getNome(), ", ",
-                                                        partido->votacaoNominal());
+        if (partido->qtdCandidatos() == 0) return false;
+        numerada(linha, numeroDoLugar(k));
+        linha += partido->getNome();
+        linha += ", ";
+        linha += partido->votacaoNominal();
+        return true;
     });
     i = numeroDoLugar(listaPartidos.size());
 

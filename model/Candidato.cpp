@@ -31,6 +31,12 @@ std::string Candidato::getCandidato() const { return std::string(getNome()); }
 void Candidato::setPartido(Partido& novoPartido) { partido = &novoPartido; }
 
 std::string Candidato::imprimeCandidato() const {
+    std::string linha;
+    imprimeCandidato(linha);
+    return linha;
+}
+
+void Candidato::imprimeCandidato(std::string& linha) const {
     if (partido == nullptr) falhaInterna("imprimeCandidato", "o candidato não tem partido");
     const Coligacao* coligacao = partido->getColigacao();
     if (coligacao == nullptr) {
@@ -43,9 +49,8 @@ std::string Candidato::imprimeCandidato() const {
     const std::string_view partidoDoCandidato = partido->getNome();
     const std::string_view nomeDoCandidato = getNome();
 
-    std::string linha;
-    linha.reserve(nomeDoCandidato.size() + partidoDoCandidato.size() + votosEmTexto.size() +
-                  membros.size() + 32);
+    linha.reserve(linha.size() + nomeDoCandidato.size() + partidoDoCandidato.size() +
+                  votosEmTexto.size() + membros.size() + 32);
     linha += nomeDoCandidato;
     linha += " (";
     linha += partidoDoCandidato;
@@ -53,7 +58,6 @@ std::string Candidato::imprimeCandidato() const {
     linha += votosEmTexto;
     linha += " votos) - Coligação ";
     linha += membros;
-    return linha;
 }
 
 }  // namespace apurix

@@ -40,6 +40,10 @@ class Candidato {
     /// program when the candidate has no party or the party no coalition.
     std::string imprimeCandidato() const;
 
+    /// The same line appended to `linha`: a report that builds its own lines needs no copy of
+    /// a long one.
+    void imprimeCandidato(std::string& linha) const;
+
   private:
     // The name's length and the two marks share one word: a national file has a million
     // candidates, and every byte of them is memory the run must clear.

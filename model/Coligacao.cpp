@@ -46,13 +46,19 @@ std::int64_t Coligacao::somaDosPartidos(Figura& figura, std::int64_t (Partido::*
 }
 
 std::string Coligacao::imprimeColigacao() const {
+    std::string texto;
+    imprimeColigacao(texto);
+    return texto;
+}
+
+void Coligacao::imprimeColigacao(std::string& texto) const {
     const std::int64_t eleitos = totaldeCandidatosEleitos();
     const std::string_view nomesDosMembros = nomesGuardados();
     const std::string votos = decimal(totaldeVotosColigacao());
     const std::string contagem = decimal(eleitos);
     const std::string_view terminacao = terminacaoEleitos(eleitos);
-    std::string texto;
-    texto.reserve(nomesDosMembros.size() + votos.size() + contagem.size() + terminacao.size() + 21);
+    texto.reserve(texto.size() + nomesDosMembros.size() + votos.size() + contagem.size() +
+                  terminacao.size() + 21);
     texto += "Coligacao: ";
     texto += nomesDosMembros;
     texto += ", ";
@@ -60,7 +66,6 @@ std::string Coligacao::imprimeColigacao() const {
     texto += " votos, ";
     texto += contagem;
     texto += terminacao;
-    return texto;
 }
 
 void Coligacao::guardaNomes() const {

@@ -42,6 +42,9 @@ class Coligacao {
     /// "Coligacao: " with the member names, the votes and the elected count.
     std::string imprimeColigacao() const;
 
+    /// The same text appended to `texto`.
+    void imprimeColigacao(std::string& texto) const;
+
     /// The member names in list order, each followed by " / " unless it equals the name of the
     /// last party: A, B, A gives "AB / A".
     std::string nomesDosPartidos() const { return std::string(nomesGuardados()); }

@@ -140,6 +140,10 @@ TEST(Candidato, LinhaDoRelatorio) {
         }
         const Candidato& c = e.candidato(caso.nome, caso.votos, *proprio);
         EXPECT_EQ(caso.esperado, c.imprimeCandidato()) << "caso: " << caso.esperado;
+        // Appended to a line already begun, the same text follows what was there.
+        std::string linha = "7 - ";
+        c.imprimeCandidato(linha);
+        EXPECT_EQ("7 - " + std::string(caso.esperado), linha) << "caso: " << caso.esperado;
     }
 }
 
@@ -291,6 +295,9 @@ TEST(Coligacao, ImprimeColigacao) {
         EXPECT_EQ(caso.votos, coligacao.totaldeVotosColigacao()) << "caso: " << caso.esperado;
         EXPECT_EQ(caso.eleitos, coligacao.totaldeCandidatosEleitos()) << "caso: " << caso.esperado;
         EXPECT_EQ(caso.esperado, coligacao.imprimeColigacao()) << "caso: " << caso.esperado;
+        std::string linha = "7 - ";
+        coligacao.imprimeColigacao(linha);
+        EXPECT_EQ("7 - " + std::string(caso.esperado), linha) << "caso: " << caso.esperado;
     }
 }
 
