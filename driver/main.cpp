@@ -185,20 +185,15 @@ void relatorioDeVagas() { console::escreveLinha("Número de vagas: " + decimal(v
 // alone, so it is made on a thread of its own while the first reports are written.
 void classifica() {
     // The places in the ranking, and each candidate's rank by its place in listaCandidatos.
-    std::vector<std::uint64_t> ordem;
-    {
-        std::vector<std::int64_t> votos;
-        reservaComPaginasGrandes(votos, listaCandidatos.size());
-        for (const Candidato* candidato : listaCandidatos) votos.push_back(candidato->getVotos());
-        ordem = ordemDecrescente(std::move(votos));
-    }
+    std::vector<std::int64_t> votos;
+    reservaComPaginasGrandes(votos, listaCandidatos.size());
+    for (const Candidato* candidato : listaCandidatos) votos.push_back(candidato->getVotos());
+    std::vector<std::uint64_t> ordem = ordemDecrescente(votos);
     reservaComPaginasGrandes(listaCandidatosVotos, ordem.size());
     for (const std::uint64_t lugar : ordem) listaCandidatosVotos.push_back(listaCandidatos[lugar]);
     // Each candidate's position is stored in list order, the order the records lie in memory:
-    // in ranking order every store would be a cache miss.
-    std::vector<std::int64_t> posicoes;
-    reservaComPaginasGrandes(posicoes, ordem.size());
-    posicoes.resize(ordem.size());
+    // in ranking order every store would be a cache miss. The keys' room holds them.
+    std::vector<std::int64_t>& posicoes = votos;
     for (std::size_t k = 0; k < ordem.size(); ++k) {
         posicoes[ordem[k]] = static_cast<std::int64_t>(k) + 1;
     }

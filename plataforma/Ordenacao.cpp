@@ -35,7 +35,7 @@ void ordenaPorBits(std::span<std::uint64_t> valores, std::span<std::uint64_t> au
         std::copy(valores.begin(), valores.end(), destino.begin());
 }
 
-std::vector<std::uint64_t> ordemDecrescente(std::vector<std::int64_t> chaves) {
+std::vector<std::uint64_t> ordemDecrescente(std::vector<std::int64_t>& chaves) {
     const std::size_t n = chaves.size();
     std::vector<std::uint64_t> ordem;
     // A national file ranks a million candidates: huge pages spare a fault every 4 KiB.

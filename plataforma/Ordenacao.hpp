@@ -18,15 +18,16 @@ void ordenaPorBits(std::span<std::uint64_t> valores, std::span<std::uint64_t> au
 
 /// The places of the keys in descending order of key (a strictly greater key first): element k
 /// is the place in `chaves` of the k-th. Equal keys keep their order, one of the orders a sort
-/// may give. The keys' room serves the sort.
-std::vector<std::uint64_t> ordemDecrescente(std::vector<std::int64_t> chaves);
+/// may give. The keys' room serves the sort, and what it holds afterwards is unspecified: a
+/// caller may use it for a list of the same length.
+std::vector<std::uint64_t> ordemDecrescente(std::vector<std::int64_t>& chaves);
 
 /// Puts the list in descending order of its keys, where `chaves[k]` is the key of `lista[k]`,
 /// each computed once by the caller; records with equal keys keep the order they had.
 template <typename Registro>
 void ordenaDecrescente(std::vector<Registro*>& lista, std::vector<std::int64_t> chaves) {
     if (lista.size() < 2) return;
-    const std::vector<std::uint64_t> ordem = ordemDecrescente(std::move(chaves));
+    const std::vector<std::uint64_t> ordem = ordemDecrescente(chaves);
     std::vector<Registro*> ordenada;
     reservaComPaginasGrandes(ordenada, lista.size());
     for (const std::uint64_t lugar : ordem) ordenada.push_back(lista[lugar]);
