@@ -686,8 +686,9 @@ std::optional<std::string> abre(const std::string& caminho, int& descritor, std:
 // enough that a few of them in flight cost little memory.
 constexpr std::size_t tamanhoDoLote = std::size_t{1} << 18;
 
-// How many threads analyse lots beside the one that reads and links them: none on a single
-// processor, and a few at most, since linking in order soon becomes the slower side.
+// How many threads analyse lots beside the one that links them: none on a single processor,
+// and six at most, since linking in order then becomes the slower side and each thread keeps
+// blocks of its own.
 unsigned trabalhadoresPossiveis() {
     cpu_set_t processadores;
     CPU_ZERO(&processadores);
@@ -695,7 +696,7 @@ unsigned trabalhadoresPossiveis() {
     if (::sched_getaffinity(0, sizeof processadores, &processadores) == 0) {
         disponiveis = CPU_COUNT(&processadores);
     }
-    return static_cast<unsigned>(std::clamp(disponiveis - 1, 0, 4));
+    return static_cast<unsigned>(std::clamp(disponiveis - 1, 0, 6));
 }
 
 // Threads that analyse the lots handed to them, in the order they were handed over.
