@@ -999,6 +999,10 @@ Leitura::Leitura(std::vector<Candidato*>& listaCandidatos, std::vector<Partido*>
     // Room for as many candidates as a file of that size could hold with lines of 24 bytes: the
     // list then seldom moves while it grows, and room never used is never touched.
     reservaComPaginasGrandes(listaCandidatos, listaCandidatos.size() + tamanho / 24);
+    // A line brings at most one coalition, and a party of its own with each: the same room for
+    // them, left in small pages, as a national file fills only a few of it.
+    listaColigacoes.reserve(listaColigacoes.size() + tamanho / 24);
+    listaPartidos.reserve(listaPartidos.size() + tamanho / 24);
     Carga carga(caminho, listaCandidatos, listaPartidos, listaColigacoes);
     leLotes(descritor, caminho, carga);
 }
