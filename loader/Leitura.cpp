@@ -687,7 +687,7 @@ std::optional<std::string> abre(const std::string& caminho, int& descritor, std:
 constexpr std::size_t tamanhoDoLote = std::size_t{1} << 18;
 
 // How many threads analyse lots beside the one that links them: none on a single processor,
-// and five at most, since linking in order then becomes the slower side and each thread keeps
+// and four at most, since linking in order then becomes the slower side and each thread keeps
 // blocks of its own.
 unsigned trabalhadoresPossiveis() {
     cpu_set_t processadores;
@@ -696,7 +696,7 @@ unsigned trabalhadoresPossiveis() {
     if (::sched_getaffinity(0, sizeof processadores, &processadores) == 0) {
         disponiveis = CPU_COUNT(&processadores);
     }
-    return static_cast<unsigned>(std::clamp(disponiveis - 1, 0, 5));
+    return static_cast<unsigned>(std::clamp(disponiveis - 1, 0, 4));
 }
 
 // Threads that analyse the lots handed to them, in the order they were handed over.
