@@ -3,7 +3,6 @@
 #include "loader/Leitura.hpp"
 
 #include <fcntl.h>
-#include <sched.h>
 #include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -32,6 +31,7 @@
 #include "plataforma/Console.hpp"
 #include "plataforma/Falha.hpp"
 #include "plataforma/Memoria.hpp"
+#include "plataforma/Processadores.hpp"
 #include "plataforma/Tabela.hpp"
 #include "plataforma/Texto.hpp"
 
@@ -689,15 +689,7 @@ constexpr std::size_t tamanhoDoLote = std::size_t{1} << 18;
 // How many threads analyse lots beside the one that links them: none on a single processor,
 // and four at most, since linking in order then becomes the slower side and each thread keeps
 // blocks of its own.
-unsigned trabalhadoresPossiveis() {
-    cpu_set_t processadores;
-    CPU_ZERO(&processadores);
-    int disponiveis = 1;
-    if (::sched_getaffinity(0, sizeof processadores, &processadores) == 0) {
-        disponiveis = CPU_COUNT(&processadores);
-    }
-    return static_cast<unsigned>(std::clamp(disponiveis - 1, 0, 4));
-}
+unsigned trabalhadoresPossiveis() { return std::min(processadoresDisponiveis(), 5U) - 1; }
 
 // Threads that analyse the lots handed to them, in the order they were handed over.
 class Equipe {

@@ -2,20 +2,20 @@
 // so a run that stops with an error never leaves a report half-written.
 #include "plataforma/Console.hpp"
 
-#include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <csignal>
 #include <cstring>
-#include <condition_variable>
 #include <iostream>
 #include <mutex>
 #include <thread>
 #include <vector>
 
 #include "plataforma/Falha.hpp"
+#include "plataforma/Processadores.hpp"
 
 namespace apurix::console {
 namespace {
@@ -49,26 +49,31 @@ void escreveTudo(std::string_view texto) {
     }
 }
 
+// Queues a piece of text; a piece larger than a block goes out as it is, not through a copy
+// in the queue.
+void acrescenta(std::string_view pedaco) {
+    if (pedaco.size() >= tamanhoDoBloco) {
+        descarrega();
+        escreveTudo(pedaco);
+    } else {
+        fila() += pedaco;
+    }
+}
+
+// Writes out the queue once it holds a block.
+void descarregaSeCheia() {
+    if (fila().size() >= tamanhoDoBloco) descarrega();
+}
+
 // Queues a text of whole lines.
 void escreveTexto(std::string_view texto) {
-    std::string& pendente = fila();
-    if (texto.size() >= tamanhoDoBloco) {
-        descarrega();
-        escreveTudo(texto);
-        return;
-    }
-    pendente += texto;
-    if (pendente.size() >= tamanhoDoBloco) descarrega();
+    acrescenta(texto);
+    descarregaSeCheia();
 }
 
 // How many threads may make lines, the writing one included: a few at most, since the writing
 // soon becomes the slower side.
-unsigned processadores() {
-    cpu_set_t conjunto;
-    CPU_ZERO(&conjunto);
-    if (::sched_getaffinity(0, sizeof conjunto, &conjunto) != 0) return 1;
-    return static_cast<unsigned>(std::clamp(CPU_COUNT(&conjunto), 1, 4));
-}
+unsigned fazedoresPossiveis() { return std::min(processadoresDisponiveis(), 4U); }
 
 // The lines of a long list, made block by block by a team and written in order by the thread
 // that called: it makes blocks too while the next one to write is not ready. Only a few blocks
@@ -160,7 +165,7 @@ class Linhas {
 
 void escreveLinhas(std::size_t quantas,
                    const std::function<bool(std::size_t, std::string&)>& linha) {
-    static const unsigned fazedores = processadores();
+    static const unsigned fazedores = fazedoresPossiveis();
     // A short list costs less than starting threads.
     constexpr std::size_t listaLonga = 4096;
     if (quantas < listaLonga || fazedores == 1) {
@@ -177,18 +182,9 @@ void escreveLinhas(std::size_t quantas,
 void escreveLinha(std::string_view texto) { escreveLinha({texto}); }
 
 void escreveLinha(std::initializer_list<std::string_view> pedacos) {
-    std::string& pendente = fila();
-    for (const std::string_view pedaco : pedacos) {
-        if (pedaco.size() >= tamanhoDoBloco) {
-            // A piece larger than a block goes out as it is, not through a copy in the queue.
-            descarrega();
-            escreveTudo(pedaco);
-        } else {
-            pendente += pedaco;
-        }
-    }
-    pendente += '\n';
-    if (pendente.size() >= tamanhoDoBloco) descarrega();
+    for (const std::string_view pedaco : pedacos) acrescenta(pedaco);
+    fila() += '\n';
+    descarregaSeCheia();
 }
 
 void descarrega() {
