@@ -174,8 +174,7 @@ void escreveAusentes(std::span<Candidato* const> grupo,
             __builtin_prefetch(marcas[k + distancia]);
         }
         antecipaLinhas(grupo, k);
-        return (*marcas[k] & outroBit) == 0 &&
-               numerada(linha, grupo[k]->getPosicao(), *grupo[k]);
+        return (*marcas[k] & outroBit) == 0 && numerada(linha, grupo[k]->getPosicao(), *grupo[k]);
     });
 }
 
@@ -211,8 +210,7 @@ void relatorioDeEleitos() {
     console::escreveLinha("Vereadores eleitos:");
     console::escreveLinhas(listaCandidatos.size(), [](std::size_t k, std::string& linha) {
         const Candidato* candidato = listaCandidatos[k];
-        return candidato->isEleito() &&
-               numerada(linha, numeroDoLugar(k), *candidato);
+        return candidato->isEleito() && numerada(linha, numeroDoLugar(k), *candidato);
     });
     i = numeroDoLugar(listaCandidatos.size());
 }
@@ -221,9 +219,9 @@ void relatoriosDoRanking() {
     console::escreveLinha(
         "\n\nCandidatos mais votados (em ordem decrescente de votação e respeitando número de "
         "vagas):");
-    const std::span<Candidato* const> ranking = std::span<Candidato* const>(listaCandidatosVotos)
-                                                    .first(std::min(listaCandidatosVotos.size(),
-                                                                    static_cast<std::size_t>(vagas)));
+    const std::span<Candidato* const> ranking =
+        std::span<Candidato* const>(listaCandidatosVotos)
+            .first(std::min(listaCandidatosVotos.size(), static_cast<std::size_t>(vagas)));
     console::escreveLinhas(ranking.size(), [ranking](std::size_t k, std::string& linha) {
         if (k + distancia < ranking.size()) __builtin_prefetch(ranking[k + distancia]);
         antecipaLinhas(ranking, k);

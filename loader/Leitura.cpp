@@ -507,8 +507,8 @@ class Carga {
             numeroDaLinha = linhasAntes + lido.linha;
             // The total of the votes is summed in file order, as the report sums it: the line
             // where it leaves the range is named here, before any report.
-            if (!totalIncerto && __builtin_add_overflow(totalDeVotos, lido.candidato->getVotos(),
-                                                        &totalDeVotos)) {
+            if (!totalIncerto &&
+                __builtin_add_overflow(totalDeVotos, lido.candidato->getVotos(), &totalDeVotos)) {
                 recusa(
                     "com este candidato, o total de votos nominais sai do intervalo dos inteiros "
                     "de 64 bits com sinal");
@@ -789,8 +789,7 @@ bool enche(Lote& lote, int descritor, const std::string& caminho, std::string_vi
             lote.memoria = std::move(maior);
             lote.capacidade = 2 * cheios;
         }
-        const ssize_t n =
-            ::read(descritor, lote.memoria.get() + cheios, lote.capacidade - cheios);
+        const ssize_t n = ::read(descritor, lote.memoria.get() + cheios, lote.capacidade - cheios);
         if (n < 0) {
             if (errno == EINTR) continue;
             const std::string motivo = std::strerror(errno);
@@ -803,9 +802,8 @@ bool enche(Lote& lote, int descritor, const std::string& caminho, std::string_vi
             pendente = {};
             return true;
         }
-        if (semFimDeLinha == cheios &&
-            std::memchr(lote.memoria.get() + cheios, '\n', static_cast<std::size_t>(n)) ==
-                nullptr) {
+        if (semFimDeLinha == cheios && std::memchr(lote.memoria.get() + cheios, '\n',
+                                                   static_cast<std::size_t>(n)) == nullptr) {
             semFimDeLinha += static_cast<std::size_t>(n);
         }
         cheios += static_cast<std::size_t>(n);

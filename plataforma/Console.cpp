@@ -82,7 +82,9 @@ class Linhas {
   public:
     Linhas(std::size_t quantas, const std::function<bool(std::size_t, std::string&)>& linha,
            unsigned fazedores)
-        : quantas(quantas), linha(linha), blocos((quantas + porBloco - 1) / porBloco),
+        : quantas(quantas),
+          linha(linha),
+          blocos((quantas + porBloco - 1) / porBloco),
           anel(2 * std::size_t{fazedores}) {}
 
     void escreve(unsigned fazedores) {

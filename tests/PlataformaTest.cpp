@@ -96,8 +96,8 @@ TEST(Console, LinhasDeUmaListaSaemEmOrdemComAsQueFaltamDeFora) {
         // Compared whole, but reported by the first byte that differs: the texts are long.
         const std::string obtido = saida.texto();
         esperado = "antes\n" + esperado + "depois\n";
-        const auto diferenca = std::mismatch(esperado.begin(), esperado.end(), obtido.begin(),
-                                             obtido.end());
+        const auto diferenca =
+            std::mismatch(esperado.begin(), esperado.end(), obtido.begin(), obtido.end());
         EXPECT_TRUE(esperado == obtido)
             << n << " linhas: difere no byte " << (diferenca.first - esperado.begin()) << " de "
             << esperado.size() << ", com " << obtido.size() << " escritos";
