@@ -725,11 +725,6 @@ class Equipe {
         haTrabalho.notify_one();
     }
 
-    bool pronto(const Lote& lote) {
-        const std::lock_guard<std::mutex> trava(mutex);
-        return lote.analisado;
-    }
-
     void espera(const Lote& lote) {
         std::unique_lock<std::mutex> trava(mutex);
         haPronto.wait(trava, [&lote] { return lote.analisado; });

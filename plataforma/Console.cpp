@@ -85,9 +85,10 @@ class Linhas {
         : quantas(quantas),
           linha(linha),
           blocos((quantas + porBloco - 1) / porBloco),
+          fazedores(fazedores),
           anel(2 * std::size_t{fazedores}) {}
 
-    void escreve(unsigned fazedores) {
+    void escreve() {
         std::vector<std::thread> equipe;
         for (unsigned k = 1; k < fazedores; ++k) equipe.emplace_back([this] { faz(); });
         std::unique_lock<std::mutex> trava(mutex);
@@ -156,6 +157,7 @@ class Linhas {
     const std::size_t quantas;
     const std::function<bool(std::size_t, std::string&)>& linha;
     const std::size_t blocos;
+    const unsigned fazedores;
     std::vector<Bloco> anel;
     std::mutex mutex;
     std::condition_variable mudou;
@@ -178,7 +180,7 @@ void escreveLinhas(std::size_t quantas,
         }
         return;
     }
-    Linhas(quantas, linha, fazedores).escreve(fazedores);
+    Linhas(quantas, linha, fazedores).escreve();
 }
 
 void escreveLinha(std::string_view texto) { escreveLinha({texto}); }
