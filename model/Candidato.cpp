@@ -2,18 +2,20 @@
 
 #include "model/Coligacao.hpp"
 #include "model/Partido.hpp"
+#include "plataforma/Arena.hpp"
 #include "plataforma/Falha.hpp"
 #include "plataforma/Texto.hpp"
 
 namespace apurix {
 
 Candidato::Candidato(bool eleito, std::int64_t numero, std::string_view nome, std::int64_t votos)
-    : nome(nome.data()),
+    : nome(nullptr),
       tamanhoDoNome(static_cast<std::uint32_t>(nome.size())),
       eleito(eleito),
       numero(numero),
       votos(votos) {
     if (nome.size() > UINT32_MAX) falhaInterna("Candidato", "nome de 4 GiB ou mais");
+    this->nome = Arena::daVez().copia(nome).data();
 }
 
 std::int64_t Candidato::getPosicao() const {

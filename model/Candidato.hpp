@@ -11,8 +11,8 @@ class Partido;
 
 class Candidato {
   public:
-    /// The name is a view: its text must outlive the candidate, as the loader's file text does.
-    /// A name of 4 GiB or more is a programming error: the loader refuses lines that long.
+    /// The name is copied into the arena of the run (Arena::daVez). A name of 4 GiB or more is a
+    /// programming error: the loader refuses lines that long.
     Candidato(bool eleito, std::int64_t numero, std::string_view nome, std::int64_t votos);
 
     // Records are linked by address, so they are never copied.
@@ -33,8 +33,8 @@ class Candidato {
     /// Links the candidate to the party, replacing any earlier link; the party's list is untouched.
     void setPartido(Partido& partido);
 
-    /// The party of the last setPartido, or null: the driver reads ahead through it.
-    const Partido* partidoLigado() const { return partido; }
+    /// The party of the last setPartido, or null.
+    Partido* partidoLigado() const { return partido; }
 
     /// The report line: name, party, votes and the parties of the party's coalition. Stops the
     /// program when the candidate has no party or the party no coalition.

@@ -3,45 +3,35 @@
 #include <algorithm>
 
 #include "model/Partido.hpp"
-#include "plataforma/DepositoDeTextos.hpp"
+#include "plataforma/Arena.hpp"
 #include "plataforma/Falha.hpp"
 #include "plataforma/Texto.hpp"
 
 namespace apurix {
 
-// The names joined are kept in the store of texts, which gives its room back once every coalition
-// is gone.
-Coligacao::Coligacao() { depositoDeTextos().acolhe(); }
-
-Coligacao::~Coligacao() { depositoDeTextos().despede(); }
-
 void Coligacao::setPartido(Partido& membro) {
     partido.acrescenta(&membro);
-    // The names kept before, if any, stay in the store unused: a coalition the loader builds is
+    // The names kept before, if any, stay in the arena unused: a coalition the loader builds is
     // complete before anything asks for them.
     tamanhoDosNomes = naoGuardados;
-    eleitos = {};
-    votos = {};
 }
 
 std::int64_t Coligacao::totaldeCandidatosEleitos() const {
-    return somaDosPartidos(eleitos, &Partido::qtdCandidatosEleitos, "a contagem de eleitos");
+    return somaDosPartidos(&Partido::qtdCandidatosEleitos, "a contagem de eleitos");
 }
 
 std::int64_t Coligacao::totaldeVotosColigacao() const {
-    return somaDosPartidos(votos, &Partido::qtdVotosNominais, "a soma dos votos");
+    return somaDosPartidos(&Partido::qtdVotosNominais, "a soma dos votos");
 }
 
-std::int64_t Coligacao::somaDosPartidos(Figura& figura, std::int64_t (Partido::*parcela)() const,
+std::int64_t Coligacao::somaDosPartidos(std::int64_t (Partido::*parcela)() const,
                                         std::string_view oQue) const {
-    if (figura.versao == versaoDosPartidos()) return figura.valor;
     std::int64_t total = 0;
     for (const Partido* membro : partido.itens()) {
         total = somaVerificada(total, (membro->*parcela)(), [&] {
             return std::string(oQue) + " da coligação \"" + nomesDosPartidos() + "\"";
         });
     }
-    figura = {versaoDosPartidos(), total};
     return total;
 }
 
@@ -82,7 +72,7 @@ void Coligacao::guardaNomes() const {
     std::size_t tamanho = 3 * (membros.size() - 1);
     for (const Partido* membro : membros) tamanho += membro->getNome().size();
     if (tamanho >= naoGuardados) falhaInterna("nomesDosPartidos", "nomes de 4 GiB ou mais");
-    char* const texto = depositoDeTextos().reserva(tamanho);
+    char* const texto = static_cast<char*>(Arena::daVez().reserva(tamanho, 1));
     char* fim = texto;
     for (const Partido* membro : membros) {
         const std::string_view nome = membro->getNome();

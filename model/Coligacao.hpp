@@ -14,8 +14,7 @@ class Partido;
 
 class Coligacao {
   public:
-    Coligacao();
-    ~Coligacao();
+    Coligacao() = default;
 
     // Records are linked by address, so they are never copied.
     Coligacao(const Coligacao&) = delete;
@@ -49,24 +48,18 @@ class Coligacao {
     /// last party: A, B, A gives "AB / A".
     std::string nomesDosPartidos() const { return std::string(nomesGuardados()); }
 
-    /// The same text as a view, computed at the first call and kept until the next setPartido,
-    /// which leaves the view valid but no longer current: the summary and every candidate line
-    /// ask for it. Party names never change, so only a new member makes it stale.
+    /// The same text as a view, computed at the first call and kept in the arena of the run
+    /// until the next setPartido, which leaves the view valid but no longer current: the summary
+    /// and every candidate line ask for it. Party names never change, so only a new member
+    /// makes it stale.
     std::string_view nomesGuardados() const {
         if (tamanhoDosNomes == naoGuardados) guardaNomes();
         return {nomes, tamanhoDosNomes};
     }
 
   private:
-    // A figure with the version of the parties it was summed at: the summary asks for each
-    // figure twice, in two orders, and a million candidates need not be walked twice.
-    struct Figura {
-        std::uint64_t versao = 0;
-        std::int64_t valor = 0;
-    };
-
-    // The sum of one figure of every member, kept in `figura`; `oQue` names it if it overflows.
-    std::int64_t somaDosPartidos(Figura& figura, std::int64_t (Partido::*parcela)() const,
+    // The sum of one figure of every member; `oQue` names it if it overflows.
+    std::int64_t somaDosPartidos(std::int64_t (Partido::*parcela)() const,
                                  std::string_view oQue) const;
 
     static constexpr std::uint32_t naoGuardados = UINT32_MAX;
@@ -74,14 +67,12 @@ class Coligacao {
     void guardaNomes() const;
 
     // Most coalitions have one or two parties: they are held in place. The length of the names
-    // fills the room the list leaves after its own, and the record is one cache line.
+    // fills the room the list leaves after its own, and the record is half a cache line.
     [[no_unique_address]] ListaCurta<Partido, 2> partido;
     mutable std::uint32_t tamanhoDosNomes = naoGuardados;
     mutable const char* nomes = nullptr;
-    mutable Figura eleitos;
-    mutable Figura votos;
 };
 
-static_assert(sizeof(Coligacao) == 64);
+static_assert(sizeof(Coligacao) == 32);
 
 }  // namespace apurix

@@ -1,28 +1,21 @@
 #include "model/Partido.hpp"
 
 #include "model/Candidato.hpp"
+#include "plataforma/Arena.hpp"
 #include "plataforma/Falha.hpp"
 #include "plataforma/Texto.hpp"
 
 namespace apurix {
-namespace {
-
-std::uint64_t versaoAtual = 1;
-
-}  // namespace
-
-std::uint64_t versaoDosPartidos() { return versaoAtual; }
-
 Partido::Partido(std::string_view nome)
-    : nome(nome.data()), tamanhoDoNome(static_cast<std::uint32_t>(nome.size())) {
+    : nome(nullptr), tamanhoDoNome(static_cast<std::uint32_t>(nome.size())) {
     if (nome.size() > UINT32_MAX) falhaInterna("Partido", "nome de 4 GiB ou mais");
+    this->nome = Arena::daVez().copia(nome).data();
 }
 
 std::string Partido::getPartido() const { return std::string(getNome()); }
 
 void Partido::setCandidato(Candidato& candidato) {
     candidatos.acrescenta(&candidato);
-    ++versaoAtual;
     votosEstouraram = votosEstouraram ||
                       __builtin_add_overflow(votosAteAgora, candidato.getVotos(), &votosAteAgora);
     if (candidato.isEleito()) ++eleitosAteAgora;

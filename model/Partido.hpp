@@ -15,8 +15,8 @@ class Coligacao;
 
 class Partido {
   public:
-    /// The name is a view: its text must outlive the party, as the loader's file text does.
-    /// A name of 4 GiB or more is a programming error: the loader refuses lines that long.
+    /// The name is copied into the arena of the run (Arena::daVez). A name of 4 GiB or more is a
+    /// programming error: the loader refuses lines that long.
     explicit Partido(std::string_view nome);
 
     // Records are linked by address, so they are never copied.
@@ -81,10 +81,6 @@ class Partido {
 };
 
 static_assert(sizeof(Partido) == 48);
-
-/// A number that changes whenever a candidate is attached to any party, never 0: a figure summed
-/// over several parties may be kept for as long as it stands still.
-std::uint64_t versaoDosPartidos();
 
 /// " candidato eleito" below two, " candidatos eleitos" from two on.
 std::string_view terminacaoEleitos(std::int64_t eleitos);

@@ -1,21 +1,23 @@
 // A list of record addresses for the links between records: the first few held in place, the
-// rest in one heap block, with a 32-bit length and no capacity field.
+// rest in the arena of the run, with a 32-bit length and no capacity field.
 #pragma once
 
 #include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <span>
 
+#include "plataforma/Arena.hpp"
 #include "plataforma/Falha.hpp"
 
 namespace apurix {
 
 /// Addresses in the order they were appended, repeats included. Up to `emLinha` of them cost no
-/// allocation; beyond, a block whose capacity is the length rounded up to a power of two, so
-/// that growth stays geometric without a field to remember it.
+/// room of their own; beyond, a block of the arena whose capacity is the length rounded up to a
+/// power of two, so that growth stays geometric without a field to remember it. A block
+/// outgrown is left in the arena: the lists of a run never add up to more than twice their
+/// final room.
 template <typename Registro, std::uint32_t emLinha>
 class ListaCurta {
     static_assert(emLinha >= 1);
@@ -26,10 +28,6 @@ class ListaCurta {
     // Lists live inside records, which are never copied.
     ListaCurta(const ListaCurta&) = delete;
     ListaCurta& operator=(const ListaCurta&) = delete;
-
-    ~ListaCurta() {
-        if (tamanho > emLinha) alocador().deallocate(fora, capacidade());
-    }
 
     std::uint32_t qtd() const { return tamanho; }
 
@@ -42,32 +40,24 @@ class ListaCurta {
     void acrescenta(Registro* item) {
         if (tamanho < emLinha) {
             dentro[tamanho] = item;
-        } else if (tamanho == emLinha) {
-            // The addresses held in place move to the first block.
-            Registro** bloco = alocador().allocate(std::bit_ceil(std::size_t{tamanho} + 1));
-            std::copy_n(dentro, emLinha, bloco);
+        } else if (tamanho == UINT32_MAX) {
+            falhaInterna("ListaCurta", "itens demais numa lista");
+        } else if (tamanho == emLinha || std::has_single_bit(tamanho)) {
+            // Full: the addresses move to a block twice as large.
+            Registro** bloco = novoBloco(std::bit_ceil(std::size_t{tamanho} + 1));
+            std::copy_n(itens().data(), tamanho, bloco);
             bloco[tamanho] = item;
             fora = bloco;
         } else {
-            if (tamanho == UINT32_MAX) falhaInterna("ListaCurta", "itens demais numa lista");
-            if (std::has_single_bit(tamanho)) cresce();
             fora[tamanho] = item;
         }
         ++tamanho;
     }
 
   private:
-    static std::allocator<Registro*> alocador() { return {}; }
-
-    // The capacity of the block of a list longer than what is held in place.
-    std::size_t capacidade() const { return std::bit_ceil(std::size_t{tamanho}); }
-
-    // Called when the block is full: its capacity equals the length, a power of two.
-    void cresce() {
-        Registro** bloco = alocador().allocate(std::size_t{2} * tamanho);
-        std::copy_n(fora, tamanho, bloco);
-        alocador().deallocate(fora, tamanho);
-        fora = bloco;
+    static Registro** novoBloco(std::size_t capacidade) {
+        return static_cast<Registro**>(
+            Arena::daVez().reserva(capacidade * sizeof(Registro*), alignof(Registro*)));
     }
 
     // Which member is in use follows from the length alone.

@@ -1,0 +1,58 @@
+// The memory of a run's records and of the names they hold: blocks that are never moved and are
+// given back together when their owner goes.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+
+namespace apurix {
+
+/// Room handed out in order from large blocks. The arena alive last is the one records are made
+/// in (`daVez`): its owner, the loader of the run, keeps it until the end.
+class Arena {
+  public:
+    Arena();
+    ~Arena();
+
+    Arena(const Arena&) = delete;
+    Arena& operator=(const Arena&) = delete;
+
+    /// The arena alive last, or one that lasts until the program ends when none is.
+    static Arena& daVez();
+
+    /// Sizes the next block for about `bytes` more, so that a large file fills few blocks. Only a
+    /// hint: the block stays within a bound, whatever the hint.
+    void preve(std::size_t bytes);
+
+    /// Room for `bytes` bytes aligned for any record; it lives as long as the arena.
+    void* reserva(std::size_t bytes, std::size_t alinhamento = alignof(std::max_align_t));
+
+    /// A copy of the text that lives as long as the arena.
+    std::string_view copia(std::string_view texto);
+
+    /// A record made in the arena. Records are never destroyed one by one, so they must need no
+    /// destructor.
+    template <typename Registro, typename... Argumentos>
+    Registro& cria(Argumentos&&... argumentos) {
+        static_assert(std::is_trivially_destructible_v<Registro>);
+        void* lugar = reserva(sizeof(Registro), alignof(Registro));
+        return *std::construct_at(static_cast<Registro*>(lugar),
+                                  std::forward<Argumentos>(argumentos)...);
+    }
+
+  private:
+    struct Bloco;
+
+    void novoBloco(std::size_t minimo);
+
+    Bloco* ultimo = nullptr;
+    char* livre = nullptr;
+    char* fim = nullptr;
+    std::size_t proximoBloco;
+    Arena* anterior;
+};
+
+}  // namespace apurix
