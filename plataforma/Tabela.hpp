@@ -1,16 +1,17 @@
 // A table from texts to values for the indexes of a run: by open addressing over one array of
 // slots, with the entries in blocks, so that no entry costs an allocation of its own. Slots and
-// entries come straight from the system, which hands them out already cleared.
+// entries come straight from the system, which hands them out already cleared. The texts are
+// placed by a keyed hash, so that the probes stay short whatever names a file holds.
 #pragma once
 
 #include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string_view>
 
+#include "plataforma/Espalhamento.hpp"
 #include "plataforma/Falha.hpp"
 #include "plataforma/Memoria.hpp"
 
@@ -81,7 +82,7 @@ class Tabela {
     }
 
     static std::uint32_t marcaDe(std::string_view chave) {
-        return static_cast<std::uint32_t>(std::hash<std::string_view>{}(chave) >> 32);
+        return static_cast<std::uint32_t>(espalha(chave) >> 32);
     }
 
     std::size_t mascara() const { return tamanho - 1; }
