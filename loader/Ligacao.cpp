@@ -1,0 +1,132 @@
+#include "loader/Ligacao.hpp"
+
+#include <cstdint>
+#include <cstring>
+
+#include "plataforma/Texto.hpp"
+
+namespace apurix {
+namespace {
+
+// A cheap mix of a spelling's ends for the places of recent lookups: a collision only costs a
+// lookup in the index, so it needs no key.
+std::size_t posicaoRecente(std::string_view grafia) {
+    std::uint64_t mistura = grafia.size();
+    if (grafia.size() >= 8) {
+        std::uint64_t inicio;
+        std::uint64_t fim;
+        std::memcpy(&inicio, grafia.data(), 8);
+        std::memcpy(&fim, grafia.data() + grafia.size() - 8, 8);
+        mistura ^= inicio ^ (fim * 0x9e3779b97f4a7c15);
+    } else if (grafia.size() >= 4) {
+        std::uint32_t inicio;
+        std::uint32_t fim;
+        std::memcpy(&inicio, grafia.data(), 4);
+        std::memcpy(&fim, grafia.data() + grafia.size() - 4, 4);
+        mistura ^= inicio ^ (std::uint64_t{fim} << 32);
+    } else {
+        for (char c : grafia) mistura = mistura * 131 + static_cast<unsigned char>(c);
+    }
+    mistura *= 0xff51afd7ed558ccd;
+    return static_cast<std::size_t>(mistura >> 56);
+}
+
+}  // namespace
+
+void Ligacao::Chamados::acrescenta(Partido& partido) {
+    if (primeiro == nullptr) {
+        primeiro = &partido;
+        return;
+    }
+    if (!demais) demais = std::make_unique<std::vector<Partido*>>();
+    demais->push_back(&partido);
+}
+
+Ligacao::Ligacao(Arena& arena, std::vector<Partido*>& listaPartidos,
+                 std::vector<Coligacao*>& listaColigacoes)
+    : arena(arena), listaPartidos(listaPartidos), listaColigacoes(listaColigacoes) {
+    for (Partido* partido : listaPartidos) chamados(partido->getNome()).acrescenta(*partido);
+}
+
+void Ligacao::liga(Candidato& candidato, std::string_view nomeDoPartido,
+                   std::optional<std::string_view> textoDaColigacao) {
+    Chamados& conhecidos = chamados(nomeDoPartido);
+    if (conhecidos.primeiro != nullptr) {
+        conhecidos.paraCada([&candidato](Partido& partido) {
+            partido.setCandidato(candidato);
+            candidato.setPartido(partido);
+        });
+        return;
+    }
+
+    Partido& partido = novoPartido(nomeDoPartido, conhecidos);
+    Coligacao& coligacao = arena.cria<Coligacao>();
+    if (!textoDaColigacao) {
+        coligacao.setPartido(partido);
+        partido.setCandidato(candidato);
+        partido.setColigacao(coligacao);
+        candidato.setPartido(partido);
+        listaPartidos.push_back(&partido);
+        listaColigacoes.push_back(&coligacao);
+        return;
+    }
+
+    partido.setCandidato(candidato);
+    candidato.setPartido(partido);
+    listaPartidos.push_back(&partido);
+    corta(*textoDaColigacao, " / ", membros);
+    for (std::string_view membro : membros) {
+        if (equivalentes(membro, nomeDoPartido)) {
+            coligacao.setPartido(partido);
+        } else {
+            // A partner is always a new party, even when one of that name exists.
+            Partido& parceiro = novoPartido(membro, chamados(membro));
+            listaPartidos.push_back(&parceiro);
+            coligacao.setPartido(parceiro);
+            parceiro.setColigacao(coligacao);
+        }
+    }
+    partido.setColigacao(coligacao);
+    listaColigacoes.push_back(&coligacao);
+}
+
+// Parties are indexed as they are appended to listaPartidos, so each entry keeps its order.
+Partido& Ligacao::novoPartido(std::string_view nome, Chamados& doNome) {
+    Partido& partido = arena.cria<Partido>(nome);
+    doNome.acrescenta(partido);
+    return partido;
+}
+
+Ligacao::Chamados& Ligacao::chamados(std::string_view grafia) {
+    Lembranca& lembranca = recentes[posicaoRecente(grafia)];
+    if (lembranca.chamados != nullptr && lembranca.grafia == grafia) return *lembranca.chamados;
+    Chamados& achados = procura(grafia);
+    lembranca = {guardada, &achados};
+    return achados;
+}
+
+// The entry of the canonical form of the spelling, created empty when new; `guardada` is left
+// holding the spelling as the arena keeps it.
+Ligacao::Chamados& Ligacao::procura(std::string_view grafia) {
+    if (ehAscii(grafia)) {
+        // ASCII is its own canonical form.
+        auto* entrada = porNome.procura(grafia);
+        if (entrada == nullptr) entrada = &porNome.acrescenta(arena.copia(grafia));
+        guardada = entrada->chave;
+        return entrada->valor;
+    }
+    auto* entrada = porGrafia.procura(grafia);
+    if (entrada == nullptr) {
+        const std::string_view copia = arena.copia(grafia);
+        std::string_view forma = formaCanonica(copia, normalizada);
+        if (forma.data() == normalizada.data()) forma = arena.copia(forma);
+        auto* canonica = porNome.procura(forma);
+        if (canonica == nullptr) canonica = &porNome.acrescenta(forma);
+        entrada = &porGrafia.acrescenta(copia);
+        entrada->valor = &canonica->valor;
+    }
+    guardada = entrada->chave;
+    return *entrada->valor;
+}
+
+}  // namespace apurix
