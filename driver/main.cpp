@@ -9,7 +9,6 @@
 #include <optional>
 #include <span>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -33,6 +32,8 @@ std::vector<Coligacao*> listaColigacoes;
 std::int64_t vagas = 0;
 std::int64_t tvotos = 0;
 std::optional<Leitura> leiura;
+// The number of the next line of the numbered report being written; each report starts it at 1
+// and the report lines carry their own number, so it ends each report one past its last line.
 std::int64_t i = 0;
 std::vector<Candidato*> listaCandidatosVotos;
 std::span<Candidato* const> subListaCandidatos1;
@@ -73,17 +74,15 @@ void antecipaLinhas(std::span<Candidato* const> lista, std::size_t k) {
 }
 
 // A numbered line: the number and " - ", then the rest of the line.
-bool numerada(std::string& linha, std::int64_t numero) {
+void numerada(std::string& linha, std::int64_t numero) {
     linha += decimal(numero);
     linha += " - ";
-    return true;
 }
 
 // A numbered candidate line, made in place: a name may be as long as a file.
-bool numerada(std::string& linha, std::int64_t numero, const Candidato& candidato) {
+void numerada(std::string& linha, std::int64_t numero, const Candidato& candidato) {
     numerada(linha, numero);
     candidato.imprimeCandidato(linha);
-    return true;
 }
 
 // The position in a list as the number of its line, from 1.
@@ -106,32 +105,26 @@ std::vector<std::int64_t> chavesPartidos;
 void verificaFiguras() {
     chavesColigacoes.reserve(listaColigacoes.size());
     for (const Coligacao* coligacao : listaColigacoes) {
-        coligacao->totaldeCandidatosEleitos();
         chavesColigacoes.push_back(coligacao->totaldeVotosColigacao());
         // The names are joined here, in the order the coalitions were made, where their parties
-        // lie close together in memory, and not later in the order of votes. The lines are then
-        // made on several threads from figures and names that no longer change.
+        // lie close together in memory, and not later in the order of votes.
         coligacao->nomesGuardados();
     }
     chavesPartidos.reserve(listaPartidos.size());
     for (const Partido* partido : listaPartidos) {
-        partido->qtdCandidatosEleitos();
         chavesPartidos.push_back(partido->votacaoNominalInt());
     }
 }
 
 // The canonical forms of the names of a group, in its order; a form that differs from the name
-// as written is kept in `guarda`. Each group's are computed on a thread of their own, while
-// other reports are written.
+// as written is kept in `guarda`.
 struct Formas {
     std::vector<std::string_view> deCada;
     std::deque<std::string> guarda;
 };
 
-Formas formasDoPrimeiro;
-Formas formasDoSegundo;
-
-void calculaFormas(std::span<Candidato* const> grupo, Formas& formas) {
+Formas calculaFormas(std::span<Candidato* const> grupo) {
+    Formas formas;
     std::string normalizada;
     formas.deCada.reserve(grupo.size());
     for (std::size_t k = 0; k < grupo.size(); ++k) {
@@ -140,6 +133,7 @@ void calculaFormas(std::span<Candidato* const> grupo, Formas& formas) {
         if (forma.data() == normalizada.data()) forma = formas.guarda.emplace_back(forma);
         formas.deCada.push_back(forma);
     }
+    return formas;
 }
 
 // For each candidate of the two groups, which groups hold a candidate of the same name, by the
@@ -147,6 +141,8 @@ void calculaFormas(std::span<Candidato* const> grupo, Formas& formas) {
 struct Presencas {
     static constexpr std::uint8_t noPrimeiro = 1;
     static constexpr std::uint8_t noSegundo = 2;
+    Formas formasDoPrimeiro;
+    Formas formasDoSegundo;
     Tabela<std::uint8_t> porNome;
     std::vector<const std::uint8_t*> doPrimeiro;
     std::vector<const std::uint8_t*> doSegundo;
@@ -164,43 +160,56 @@ void marca(Presencas& presencas, const Formas& formas, std::uint8_t grupoBit,
     }
 }
 
+void comparaGrupos(Presencas& presencas) {
+    presencas.formasDoPrimeiro = calculaFormas(subListaCandidatos1);
+    presencas.formasDoSegundo = calculaFormas(subListaCandidatos2);
+    marca(presencas, presencas.formasDoPrimeiro, Presencas::noPrimeiro, presencas.doPrimeiro);
+    marca(presencas, presencas.formasDoSegundo, Presencas::noSegundo, presencas.doSegundo);
+}
+
 // Candidates of `grupo` whose name no candidate of the other group bears, numbered by ranking
 // position.
 void escreveAusentes(std::span<Candidato* const> grupo,
                      const std::vector<const std::uint8_t*>& marcas, std::uint8_t outroBit) {
-    console::escreveLinhas(grupo.size(), [&](std::size_t k, std::string& linha) {
+    std::string linha;
+    for (std::size_t k = 0; k < grupo.size(); ++k) {
         if (k + distancia < grupo.size()) {
             __builtin_prefetch(grupo[k + distancia]);
             __builtin_prefetch(marcas[k + distancia]);
         }
         antecipaLinhas(grupo, k);
-        return (*marcas[k] & outroBit) == 0 && numerada(linha, grupo[k]->getPosicao(), *grupo[k]);
-    });
+        if ((*marcas[k] & outroBit) != 0) continue;
+        linha.clear();
+        numerada(linha, grupo[k]->getPosicao(), *grupo[k]);
+        console::escreveLinha(linha);
+    }
 }
 
 void relatorioDeVagas() { console::escreveLinha("Número de vagas: " + decimal(vagas) + "\n"); }
 
-// The ranking: listaCandidatosVotos and every candidate's position. It depends on the votes
-// alone, so it is made on a thread of its own while the first reports are written.
+// The ranking: listaCandidatosVotos and every candidate's position.
 void classifica() {
-    // The places in the ranking, and each candidate's rank by its place in listaCandidatos.
     std::vector<std::int64_t> votos;
     reservaComPaginasGrandes(votos, listaCandidatos.size());
     for (const Candidato* candidato : listaCandidatos) votos.push_back(candidato->getVotos());
-    std::vector<std::uint64_t> ordem = ordemDecrescente(votos);
-    reservaComPaginasGrandes(listaCandidatosVotos, ordem.size());
-    for (const std::uint64_t lugar : ordem) listaCandidatosVotos.push_back(listaCandidatos[lugar]);
-    // Each candidate's position is stored in list order, the order the records lie in memory:
-    // in ranking order every store would be a cache miss. The keys' room holds them.
+    // The places in the ranking; the votes' room then holds each candidate's rank by its place
+    // in listaCandidatos.
+    const std::vector<std::uint64_t> ordem = ordemDecrescente(votos);
     std::vector<std::int64_t>& posicoes = votos;
     for (std::size_t k = 0; k < ordem.size(); ++k) {
         posicoes[ordem[k]] = static_cast<std::int64_t>(k) + 1;
     }
-    std::vector<std::uint64_t>().swap(ordem);
+    // Each candidate's position is stored in list order, the order the records lie in memory:
+    // in ranking order every store would be a cache miss.
     for (std::size_t k = 0; k < posicoes.size(); ++k) listaCandidatos[k]->setPosicao(posicoes[k]);
+    // Given back before the ranked list is made, which then takes the same room instead of
+    // fresh pages.
+    std::vector<std::int64_t>().swap(votos);
+    reservaComPaginasGrandes(listaCandidatosVotos, ordem.size());
+    for (const std::uint64_t lugar : ordem) listaCandidatosVotos.push_back(listaCandidatos[lugar]);
 }
 
-// The summaries' orders, made meanwhile as well once their keys are known.
+// The summaries' orders, from the keys computed before any report.
 void ordenaResumos() {
     ordenaDecrescente(listaColigacoes, std::move(chavesColigacoes));
     ordenaDecrescente(listaPartidos, std::move(chavesPartidos));
@@ -208,33 +217,34 @@ void ordenaResumos() {
 
 void relatorioDeEleitos() {
     console::escreveLinha("Vereadores eleitos:");
-    console::escreveLinhas(listaCandidatos.size(), [](std::size_t k, std::string& linha) {
+    std::string linha;
+    for (std::size_t k = 0; k < listaCandidatos.size(); ++k) {
         const Candidato* candidato = listaCandidatos[k];
-        return candidato->isEleito() && numerada(linha, numeroDoLugar(k), *candidato);
-    });
+        if (!candidato->isEleito()) continue;
+        linha.clear();
+        numerada(linha, numeroDoLugar(k), *candidato);
+        console::escreveLinha(linha);
+    }
     i = numeroDoLugar(listaCandidatos.size());
 }
 
-void relatoriosDoRanking() {
+void relatorioDoRanking() {
     console::escreveLinha(
         "\n\nCandidatos mais votados (em ordem decrescente de votação e respeitando número de "
         "vagas):");
-    const std::span<Candidato* const> ranking =
-        std::span<Candidato* const>(listaCandidatosVotos)
-            .first(std::min(listaCandidatosVotos.size(), static_cast<std::size_t>(vagas)));
-    console::escreveLinhas(ranking.size(), [ranking](std::size_t k, std::string& linha) {
+    const std::span<Candidato* const> ranking = subListaCandidatos2;
+    std::string linha;
+    for (std::size_t k = 0; k < ranking.size(); ++k) {
         if (k + distancia < ranking.size()) __builtin_prefetch(ranking[k + distancia]);
         antecipaLinhas(ranking, k);
-        return numerada(linha, numeroDoLugar(k), *ranking[k]);
-    });
+        linha.clear();
+        numerada(linha, numeroDoLugar(k), *ranking[k]);
+        console::escreveLinha(linha);
+    }
     i = numeroDoLugar(listaCandidatosVotos.size());
 }
 
-void relatoriosDePresenca() {
-    Presencas presencas;
-    marca(presencas, formasDoPrimeiro, Presencas::noPrimeiro, presencas.doPrimeiro);
-    marca(presencas, formasDoSegundo, Presencas::noSegundo, presencas.doSegundo);
-
+void relatoriosDePresenca(const Presencas& presencas) {
     console::escreveLinha(
         "\n\nTeriam sido eleitos se a votação fosse majoritária, e não foram eleitos:\n"
         "(com sua posição no ranking de mais votados)");
@@ -248,28 +258,31 @@ void relatoriosDePresenca() {
 
 void resumos() {
     console::escreveLinha("\n\nVotação (nominal) das coligações e número de candidatos eleitos:");
-    console::escreveLinhas(listaColigacoes.size(), [](std::size_t k, std::string& linha) {
+    std::string linha;
+    for (std::size_t k = 0; k < listaColigacoes.size(); ++k) {
         antecipa(std::span<Coligacao* const>(listaColigacoes), k,
                  [](const Coligacao& c) { return c.nomesGuardados().data(); });
+        linha.clear();
         numerada(linha, numeroDoLugar(k));
         listaColigacoes[k]->imprimeColigacao(linha);
-        return true;
-    });
+        console::escreveLinha(linha);
+    }
     i = numeroDoLugar(listaColigacoes.size());
 
     console::escreveLinha("\n\nVotação (nominal) dos partidos e número de candidatos eleitos:");
-    console::escreveLinhas(listaPartidos.size(), [](std::size_t k, std::string& linha) {
+    for (std::size_t k = 0; k < listaPartidos.size(); ++k) {
         antecipa(std::span<Partido* const>(listaPartidos), k,
                  [](const Partido& p) { return p.getNome().data(); });
         // A party without candidates is left out but keeps its place in the numbering.
         const Partido* partido = listaPartidos[k];
-        if (partido->qtdCandidatos() == 0) return false;
+        if (partido->qtdCandidatos() == 0) continue;
+        linha.clear();
         numerada(linha, numeroDoLugar(k));
         linha += partido->getNome();
         linha += ", ";
         linha += partido->votacaoNominal();
-        return true;
-    });
+        console::escreveLinha(linha);
+    }
     i = numeroDoLugar(listaPartidos.size());
 
     console::escreveLinha("\n\nTotal de votos nominais: " + decimal(tvotos));
@@ -281,23 +294,22 @@ int executa() {
     ::mallopt(M_MMAP_THRESHOLD, 32 << 20);
     ::mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
     leiura.emplace(listaCandidatos, listaPartidos, listaColigacoes);
-    std::jthread ranking(classifica);
     conta();
+    // Everything the reports show is worked out before the first of them is written: a sum out
+    // of range, or memory that runs out, then stops the run before any report line.
+    verificaFiguras();
+    classifica();
+    ordenaResumos();
     const auto primeiros = static_cast<std::size_t>(vagas);
     subListaCandidatos1 = std::span<Candidato* const>(listaCandidatos).first(primeiros);
-    std::jthread formas1([] { calculaFormas(subListaCandidatos1, formasDoPrimeiro); });
-    verificaFiguras();
-    std::jthread ordemDosResumos(ordenaResumos);
+    subListaCandidatos2 = std::span<Candidato* const>(listaCandidatosVotos).first(primeiros);
+    Presencas presencas;
+    comparaGrupos(presencas);
+
     relatorioDeVagas();
     relatorioDeEleitos();
-    ranking.join();
-    subListaCandidatos2 = std::span<Candidato* const>(listaCandidatosVotos).first(primeiros);
-    std::jthread formas2([] { calculaFormas(subListaCandidatos2, formasDoSegundo); });
-    relatoriosDoRanking();
-    formas1.join();
-    formas2.join();
-    relatoriosDePresenca();
-    ordemDosResumos.join();
+    relatorioDoRanking();
+    relatoriosDePresenca(presencas);
     resumos();
     console::descarrega();
     return 0;
