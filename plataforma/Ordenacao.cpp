@@ -7,7 +7,10 @@
 #include "plataforma/Memoria.hpp"
 
 namespace apurix {
+namespace {
 
+// Sorts `valores` in ascending order of their bits [primeiroBit, primeiroBit + bits), keeping
+// the order of values equal there. `auxiliar` is scratch space.
 void ordenaPorBits(std::span<std::uint64_t> valores, std::span<std::uint64_t> auxiliar,
                    unsigned primeiroBit, unsigned bits) {
     // Least significant digit first, eleven bits at a time: each pass is stable, so the last
@@ -34,6 +37,8 @@ void ordenaPorBits(std::span<std::uint64_t> valores, std::span<std::uint64_t> au
     if (valores.data() != destino.data())
         std::copy(valores.begin(), valores.end(), destino.begin());
 }
+
+}  // namespace
 
 std::vector<std::uint64_t> ordemDecrescente(std::vector<std::int64_t>& chaves) {
     const std::size_t n = chaves.size();

@@ -11,11 +11,6 @@
 
 namespace apurix {
 
-/// Sorts `valores` in ascending order of their bits [primeiroBit, primeiroBit + bits), keeping
-/// the order of values equal there. `auxiliar` is scratch space.
-void ordenaPorBits(std::span<std::uint64_t> valores, std::span<std::uint64_t> auxiliar,
-                   unsigned primeiroBit, unsigned bits);
-
 /// The places of the keys in descending order of key (a strictly greater key first): element k
 /// is the place in `chaves` of the k-th. Equal keys keep their order, one of the orders a sort
 /// may give. The keys' room serves the sort, and what it holds afterwards is unspecified: a

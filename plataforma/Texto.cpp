@@ -47,10 +47,9 @@ bool jaCanonica(std::string_view texto) {
     return sim;
 }
 
-// One character break iterator serves each thread for the whole run: creating one loads ICU's
-// rules, and one iterator cannot walk two texts at once.
+// One character break iterator serves the whole run: creating one loads ICU's rules.
 icu::BreakIterator& quebraDeCaracteres() {
-    thread_local const std::unique_ptr<icu::BreakIterator> instancia = [] {
+    static const std::unique_ptr<icu::BreakIterator> instancia = [] {
         UErrorCode estado = U_ZERO_ERROR;
         std::unique_ptr<icu::BreakIterator> bi(
             icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), estado));
@@ -206,12 +205,6 @@ std::string_view inicioEmCaracteres(std::string_view texto, std::size_t maximo) 
     return texto.substr(0, static_cast<std::size_t>(fim));
 }
 
-std::vector<std::string_view> corta(std::string_view texto, std::string_view separador) {
-    std::vector<std::string_view> pedacos;
-    corta(texto, separador, pedacos);
-    return pedacos;
-}
-
 void corta(std::string_view texto, std::string_view separador,
            std::vector<std::string_view>& pedacos) {
     if (separador.empty()) falhaInterna("corta", "separador vazio");
@@ -222,19 +215,6 @@ void corta(std::string_view texto, std::string_view separador,
         pedacos.push_back(texto.substr(inicio, achado - inicio));
     }
     pedacos.push_back(texto.substr(inicio));
-}
-
-std::string removeTodos(std::string_view texto, std::string_view trecho) {
-    if (trecho.empty()) falhaInterna("removeTodos", "trecho vazio");
-    std::string resultado;
-    resultado.reserve(texto.size());
-    std::size_t inicio = 0;
-    for (std::size_t achado; (achado = texto.find(trecho, inicio)) != std::string_view::npos;
-         inicio = achado + trecho.size()) {
-        resultado += texto.substr(inicio, achado - inicio);
-    }
-    resultado += texto.substr(inicio);
-    return resultado;
 }
 
 namespace {

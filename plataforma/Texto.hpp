@@ -39,16 +39,10 @@ bool comecaComAsterisco(std::string_view texto);
 std::string_view inicioEmCaracteres(std::string_view texto, std::size_t maximo);
 
 /// Cuts the text at every occurrence of the separator, which is not empty, keeping every piece,
-/// empty ones included: n occurrences give n + 1 pieces. The pieces view the text.
-std::vector<std::string_view> corta(std::string_view texto, std::string_view separador);
-
-/// The same cut into `pedacos`, whose earlier content is replaced: a loop over many lines reuses
-/// one list.
+/// empty ones included: n occurrences give n + 1 pieces. The pieces view the text and replace
+/// the earlier content of `pedacos`, which a loop over many lines reuses.
 void corta(std::string_view texto, std::string_view separador,
            std::vector<std::string_view>& pedacos);
-
-/// The text with every occurrence of `trecho`, which is not empty, removed.
-std::string removeTodos(std::string_view texto, std::string_view trecho);
 
 enum class ErroInteiro { nenhum, naoDecimal, foraDoIntervalo };
 
