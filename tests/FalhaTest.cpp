@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,13 +28,13 @@ class FalhaTest : public testing::Test {
         candidatos.clear();
         partidos.clear();
         coligacoes.clear();
-        liberaCargas();
+        leitura.reset();
     }
 
     // The stop that loading the text as cidade.csv gives.
     Parada paradaAoCarregar(std::string conteudo) {
         try {
-            carregaConteudo("cidade.csv", std::move(conteudo), candidatos, partidos, coligacoes);
+            leitura.emplace("cidade.csv", std::move(conteudo), candidatos, partidos, coligacoes);
         } catch (const Parada& parada) {
             return parada;
         }
@@ -42,6 +43,7 @@ class FalhaTest : public testing::Test {
     }
 
     TratadorDeParada anterior = nullptr;
+    std::optional<Leitura> leitura;
     std::vector<Candidato*> candidatos;
     std::vector<Partido*> partidos;
     std::vector<Coligacao*> coligacoes;
@@ -62,7 +64,7 @@ TEST_F(FalhaTest, EntradaInvalidaChegaAoTratadorComArquivoELinha) {
 
 TEST_F(FalhaTest, EstouroChegaAoTratadorSemArquivoNemLinha) {
     // Q's votes keep the file's total in range, while P's own sum leaves it.
-    carregaConteudo("cidade.csv", "h\n1;0;Cid;Q;-10\n1;1;Ana;P;9223372036854775807\n1;2;Bia;P;1\n",
+    leitura.emplace("cidade.csv", "h\n1;0;Cid;Q;-10\n1;1;Ana;P;9223372036854775807\n1;2;Bia;P;1\n",
                     candidatos, partidos, coligacoes);
     ASSERT_EQ(2u, partidos.size());
     try {
@@ -79,7 +81,7 @@ TEST_F(FalhaTest, EstouroChegaAoTratadorSemArquivoNemLinha) {
 
 TEST_F(FalhaDeathTest, TratadorNuloVoltaAParadaDeSempre) {
     EXPECT_EQ(&lancaParada, trataParadasCom(nullptr));
-    EXPECT_EXIT(carregaConteudo("cidade.csv", "h\n1;x;Ana;P;5\n", candidatos, partidos, coligacoes),
+    EXPECT_EXIT(leitura.emplace("cidade.csv", "h\n1;x;Ana;P;5\n", candidatos, partidos, coligacoes),
                 testing::ExitedWithCode(1),
                 "^apurix: cidade\\.csv:2: o número do candidato não é um número inteiro: \"x\"\n$");
     EXPECT_EXIT(somaVerificada(std::numeric_limits<std::int64_t>::min(), -1,
@@ -94,7 +96,7 @@ void soRegistra(std::string_view, std::int64_t, std::string_view) {}
 TEST_F(FalhaDeathTest, TratadorQueRetornaNaoImpedeAParada) {
     trataParadasCom(soRegistra);
     EXPECT_EXIT(
-        carregaConteudo("cidade.csv", "h\n1;1;Ana;P-Q;5\n", candidatos, partidos, coligacoes),
+        leitura.emplace("cidade.csv", "h\n1;1;Ana;P-Q;5\n", candidatos, partidos, coligacoes),
         testing::ExitedWithCode(1), "^apurix: cidade\\.csv:2: o campo do partido");
 }
 

@@ -63,6 +63,7 @@ class LeituraTest : public testing::Test {
         candidatos.clear();
         partidos.clear();
         coligacoes.clear();
+        leituras.clear();
         acrescenta(std::move(conteudo));
     }
 
@@ -85,12 +86,13 @@ class LeituraTest : public testing::Test {
         candidatos.clear();
         partidos.clear();
         coligacoes.clear();
-        Leitura leitura(candidatos, partidos, coligacoes);
+        leituras.clear();
+        leituras.emplace_back(candidatos, partidos, coligacoes);
     }
 
     // Loads the text into the lists as they stand.
     void acrescenta(std::string conteudo, std::string_view arquivo = "cidade.csv") {
-        carregaConteudo(arquivo, std::move(conteudo), candidatos, partidos, coligacoes);
+        leituras.emplace_back(arquivo, conteudo, candidatos, partidos, coligacoes);
     }
 
     // Each coalition as the names of its parties, in list order.
@@ -130,6 +132,8 @@ class LeituraTest : public testing::Test {
     std::vector<Candidato*> candidatos;
     std::vector<Partido*> partidos;
     std::vector<Coligacao*> coligacoes;
+    // The loads of the test, which own what the lists point to.
+    std::deque<Leitura> leituras;
 };
 
 using LeituraDeathTest = LeituraTest;
@@ -548,8 +552,8 @@ TEST_F(LeituraDeathTest, ErroDepoisDoPrimeiroBlocoNomeiaALinhaCerta) {
                 ":60004: o número do candidato não é um número inteiro: \"x\"\n$");
 }
 
-// Lots of the file are checked side by side, yet the line named is always the first bad one in
-// file order, wherever the lots were cut.
+// A file is read in blocks, yet the line named is always the first bad one in file order,
+// wherever the blocks were cut.
 TEST_F(LeituraDeathTest, ErroNumLoteAdianteNomeiaAPrimeiraLinhaRuim) {
     struct Caso {
         std::string_view linha;
@@ -570,8 +574,8 @@ TEST_F(LeituraDeathTest, ErroNumLoteAdianteNomeiaAPrimeiraLinhaRuim) {
     }
 }
 
-// A harness whose stops throw gets the stop of a bad line while other lots are still being
-// checked, and the loader is left able to read the next file.
+// A harness whose stops throw gets the stop of a bad line in the middle of a file, and the loader
+// is left able to read the next file.
 TEST_F(LeituraTest, ParadaQueLancaDeixaALeituraPronta) {
     const TratadorDeParada anterior = trataParadasCom(lancaParada);
     std::int64_t linha = 0;

@@ -70,38 +70,24 @@ class SaidaCapturada {
     int original;
 };
 
-TEST(Console, LinhasDeUmaListaSaemEmOrdemComAsQueFaltamDeFora) {
-    // Short lists are written where they are made, long ones by blocks on several threads; a
-    // line longer than the console's block goes out on its own.
-    const std::size_t quantas[] = {0, 1, 4095, 4096, 4097, 100000};
+TEST(Console, LinhasSaemEmOrdemMesmoAsMaioresQueUmBloco) {
+    // A line longer than the console's block goes out on its own, between the queued ones.
     const std::string longa(100000, 'x');
-    for (const std::size_t n : quantas) {
-        const auto linha = [&longa](std::size_t k, std::string& texto) {
-            // What a line that is left out appended is dropped with it.
-            texto += "linha ";
-            if (k % 7 == 3) return false;
-            texto += std::to_string(k);
-            if (k % 5000 == 1) texto += longa;
-            return true;
-        };
-        std::string esperado;
-        for (std::size_t k = 0; k < n; ++k) {
-            std::string texto;
-            if (linha(k, texto)) esperado += texto + "\n";
-        }
-        SaidaCapturada saida;
-        console::escreveLinha("antes");
-        console::escreveLinhas(n, linha);
-        console::escreveLinha("depois");
-        // Compared whole, but reported by the first byte that differs: the texts are long.
-        const std::string obtido = saida.texto();
-        esperado = "antes\n" + esperado + "depois\n";
-        const auto diferenca =
-            std::mismatch(esperado.begin(), esperado.end(), obtido.begin(), obtido.end());
-        EXPECT_TRUE(esperado == obtido)
-            << n << " linhas: difere no byte " << (diferenca.first - esperado.begin()) << " de "
-            << esperado.size() << ", com " << obtido.size() << " escritos";
+    std::string esperado;
+    SaidaCapturada saida;
+    for (std::size_t k = 0; k < 20000; ++k) {
+        std::string texto = "linha " + std::to_string(k);
+        if (k % 5000 == 1) texto += longa;
+        esperado += texto + "\n";
+        console::escreveLinha(texto);
     }
+    // Compared whole, but reported by the first byte that differs: the texts are long.
+    const std::string obtido = saida.texto();
+    const auto diferenca =
+        std::mismatch(esperado.begin(), esperado.end(), obtido.begin(), obtido.end());
+    EXPECT_TRUE(esperado == obtido)
+        << "difere no byte " << (diferenca.first - esperado.begin()) << " de " << esperado.size()
+        << ", com " << obtido.size() << " escritos";
 }
 
 }  // namespace

@@ -177,10 +177,6 @@ TEST(Texto, CortaGuardaTodosOsPedacos) {
         {"A-B - C", " - ", {"A-B", "C"}},
         {"A / B / C", " / ", {"A", "B", "C"}},
     };
-    for (const Caso& caso : casos) {
-        EXPECT_EQ(caso.esperado, corta(caso.texto, caso.separador))
-            << "caso: \"" << caso.texto << "\" em \"" << caso.separador << "\"";
-    }
     // One list reused over many lines holds the pieces of the last cut only.
     std::vector<std::string_view> pedacos;
     for (const Caso& caso : casos) {
@@ -192,23 +188,8 @@ TEST(Texto, CortaGuardaTodosOsPedacos) {
 
 // An empty separator occurs everywhere: cutting at it could never end.
 TEST(TextoDeathTest, SeparadorVazioParaOPrograma) {
-    EXPECT_DEATH(corta("abc", ""), "erro interno em corta");
-    EXPECT_DEATH(removeTodos("abc", ""), "erro interno em removeTodos");
-}
-
-TEST(Texto, RemoveTodos) {
-    struct Caso {
-        std::string_view texto;
-        std::string_view trecho;
-        std::string_view esperado;
-    };
-    const Caso casos[] = {
-        {"1.2.3", ".", "123"}, {"9.87", ".", "987"}, {"...", ".", ""},
-        {"", ".", ""},         {"152", ".", "152"},  {"a--b--", "--", "ab"},
-    };
-    for (const Caso& caso : casos) {
-        EXPECT_EQ(caso.esperado, removeTodos(caso.texto, caso.trecho)) << "caso: " << caso.texto;
-    }
+    std::vector<std::string_view> pedacos;
+    EXPECT_DEATH(corta("abc", "", pedacos), "erro interno em corta");
 }
 
 TEST(Texto, LeInteiroAceitaDecimais) {

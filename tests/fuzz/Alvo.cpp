@@ -375,8 +375,9 @@ void experimenta(const std::string& conteudo) {
     std::vector<Partido*> listaPartidos;
     std::vector<Coligacao*> listaColigacoes;
     bool aceito = true;
+    std::optional<Leitura> leitura;
     try {
-        carregaConteudo(nomeDoArquivo, conteudo, listaCandidatos, listaPartidos, listaColigacoes);
+        leitura.emplace(nomeDoArquivo, conteudo, listaCandidatos, listaPartidos, listaColigacoes);
     } catch (const Parada& parada) {
         confereRecusa(parada, previsao);
         aceito = false;
@@ -386,7 +387,6 @@ void experimenta(const std::string& conteudo) {
     listaCandidatos.clear();
     listaPartidos.clear();
     listaColigacoes.clear();
-    liberaCargas();
 }
 
 }  // namespace
