@@ -75,6 +75,23 @@ TEST(Candidato, GuardaOQueRecebeNoConstrutor) {
     EXPECT_EQ("", outro.getCandidato());
 }
 
+// A program that links the records alone may well make them from texts that do not last.
+TEST(Candidato, GuardaUmaCopiaDoNome) {
+    std::deque<Candidato> candidatos;
+    std::deque<Partido> partidos;
+    for (int k = 0; k < 3; ++k) {
+        const std::string nome = "CANDIDATA NÚMERO " + std::to_string(k) + " DA CONCEIÇÃO";
+        candidatos.emplace_back(false, k, nome, k);
+        partidos.emplace_back("PARTIDO " + std::to_string(k) + " DE NOME LONGO O BASTANTE");
+    }
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ("CANDIDATA NÚMERO " + std::to_string(k) + " DA CONCEIÇÃO",
+                  candidatos[static_cast<std::size_t>(k)].getNome());
+        EXPECT_EQ("PARTIDO " + std::to_string(k) + " DE NOME LONGO O BASTANTE",
+                  partidos[static_cast<std::size_t>(k)].getNome());
+    }
+}
+
 TEST(Candidato, PosicaoEAUltimaGuardada) {
     Eleicao e;
     Candidato& c = e.candidato("ANA", 10, e.partidoSozinho("AAA"));

@@ -1,0 +1,78 @@
+// Tests of the fields of one candidate line, read on their own, with no file around them.
+#include "loader/LinhaDeCandidato.hpp"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace apurix {
+namespace {
+
+TEST(LinhaDeCandidato, LeOsCincoPrimeirosCampos) {
+    struct Caso {
+        std::string_view linha;
+        bool eleito;
+        std::int64_t numero;
+        std::string_view nome;
+        std::string_view partido;
+        std::optional<std::string_view> coligacao;
+        std::int64_t votos;
+    };
+    const Caso casos[] = {
+        {"*1;45;Nome Um;ALFA - ALFA / BETA;512", true, 45, "Nome Um", "ALFA", "ALFA / BETA", 512},
+        {"3;70;Nome Tres;GAMA;101;0,5%", false, 70, "Nome Tres", "GAMA", std::nullopt, 101},
+        {";+7;;;1.2.3", false, 7, "", "", std::nullopt, 123},
+        {"* ;-7; Ana ;A - B - C;9.87", true, -7, " Ana ", "A", "B", 987},
+        {"1*;045;Bia;A - ;0", false, 45, "Bia", "A", "", 0},
+        // More hyphens than the scan keeps in place: the separators are looked for again.
+        {"x;1;a-b-c-d-e;P-Q - R-S-T - U;5", false, 1, "a-b-c-d-e", "P-Q", "R-S-T", 5},
+        {"*\u0301;1;N;P;1", false, 1, "N", "P", std::nullopt, 1},
+    };
+    for (const Caso& caso : casos) {
+        LinhaDeCandidato campos;
+        std::string motivo;
+        ASSERT_TRUE(leLinhaDeCandidato(caso.linha, campos, motivo)) << caso.linha << ": " << motivo;
+        EXPECT_EQ(caso.eleito, campos.eleito) << caso.linha;
+        EXPECT_EQ(caso.numero, campos.numero) << caso.linha;
+        EXPECT_EQ(caso.nome, campos.nome) << caso.linha;
+        EXPECT_EQ(caso.partido, campos.nomeDoPartido) << caso.linha;
+        EXPECT_EQ(caso.coligacao, campos.textoDaColigacao) << caso.linha;
+        EXPECT_EQ(caso.votos, campos.votos) << caso.linha;
+    }
+}
+
+TEST(LinhaDeCandidato, RecusaComOMotivo) {
+    struct Caso {
+        std::string_view linha;
+        std::string_view motivo;
+    };
+    const Caso casos[] = {
+        {"1;2;Ana;P",
+         "a linha tem 4 campos, mas uma linha de candidato tem pelo menos 5 separados por \";\" "
+         "(eleito;número;nome;partido;votos): \"1;2;Ana;P\""},
+        {" ",
+         "a linha tem 1 campo, mas uma linha de candidato tem pelo menos 5 separados por \";\" "
+         "(eleito;número;nome;partido;votos): \" \""},
+        {"1;2;Ana;ALFA-BETA;3",
+         "o campo do partido tem \"-\" mas não \" - \" (espaço, hífen, espaço) entre o partido e "
+         "a coligação: \"ALFA-BETA\""},
+        {"1;4a5;Ana;P;3", "o número do candidato não é um número inteiro: \"4a5\""},
+        {"1;+-1;Ana;P;3", "o número do candidato não é um número inteiro: \"+-1\""},
+        {"1;1;Ana;P;1,5", "o campo de votos não é um número inteiro: \"1,5\""},
+        {"1;1;Ana;P;.", "o campo de votos não é um número inteiro: \".\""},
+        {"1;9223372036854775808;Ana;P;1",
+         "o número do candidato sai do intervalo dos inteiros de 64 bits com sinal: "
+         "\"9223372036854775808\""},
+    };
+    for (const Caso& caso : casos) {
+        LinhaDeCandidato campos;
+        std::string motivo;
+        EXPECT_FALSE(leLinhaDeCandidato(caso.linha, campos, motivo)) << caso.linha;
+        EXPECT_EQ(caso.motivo, motivo) << caso.linha;
+    }
+}
+
+}  // namespace
+}  // namespace apurix
