@@ -50,16 +50,18 @@ void Arena::preve(std::size_t bytes) {
 }
 
 void* Arena::reserva(std::size_t bytes, std::size_t alinhamento) {
-    auto endereco = reinterpret_cast<std::uintptr_t>(livre);
-    std::uintptr_t alinhado = (endereco + alinhamento - 1) & ~(alinhamento - 1);
-    if (livre == nullptr || bytes > static_cast<std::size_t>(fim - livre) ||
-        alinhado - endereco > static_cast<std::size_t>(fim - livre) - bytes) {
+    // How far the free room starts from a multiple of the alignment, a power of two.
+    const auto salto = [this, alinhamento] {
+        return (0 - reinterpret_cast<std::uintptr_t>(livre)) & (alinhamento - 1);
+    };
+    std::size_t antes = salto();
+    if (static_cast<std::size_t>(fim - livre) < antes + bytes) {
         novoBloco(bytes + alinhamento);
-        endereco = reinterpret_cast<std::uintptr_t>(livre);
-        alinhado = (endereco + alinhamento - 1) & ~(alinhamento - 1);
+        antes = salto();
     }
-    livre = reinterpret_cast<char*>(alinhado) + bytes;
-    return reinterpret_cast<void*>(alinhado);
+    char* const lugar = livre + antes;
+    livre = lugar + bytes;
+    return lugar;
 }
 
 std::string_view Arena::copia(std::string_view texto) {

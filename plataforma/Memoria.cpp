@@ -46,11 +46,14 @@ void* reservaMemoria(std::size_t bytes) {
 
 void aconselhaPaginasGrandes(const void* inicio, std::size_t bytes) {
 #ifdef MADV_HUGEPAGE
+    // The whole huge pages inside the room: its start rounded up, its end rounded down.
     const auto comeco = reinterpret_cast<std::uintptr_t>(inicio);
-    const std::uintptr_t primeira = (comeco + paginaGrande - 1) & ~(paginaGrande - 1);
-    const std::uintptr_t fim = (comeco + bytes) & ~(paginaGrande - 1);
-    if (primeira < fim) {
-        ::madvise(reinterpret_cast<void*>(primeira), fim - primeira, MADV_HUGEPAGE);
+    const std::size_t antes = (paginaGrande - comeco % paginaGrande) % paginaGrande;
+    if (bytes <= antes) return;
+    const std::size_t inteiras = (bytes - antes) / paginaGrande * paginaGrande;
+    if (inteiras > 0) {
+        ::madvise(const_cast<char*>(static_cast<const char*>(inicio)) + antes, inteiras,
+                  MADV_HUGEPAGE);
     }
 #else
     (void)inicio;

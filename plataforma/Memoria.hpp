@@ -19,8 +19,10 @@ void aconselhaPaginasGrandes(const void* inicio, std::size_t bytes);
 template <typename Elemento>
 void reservaComPaginasGrandes(std::vector<Elemento>& lista, std::size_t quantos) {
     lista.reserve(quantos);
+    // Elements may be pointers, whose size is the one meant here.
     aconselhaPaginasGrandes(lista.data() + lista.size(),
-                            (lista.capacity() - lista.size()) * sizeof(Elemento));
+                            (lista.capacity() - lista.size()) *
+                                sizeof(Elemento));  // NOLINT(bugprone-sizeof-expression)
 }
 
 /// Gives back a block from reservaMemoria, with the size it was asked for.
