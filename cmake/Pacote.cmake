@@ -22,6 +22,12 @@ endforeach()
 add_custom_target(apurix_comprimidos ALL DEPENDS ${APURIX_COMPRIMIDOS})
 
 install(TARGETS apurix RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# As dh_strip does: the installed program loses the compilers' .comment and the bare .note
+# sections, which nothing reads at run time (the build-id and ABI notes stay).
+install(CODE "execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
+                  --remove-section=.note
+                  \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/apurix\"
+                  COMMAND_ERROR_IS_FATAL ANY)")
 install(FILES ${PROJECT_BINARY_DIR}/pacote/apurix.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${PROJECT_SOURCE_DIR}/pacote/copyright ${PROJECT_BINARY_DIR}/pacote/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
@@ -48,4 +54,6 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_STRIP_FILES ON)
+set(CPACK_APURIX_FONTE ${PROJECT_SOURCE_DIR})
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/PacoteData.cmake)
 include(CPack)
