@@ -28,7 +28,9 @@
 #include <utility>
 #include <vector>
 
+#include "loader/Abertura.hpp"
 #include "plataforma/Console.hpp"
+#include "plataforma/Entrada.hpp"
 #include "plataforma/Falha.hpp"
 #include "plataforma/Memoria.hpp"
 #include "plataforma/Processadores.hpp"
@@ -665,23 +667,6 @@ class Carga {
     std::vector<std::string_view> membros;
 };
 
-// The system's reason why the file cannot be opened, or nothing once it is open. `tamanho` is
-// the size the file claims, 0 when it claims none.
-std::optional<std::string> abre(const std::string& caminho, int& descritor, std::size_t& tamanho) {
-    descritor = ::open(caminho.c_str(), O_RDONLY | O_CLOEXEC);
-    if (descritor < 0) return std::strerror(errno);
-    struct stat estado {};
-    tamanho = 0;
-    if (::fstat(descritor, &estado) == 0) {
-        if (S_ISDIR(estado.st_mode)) {
-            ::close(descritor);
-            return std::strerror(EISDIR);
-        }
-        if (S_ISREG(estado.st_mode)) tamanho = static_cast<std::size_t>(estado.st_size);
-    }
-    return std::nullopt;
-}
-
 // The size of a lot: large enough that handing it over costs nothing beside its lines, small
 // enough that a few of them in flight cost little memory.
 constexpr std::size_t tamanhoDoLote = std::size_t{1} << 18;
@@ -971,16 +956,15 @@ void leTexto(std::string_view arquivo, std::string_view conteudo, Carga& carga) 
 Leitura::Leitura(std::vector<Candidato*>& listaCandidatos, std::vector<Partido*>& listaPartidos,
                  std::vector<Coligacao*>& listaColigacoes) {
     console::escreveLinha("Insira nome do arquivo e sua extensão: ");
-    // An input that ends before any line is an empty name, which no file answers to.
-    const std::string caminho = console::leLinha().value_or(std::string());
-    int descritor = -1;
-    std::size_t tamanho = 0;
-    if (const std::optional<std::string> erro = abre(caminho, descritor, tamanho)) {
+    console::descarrega();
+    Abertura abertura(console::leResposta(maiorNome));
+    if (!abertura.aberta()) {
         console::escreveLinha("Ooops! Erro na abertura do arquivo!");
-        avisa((caminho.empty() ? std::string("nenhum nome de arquivo foi informado") : caminho) +
-              ": " + *erro);
+        avisa(abertura.getFalha());
         return;
     }
+    const std::string& caminho = abertura.getNome();
+    const std::size_t tamanho = abertura.getTamanho();
     // Room for as many candidates as a file of that size could hold with lines of 24 bytes: the
     // list then seldom moves while it grows, and room never used is never touched.
     reservaComPaginasGrandes(listaCandidatos, listaCandidatos.size() + tamanho / 24);
@@ -989,7 +973,7 @@ Leitura::Leitura(std::vector<Candidato*>& listaCandidatos, std::vector<Partido*>
     listaColigacoes.reserve(listaColigacoes.size() + tamanho / 24);
     listaPartidos.reserve(listaPartidos.size() + tamanho / 24);
     Carga carga(caminho, listaCandidatos, listaPartidos, listaColigacoes);
-    leLotes(descritor, caminho, carga);
+    leLotes(abertura.getDescritor().solta(), caminho, carga);
 }
 
 void carregaConteudo(std::string_view arquivo, std::string_view conteudo,

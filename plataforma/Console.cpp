@@ -9,7 +9,6 @@
 #include <condition_variable>
 #include <csignal>
 #include <cstring>
-#include <iostream>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -195,15 +194,6 @@ void descarrega() {
     std::string& pendente = fila();
     escreveTudo(pendente);
     pendente.clear();
-}
-
-std::optional<std::string> leLinha() {
-    descarrega();
-    std::string linha;
-    if (!std::getline(std::cin, linha)) return std::nullopt;
-    // getline stops at a line feed and hits the end of input only on a last line without one.
-    if (!std::cin.eof() && !linha.empty() && linha.back() == '\r') linha.pop_back();
-    return linha;
 }
 
 }  // namespace apurix::console

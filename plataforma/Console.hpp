@@ -1,10 +1,9 @@
-// The console: one buffered writer for standard output and the reading of one line of input.
+// The console: one buffered writer for standard output.
 #pragma once
 
 #include <cstddef>
 #include <functional>
 #include <initializer_list>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -24,9 +23,5 @@ void escreveLinhas(std::size_t quantas,
 
 /// Writes out everything queued; a failed write stops the run with status 1.
 void descarrega();
-
-/// Writes out what is queued, then reads one line from standard input without its line end
-/// (a line feed, or a carriage return and a line feed). Nothing when the input has ended.
-std::optional<std::string> leLinha();
 
 }  // namespace apurix::console
