@@ -167,9 +167,11 @@ std::optional<Resposta> leNoTerminal(std::size_t maximo) {
     // Ctrl-C or a hang-up while the line is edited puts the terminal back as it was.
     el_set(editor.get(), EL_SIGNAL, 1);
     el_set(editor.get(), EL_PROMPT, semPrompt);
-    el_set(editor.get(), EL_ADDFN, "apurix-completa", "completa o nome do arquivo", completa);
+    // Added by the wide call, which keeps the names as given; the narrow one copies them and
+    // never frees the copies.
+    el_wset(editor.get(), EL_ADDFN, L"apurix-completa", L"completa o nome do arquivo", completa);
     el_set(editor.get(), EL_BIND, "^I", "apurix-completa", nullptr);
-    el_set(editor.get(), EL_ADDFN, "apurix-fim", "termina a entrada ou apaga", terminaOuApaga);
+    el_wset(editor.get(), EL_ADDFN, L"apurix-fim", L"termina a entrada ou apaga", terminaOuApaga);
     el_set(editor.get(), EL_BIND, "^D", "apurix-fim", nullptr);
 
     int tamanho = 0;
