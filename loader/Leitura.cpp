@@ -2,41 +2,21 @@
 // lines handed to the load in file order.
 #include "loader/Leitura.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <exception>
-#include <optional>
 #include <string>
 #include <utility>
 
+#include "loader/Abertura.hpp"
 #include "loader/Carga.hpp"
 #include "loader/LeitorDeBlocos.hpp"
 #include "plataforma/Console.hpp"
-#include "plataforma/Descritor.hpp"
+#include "plataforma/Entrada.hpp"
 #include "plataforma/Falha.hpp"
 #include "plataforma/Memoria.hpp"
 
 namespace apurix {
 namespace {
-
-// The system's reason why the file cannot be opened, or nothing once it is open. `tamanho` is
-// the size the file claims, 0 when it claims none.
-std::optional<std::string> abre(const std::string& caminho, Descritor& descritor,
-                                std::size_t& tamanho) {
-    descritor = Descritor(::open(caminho.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!descritor.aberto()) return std::strerror(errno);
-    struct stat estado {};
-    tamanho = 0;
-    if (::fstat(descritor.get(), &estado) == 0) {
-        if (S_ISDIR(estado.st_mode)) return std::strerror(EISDIR);
-        if (S_ISREG(estado.st_mode)) tamanho = static_cast<std::size_t>(estado.st_size);
-    }
-    return std::nullopt;
-}
 
 // Room for what a file of that size holds, asked for once so that the lists and blocks seldom
 // grow. Only a hint, and a bounded one: a file may claim more than it holds.
@@ -81,20 +61,18 @@ class Desfeita {
 Leitura::Leitura(std::vector<Candidato*>& listaCandidatos, std::vector<Partido*>& listaPartidos,
                  std::vector<Coligacao*>& listaColigacoes) {
     console::escreveLinha("Insira nome do arquivo e sua extensão: ");
-    // An input that ends before any line is an empty name, which no file answers to.
-    const std::string caminho = console::leLinha().value_or(std::string());
-    Descritor descritor;
-    std::size_t tamanho = 0;
-    if (const std::optional<std::string> erro = abre(caminho, descritor, tamanho)) {
+    console::descarrega();
+    Abertura abertura(console::leResposta(maiorNome));
+    if (!abertura.aberta()) {
         console::escreveLinha("Ooops! Erro na abertura do arquivo!");
-        avisa((caminho.empty() ? std::string("nenhum nome de arquivo foi informado") : caminho) +
-              ": " + *erro);
+        avisa(abertura.getFalha());
         return;
     }
-    preparaPara(tamanho, registros, listaCandidatos);
+    const std::string& caminho = abertura.getNome();
+    preparaPara(abertura.getTamanho(), registros, listaCandidatos);
     const Desfeita desfeita(listaCandidatos, listaPartidos, listaColigacoes);
     Carga carga(caminho, registros, listaCandidatos, listaPartidos, listaColigacoes);
-    LeitorDeBlocos leitor(descritor.get(), caminho);
+    LeitorDeBlocos leitor(abertura.getDescritor().get(), caminho);
     do {
         const std::string_view bloco = leitor.proximo();
         carga.bloco(bloco, leitor.fim());

@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
-#include <iostream>
 
 #include "plataforma/Falha.hpp"
 
@@ -61,10 +60,8 @@ void descarregaSeCheia() {
 
 }  // namespace
 
-void escreveLinha(std::string_view texto) { escreveLinha({texto}); }
-
-void escreveLinha(std::initializer_list<std::string_view> pedacos) {
-    for (const std::string_view pedaco : pedacos) acrescenta(pedaco);
+void escreveLinha(std::string_view texto) {
+    acrescenta(texto);
     fila() += '\n';
     descarregaSeCheia();
 }
@@ -73,15 +70,6 @@ void descarrega() {
     std::string& pendente = fila();
     escreveTudo(pendente);
     pendente.clear();
-}
-
-std::optional<std::string> leLinha() {
-    descarrega();
-    std::string linha;
-    if (!std::getline(std::cin, linha)) return std::nullopt;
-    // getline stops at a line feed and hits the end of input only on a last line without one.
-    if (!std::cin.eof() && !linha.empty() && linha.back() == '\r') linha.pop_back();
-    return linha;
 }
 
 }  // namespace apurix::console

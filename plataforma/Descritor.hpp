@@ -1,30 +1,25 @@
-// A file descriptor with one owner, closed once on every path.
+// The owner of an open file descriptor.
 #pragma once
-
-#include <unistd.h>
-
-#include <utility>
 
 namespace apurix {
 
+/// Owns one file descriptor and closes it once, when it goes or is given another one. Moved, the
+/// ownership goes along and the moved-from owner holds none.
 class Descritor {
   public:
     Descritor() = default;
     explicit Descritor(int numero) : numero(numero) {}
-    ~Descritor() {
-        if (numero >= 0) ::close(numero);
-    }
-
-    Descritor(Descritor&& outro) noexcept : numero(std::exchange(outro.numero, -1)) {}
-    Descritor& operator=(Descritor&& outro) noexcept {
-        std::swap(numero, outro.numero);
-        return *this;
-    }
+    Descritor(Descritor&& outro) noexcept;
+    Descritor& operator=(Descritor&& outro) noexcept;
     Descritor(const Descritor&) = delete;
     Descritor& operator=(const Descritor&) = delete;
+    ~Descritor();
 
     int get() const { return numero; }
     bool aberto() const { return numero >= 0; }
+
+    /// Hands the descriptor over to a caller that closes it itself; this owner then holds none.
+    int solta();
 
   private:
     int numero = -1;

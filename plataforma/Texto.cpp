@@ -272,4 +272,40 @@ std::string decimal(std::int64_t valor) {
     return {digitos, fim};
 }
 
+std::string escapaControles(std::string_view texto) {
+    static constexpr char digitos[] = "0123456789ABCDEF";
+    std::string escapado;
+    escapado.reserve(texto.size());
+    const auto hexadecimal = [&escapado](std::uint32_t codigo) {
+        escapado += "\\x";
+        escapado += digitos[(codigo >> 4) & 0xf];
+        escapado += digitos[codigo & 0xf];
+    };
+    // Meant for names and quotes, far shorter than the 2 GiB that ICU's offsets can reach.
+    const auto tamanho = static_cast<std::int32_t>(
+        std::min<std::size_t>(texto.size(), std::numeric_limits<std::int32_t>::max()));
+    const auto* base = reinterpret_cast<const std::uint8_t*>(texto.data());
+    std::int32_t i = 0;
+    while (i < tamanho) {
+        const std::int32_t inicio = i;
+        UChar32 codigo;
+        U8_NEXT(base, i, tamanho, codigo);
+        if (codigo < 0) {
+            // One byte at a time, so that the bytes after a bad one are read for what they are.
+            i = inicio + 1;
+            hexadecimal(base[inicio]);
+        } else if (codigo == '\r') {
+            escapado += "\\r";
+        } else if (codigo == '\t') {
+            escapado += "\\t";
+        } else if (codigo < 0x20 || (codigo >= 0x7f && codigo <= 0x9f)) {
+            hexadecimal(static_cast<std::uint32_t>(codigo));
+        } else {
+            escapado.append(texto.substr(static_cast<std::size_t>(inicio),
+                                         static_cast<std::size_t>(i - inicio)));
+        }
+    }
+    return escapado;
+}
+
 }  // namespace apurix

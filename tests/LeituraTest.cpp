@@ -1,5 +1,6 @@
 // Tests of the loader: candidate lines read from a file's text, the parties and coalitions they
 // bring, and the refusal of malformed files.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -73,16 +74,25 @@ class LeituraTest : public testing::Test {
             std::filesystem::temp_directory_path() /
             ("apurix-leitura-" + std::to_string(::getpid()) + ".csv");
         std::ofstream(arquivo, std::ios::binary) << conteudo;
-        std::istringstream nome(arquivo.string() + "\n");
+        // The name comes on standard input, which the loader reads by its descriptor.
+        std::filesystem::path nome = arquivo;
+        nome += ".nome";
+        std::ofstream(nome, std::ios::binary) << arquivo.string() << '\n';
         // Put back as they were even when the load stops by an exception.
         struct Volta {
             std::filesystem::path arquivo;
-            std::streambuf* entrada;
+            std::filesystem::path nome;
+            int entrada;
             ~Volta() {
-                std::cin.rdbuf(entrada);
+                ::dup2(entrada, STDIN_FILENO);
+                ::close(entrada);
                 std::filesystem::remove(arquivo);
+                std::filesystem::remove(nome);
             }
-        } volta{arquivo, std::cin.rdbuf(nome.rdbuf())};
+        } volta{arquivo, nome, ::dup(STDIN_FILENO)};
+        const int lido = ::open(nome.c_str(), O_RDONLY | O_CLOEXEC);
+        ::dup2(lido, STDIN_FILENO);
+        ::close(lido);
         candidatos.clear();
         partidos.clear();
         coligacoes.clear();

@@ -210,9 +210,8 @@ TEST(Programa, ArquivoSemCandidatosDaRelatoriosVazios) {
 }
 
 TEST(Programa, DizNoErroPorqueOArquivoNaoAbriu) {
-    EXPECT_EQ("apurix: nao-existe.csv: No such file or directory\n",
-              executa("nao-existe.csv\n").erro);
-    EXPECT_EQ("apurix: .: Is a directory\n", executa(".\n").erro);
+    EXPECT_EQ("apurix: nao-existe.csv: arquivo não encontrado\n", executa("nao-existe.csv\n").erro);
+    EXPECT_EQ("apurix: .: é um diretório, não um arquivo\n", executa(".\n").erro);
 }
 
 TEST(Programa, EntradaInvalidaNaoEscreveRelatorio) {
@@ -403,8 +402,7 @@ TEST(Programa, RelatorioPerdidoDepoisDoPromptNaoPassaPorSucesso) {
 }
 
 TEST(Programa, CadaArquivoQueNaoAbreDizSeuMotivo) {
-    const std::string semNome =
-        "apurix: nenhum nome de arquivo foi informado: No such file or directory\n";
+    const std::string semNome = "apurix: nenhum nome de arquivo foi informado\n";
     const struct {
         bool semEntrada;
         std::string_view entrada;
@@ -413,9 +411,10 @@ TEST(Programa, CadaArquivoQueNaoAbreDizSeuMotivo) {
         {true, "", semNome},   // standard input closed before the program ran
         {false, "", semNome},  // standard input ended before any line
         {false, "\n", semNome},
-        {false, "tres-candidatos.csv/\n", "apurix: tres-candidatos.csv/: Not a directory\n"},
+        {false, "tres-candidatos.csv/\n",
+         "apurix: tres-candidatos.csv/: uma parte do caminho não é um diretório\n"},
         {false, "sem-pasta/tres-candidatos.csv\n",
-         "apurix: sem-pasta/tres-candidatos.csv: No such file or directory\n"},
+         "apurix: sem-pasta/tres-candidatos.csv: arquivo não encontrado\n"},
     };
     for (const auto& caso : casos) {
         Preparo preparo;

@@ -47,13 +47,15 @@ awk -v pasta="$temporario/blocos" '
     /^\.EE/ { dentro = 0; close(arquivo); next }
     dentro { print > arquivo }' "$manual"
 
-# The messages on standard error of the program run in a scratch folder on a candidate file
-# resultado.csv of the given content (printf's %b), or on the given name when it is not that.
+# The messages on standard error of the program run in a scratch folder, which also holds a
+# folder `resultados`, on a candidate file resultado.csv of the given content (printf's %b), or
+# on the given name (printf's %b too) when it is not that.
 mensagem() {
-    local conteudo=$1 nome=${2-resultado.csv$'\n'} pasta
+    local conteudo=$1 nome=${2-resultado.csv\\n} pasta
     pasta=$(mktemp -d "$temporario/caso.XXXXXX")
+    mkdir "$pasta/resultados"
     printf '%b' "$conteudo" > "$pasta/resultado.csv"
-    (cd "$pasta" && printf '%s' "$nome" | apurix 2>&1 > /dev/null || true)
+    (cd "$pasta" && printf '%b' "$nome" | apurix 2>&1 > /dev/null || true)
 }
 cabecalho='ordem;número;nome;partido;votos\n'
 gera_mensagens() {
@@ -66,8 +68,13 @@ gera_mensagens() {
     mensagem "$cabecalho$(for ((i = 2; i < 1733; ++i)); do printf '%d;%d;C;ALFA;0\\n' "$i" "$i"; done
         )1733;1733;D;BETA;9223372036854775807\n1734;1734;E;GAMA;1\n"
     mensagem "$cabecalho*1;1;Ana;ALFA;9223372036854775807\n2;2;Bia;GAMA;-10\n3;3;Cid;ALFA;1\n"
-    mensagem "" nao-existe.csv$'\n'
+    mensagem "" 'nao-existe.csv\n'
+    mensagem "" 'resultados\n'
     mensagem "" ""
+    mensagem "" "$(printf 'x%.0s' {1..5000})\\n"
+    mensagem "" 'ex.csv\0lixo\n'
+    # Standard input that cannot be read: a folder.
+    (cd "$temporario" && apurix < "$temporario" 2>&1 > /dev/null || true)
     mensagem "$cabecalho*1;45;Ana;ALFA;10\n2;13;Jos\xe9;ALFA;5\n"
 }
 gera_mensagens > "$temporario/mensagens"
@@ -99,6 +106,18 @@ roda_interativo() {
     { sed -n 2p "$bloco"; sed -n '4,$p' "$bloco" | sed '/^\.\.\.$/,$d'; } > "$pasta/mostrada"
     head -n "$(wc -l < "$pasta/mostrada")" "$pasta/saida" | diff -u "$pasta/mostrada" - ||
         falha "o uso interativo do manual (-) não é o que o programa escreve (+)"
+}
+
+# A path pasted from a file manager, with its quotes and a trailing blank: it opens the file,
+# here in a scratch folder of the test instead of the page's home folder.
+roda_colado() {
+    local bloco=$1 pasta=$temporario/colado
+    mkdir -p "$pasta"
+    cp "$exemplos/camara-municipal-sao-bento-das-aguas.csv" "$pasta/resultado 2024.csv"
+    sed "s|/home/ana|$pasta|" "$bloco" | apurix > "$pasta/saida" 2> "$pasta/erro" ||
+        falha "o caminho colado do manual terminou com erro"
+    sed -n 2p "$pasta/saida" | grep -q '^Número de vagas: ' ||
+        falha "o caminho colado do manual não abriu: $(cat "$pasta/erro")"
 }
 
 # A command line that names a file: run on the example file under that name; the prompt comes
@@ -144,6 +163,7 @@ for bloco in "$temporario"/blocos/*; do
             (cd "$temporario" && echo nao-existe.csv | apurix 2> /dev/null) | sed -n 2p |
                 cmp -s "$bloco.ex" - || falha "a linha de falha do manual não é a do programa" ;;
         *"|\$ apurix") roda_interativo "$bloco.ex" ;;
+        *"|'/home/ana/"*) roda_colado "$bloco.ex" ;;
         *"|for arquivo in "*) roda_laco "$bloco.ex" ;;
         *"|iconv "*) roda_conversao "$bloco.ex" ;;
         *"|echo "*) roda_comando "$bloco.ex" ;;

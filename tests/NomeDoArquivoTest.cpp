@@ -1,0 +1,166 @@
+// The name line as a pipe or a file gives it, end to end: the bytes as they stand, within what a
+// path can hold, and a reason for every name that opens nothing.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <string_view>
+
+namespace apurix {
+namespace {
+
+std::string conteudoDe(const std::filesystem::path& caminho) {
+    std::ifstream arquivo(caminho, std::ios::binary);
+    std::ostringstream conteudo;
+    conteudo << arquivo.rdbuf();
+    return conteudo.str();
+}
+
+struct Execucao {
+    std::string saida;
+    std::string erro;
+    int status = -1;
+};
+
+// A working directory of the test's own holding the candidate files of a case; the program is
+// run in it with its standard input read from a file.
+class NomeDoArquivo : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        pasta =
+            std::filesystem::temp_directory_path() / ("apurix-nome-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(pasta);
+    }
+    void TearDown() override { std::filesystem::remove_all(pasta); }
+
+    // Copies a file of tests/data/programa into the directory under the given name.
+    void copia(std::string_view dado, const std::string& nome) const {
+        std::filesystem::copy_file(std::filesystem::path(APURIX_DADOS_TESTE) / "programa" / dado,
+                                   pasta / nome);
+    }
+
+    // Runs apurix with standard input read from `entrada`, a path.
+    Execucao executaDe(const std::filesystem::path& entrada) const {
+        const std::filesystem::path saida = pasta / ".saida";
+        const std::filesystem::path erro = pasta / ".erro";
+        const pid_t filho = ::fork();
+        if (filho == 0) {
+            const int in = ::open(entrada.c_str(), O_RDONLY);
+            const int out = ::open(saida.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            const int err = ::open(erro.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            if (in < 0 || out < 0 || err < 0 || ::chdir(pasta.c_str()) != 0 || ::dup2(in, 0) < 0 ||
+                ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0) {
+                ::_exit(127);
+            }
+            ::execl(APURIX_PROGRAMA, APURIX_PROGRAMA, static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        int status = 0;
+        ::waitpid(filho, &status, 0);
+        Execucao execucao{conteudoDe(saida), conteudoDe(erro), -1};
+        execucao.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        std::filesystem::remove(saida);
+        std::filesystem::remove(erro);
+        return execucao;
+    }
+
+    // Runs apurix with these bytes as its standard input.
+    Execucao executa(std::string_view entrada) const {
+        const std::filesystem::path arquivo = pasta / ".entrada";
+        std::ofstream(arquivo, std::ios::binary) << entrada;
+        return executaDe(arquivo);
+    }
+
+    static std::string saidaDe(std::string_view dado) {
+        return conteudoDe(std::filesystem::path(APURIX_DADOS_TESTE) / "programa" /
+                          (std::string(dado) + ".saida"));
+    }
+
+    // The output of a run whose file did not open: the prompt, "Ooops!" and empty reports.
+    static std::string saidaSemArquivo() {
+        return conteudoDe(std::filesystem::path(APURIX_DADOS_TESTE) / "terminal" /
+                          "fim-da-entrada.saida");
+    }
+
+    std::filesystem::path pasta;
+};
+
+TEST_F(NomeDoArquivo, ONomeQueExisteComoDigitadoEUsadoComoEsta) {
+    // Two files whose names differ only by blanks: the line names the one it spells.
+    copia("tres-candidatos.csv", "a.csv ");
+    copia("quatro-candidatos.csv", "a.csv");
+    copia("tres-candidatos.csv", " b.csv");
+    copia("quatro-candidatos.csv", "b.csv");
+    copia("tres-candidatos.csv", "c.csv\r");
+    const struct {
+        std::string_view entrada;
+        std::string_view relatorio;
+    } casos[] = {
+        {"a.csv \n", "tres-candidatos"},
+        {"a.csv\n", "quatro-candidatos"},
+        {"a.csv\r\n", "quatro-candidatos"},
+        {"a.csv", "quatro-candidatos"},
+        {" b.csv\n", "tres-candidatos"},
+        {"b.csv \n", "quatro-candidatos"},
+        {"'b.csv' \n", "quatro-candidatos"},
+        // A carriage return is a line end only before a line feed.
+        {"c.csv\r", "tres-candidatos"},
+        {"c.csv\r\r\n", "tres-candidatos"},
+    };
+    for (const auto& caso : casos) {
+        const Execucao execucao = executa(caso.entrada);
+        EXPECT_EQ(saidaDe(caso.relatorio), execucao.saida) << "entrada: " << caso.entrada;
+        EXPECT_EQ("", execucao.erro) << "entrada: " << caso.entrada;
+        EXPECT_EQ(0, execucao.status) << "entrada: " << caso.entrada;
+    }
+}
+
+TEST_F(NomeDoArquivo, CadaNomeQueNaoAbreDizSeuMotivo) {
+    copia("tres-candidatos.csv", "tres.csv");
+    const std::string longo(5000, 'a');
+    const struct {
+        std::string entrada;
+        std::string erro;
+    } casos[] = {
+        // Cut at the NUL byte, the name would open tres.csv.
+        {std::string("tres.csv\0junk\n", 14),
+         "apurix: tres.csv\\x00junk: o nome tem um byte nulo, que nenhum caminho tem\n"},
+        {longo + "\n", "apurix: o nome do arquivo tem mais de 4096 bytes: nome longo demais\n"},
+        // The long line is not kept, so a valid name after it is never read as this one.
+        {longo + "tres.csv",
+         "apurix: o nome do arquivo tem mais de 4096 bytes: nome longo demais\n"},
+        {"nao-existe.csv\n", "apurix: nao-existe.csv: arquivo não encontrado\n"},
+        {"x\x1b[2J\xc2\x9b\n", "apurix: x\\x1B[2J\\x9B: arquivo não encontrado\n"},
+        {" \t \n", "apurix: nenhum nome de arquivo foi informado\n"},
+    };
+    for (const auto& caso : casos) {
+        const Execucao execucao = executa(caso.entrada);
+        EXPECT_EQ(caso.erro, execucao.erro) << "entrada de " << caso.entrada.size() << " bytes";
+        EXPECT_EQ(saidaSemArquivo(), execucao.saida);
+        EXPECT_EQ(0, execucao.status);
+    }
+}
+
+TEST_F(NomeDoArquivo, EntradaSemFimDeLinhaOuQueNaoSeLeTemSeuMotivo) {
+    // /dev/zero has no line feed: the reading stops past the limit, memory and time bounded.
+    const Execucao zero = executaDe("/dev/zero");
+    EXPECT_EQ("apurix: o nome do arquivo tem mais de 4096 bytes: nome longo demais\n", zero.erro);
+    EXPECT_EQ(saidaSemArquivo(), zero.saida);
+    EXPECT_EQ(0, zero.status);
+
+    const Execucao diretorio = executaDe(".");
+    EXPECT_EQ(
+        "apurix: não foi possível ler o nome do arquivo na entrada padrão: é um diretório, não "
+        "um arquivo\n",
+        diretorio.erro);
+    EXPECT_EQ(saidaSemArquivo(), diretorio.saida);
+    EXPECT_EQ(0, diretorio.status);
+}
+
+}  // namespace
+}  // namespace apurix
