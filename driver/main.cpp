@@ -9,7 +9,6 @@
 #include <optional>
 #include <span>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -281,23 +280,19 @@ int executa() {
     ::mallopt(M_MMAP_THRESHOLD, 32 << 20);
     ::mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
     leiura.emplace(listaCandidatos, listaPartidos, listaColigacoes);
-    std::jthread ranking(classifica);
+    classifica();
     conta();
     const auto primeiros = static_cast<std::size_t>(vagas);
     subListaCandidatos1 = std::span<Candidato* const>(listaCandidatos).first(primeiros);
-    std::jthread formas1([] { calculaFormas(subListaCandidatos1, formasDoPrimeiro); });
+    calculaFormas(subListaCandidatos1, formasDoPrimeiro);
     verificaFiguras();
-    std::jthread ordemDosResumos(ordenaResumos);
+    ordenaResumos();
     relatorioDeVagas();
     relatorioDeEleitos();
-    ranking.join();
     subListaCandidatos2 = std::span<Candidato* const>(listaCandidatosVotos).first(primeiros);
-    std::jthread formas2([] { calculaFormas(subListaCandidatos2, formasDoSegundo); });
+    calculaFormas(subListaCandidatos2, formasDoSegundo);
     relatoriosDoRanking();
-    formas1.join();
-    formas2.join();
     relatoriosDePresenca();
-    ordemDosResumos.join();
     resumos();
     console::descarrega();
     return 0;

@@ -1,5 +1,4 @@
-// Tests of the platform's machinery for long lists: the index by text and the console's lines
-// made on several threads.
+// Tests of the platform's machinery for long lists: the index by text and the console's lines.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -71,8 +70,8 @@ class SaidaCapturada {
 };
 
 TEST(Console, LinhasDeUmaListaSaemEmOrdemComAsQueFaltamDeFora) {
-    // Short lists are written where they are made, long ones by blocks on several threads; a
-    // line longer than the console's block goes out on its own.
+    // Lines of every length of list come out in order; a line longer than the console's block
+    // goes out on its own.
     const std::size_t quantas[] = {0, 1, 4095, 4096, 4097, 100000};
     const std::string longa(100000, 'x');
     for (const std::size_t n : quantas) {
