@@ -25,11 +25,18 @@
 namespace apurix {
 namespace {
 
+// ICU reports a failure by its code: short of memory is the run's memory failure, anything else
+// a programming error.
+void verificaIcu(UErrorCode estado, const char* operacao) {
+    if (estado == U_MEMORY_ALLOCATION_ERROR) paraPorFaltaDeMemoria();
+    if (U_FAILURE(estado)) falhaInterna(operacao, u_errorName(estado));
+}
+
 const icu::Normalizer2& nfc() {
     static const icu::Normalizer2* instancia = [] {
         UErrorCode estado = U_ZERO_ERROR;
         const icu::Normalizer2* n = icu::Normalizer2::getNFCInstance(estado);
-        if (U_FAILURE(estado)) falhaInterna("formaCanonica", u_errorName(estado));
+        verificaIcu(estado, "formaCanonica");
         return n;
     }();
     return *instancia;
@@ -43,7 +50,7 @@ bool jaCanonica(std::string_view texto) {
     if (ehAscii(texto)) return true;
     UErrorCode estado = U_ZERO_ERROR;
     const bool sim = nfc().isNormalizedUTF8(pedaco(texto), estado);
-    if (U_FAILURE(estado)) falhaInterna("formaCanonica", u_errorName(estado));
+    verificaIcu(estado, "formaCanonica");
     return sim;
 }
 
@@ -54,7 +61,7 @@ icu::BreakIterator& quebraDeCaracteres() {
         UErrorCode estado = U_ZERO_ERROR;
         std::unique_ptr<icu::BreakIterator> bi(
             icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), estado));
-        if (U_FAILURE(estado)) falhaInterna("comecaComAsterisco", u_errorName(estado));
+        verificaIcu(estado, "comecaComAsterisco");
         return bi;
     }();
     return *instancia;
@@ -68,7 +75,7 @@ auto comQuebras(std::string_view texto, const char* operacao, Usa usa) {
     utext_openUTF8(&ut, texto.data(), static_cast<std::int64_t>(texto.size()), &estado);
     icu::BreakIterator& bi = quebraDeCaracteres();
     bi.setText(&ut, estado);
-    if (U_FAILURE(estado)) falhaInterna(operacao, u_errorName(estado));
+    verificaIcu(estado, operacao);
     auto resultado = usa(bi);
     utext_close(&ut);
     return resultado;
@@ -173,7 +180,7 @@ std::string_view formaCanonica(std::string_view texto, std::string& guarda) {
     icu::StringByteSink<std::string> destino(&guarda, static_cast<std::int32_t>(texto.size()));
     UErrorCode estado = U_ZERO_ERROR;
     nfc().normalizeUTF8(0, pedaco(texto), destino, nullptr, estado);
-    if (U_FAILURE(estado)) falhaInterna("formaCanonica", u_errorName(estado));
+    verificaIcu(estado, "formaCanonica");
     return guarda;
 }
 
