@@ -17,7 +17,8 @@ void escreveLinha(std::string_view texto);
 void escreveLinhas(std::size_t quantas,
                    const std::function<bool(std::size_t numero, std::string& texto)>& linha);
 
-/// Writes out everything queued; a failed write stops the run with status 1.
+/// Writes out everything queued. A failed write stops the run with status 1; a reader that went
+/// away ends it quietly by SIGPIPE.
 void descarrega();
 
 /// Writes out what is queued, then reads one line from standard input without its line end
