@@ -10,6 +10,7 @@
 #include <iostream>
 
 #include "plataforma/Falha.hpp"
+#include "plataforma/Texto.hpp"
 
 namespace apurix::console {
 namespace {
@@ -40,11 +41,24 @@ void ignoraSinaisDeEscrita() {
     ::_exit(128 + SIGPIPE);
 }
 
+// Whether standard output is a terminal, where the texts of a file could move the cursor or
+// erase lines: there their control characters are shown as escapes instead.
+bool escreveEmTerminal() {
+    static const bool terminal = ::isatty(STDOUT_FILENO) == 1;
+    return terminal;
+}
+
 // Writes the whole text to standard output; a failed write stops the run with status 1.
 void escreveTudo(std::string_view texto) {
     if (texto.empty()) return;
     ignoraSinaisDeEscrita();
     std::string_view resto = texto;
+    static std::string escapado;
+    if (escreveEmTerminal()) {
+        escapado.clear();
+        escapaControles(texto, escapado);
+        resto = escapado;
+    }
     while (!resto.empty()) {
         const ssize_t escritos = ::write(STDOUT_FILENO, resto.data(), resto.size());
         if (escritos < 0) {

@@ -18,7 +18,8 @@ void escreveLinhas(std::size_t quantas,
                    const std::function<bool(std::size_t numero, std::string& texto)>& linha);
 
 /// Writes out everything queued. A failed write stops the run with status 1; a reader that went
-/// away ends it quietly by SIGPIPE.
+/// away ends it quietly by SIGPIPE. To a terminal, the control characters of the texts are
+/// shown as escapes (escapaControles), the line feeds excepted.
 void descarrega();
 
 /// Writes out what is queued, then reads one line from standard input without its line end

@@ -299,4 +299,37 @@ std::string decimal(std::int64_t valor) {
     return {digitos, fim};
 }
 
+void escapaControles(std::string_view texto, std::string& destino) {
+    static constexpr char digitos[] = "0123456789ABCDEF";
+    std::size_t copiados = 0;
+    for (std::size_t k = 0; k < texto.size(); ++k) {
+        const auto byte = static_cast<unsigned char>(texto[k]);
+        unsigned controle;
+        std::size_t bytes = 1;
+        if ((byte < 0x20 && byte != '\n') || byte == 0x7f) {
+            controle = byte;
+        } else if (byte == 0xc2 && k + 1 < texto.size() &&
+                   static_cast<unsigned char>(texto[k + 1]) < 0xa0 &&
+                   static_cast<unsigned char>(texto[k + 1]) >= 0x80) {
+            // U+0080 to U+009F in UTF-8: U+009B, for one, starts an escape sequence by itself.
+            controle = static_cast<unsigned char>(texto[k + 1]);
+            bytes = 2;
+        } else {
+            continue;
+        }
+        destino.append(texto, copiados, k - copiados);
+        if (controle == '\r') {
+            destino += "\\r";
+        } else if (controle == '\t') {
+            destino += "\\t";
+        } else {
+            const char escape[] = {'\\', 'x', digitos[controle >> 4], digitos[controle & 0xf]};
+            destino.append(escape, sizeof escape);
+        }
+        k += bytes - 1;
+        copiados = k + 1;
+    }
+    destino.append(texto, copiados);
+}
+
 }  // namespace apurix

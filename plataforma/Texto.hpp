@@ -68,4 +68,10 @@ InteiroLido leInteiroSemPontos(std::string_view texto);
 /// The integer in plain decimal: a minus sign when negative, no leading zeros, no grouping.
 std::string decimal(std::int64_t valor);
 
+/// Appends the text to `destino` with its control characters shown, so that it cannot act on a
+/// terminal: carriage return and tab as "\r" and "\t", the other C0 controls, DEL and the C1
+/// controls (U+0080 to U+009F) as "\x" and the code point in two hexadecimal digits. The line
+/// feed, which ends lines, is kept.
+void escapaControles(std::string_view texto, std::string& destino);
+
 }  // namespace apurix
