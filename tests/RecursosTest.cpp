@@ -162,10 +162,16 @@ rlim_t limiar(rlim_t abaixo, rlim_t acima, Basta basta) {
     return acima;
 }
 
-TEST(Memoria, CadaLimiteDaORelatorioInteiroOuSoAMensagem) {
 #if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "AddressSanitizer reserves more address space than any limit lets through";
+constexpr bool comAddressSanitizer = true;
 #else
+constexpr bool comAddressSanitizer = false;
+#endif
+
+TEST(Memoria, CadaLimiteDaORelatorioInteiroOuSoAMensagem) {
+    if (comAddressSanitizer) {
+        GTEST_SKIP() << "AddressSanitizer reserves more address space than any limit lets through";
+    }
     Pasta pasta;
     pasta.poe("cidade.csv", cidadeGerada());
     const Execucao livre = pasta.executa("cidade.csv");
@@ -207,7 +213,6 @@ TEST(Memoria, CadaLimiteDaORelatorioInteiroOuSoAMensagem) {
     }
     EXPECT_LT(0, completas);
     EXPECT_LT(0, semMemoriaVistas);
-#endif
 }
 
 TEST(Escrita, LimiteDeTamanhoDeArquivoDeixaOQueFoiEscritoEStatus1) {
