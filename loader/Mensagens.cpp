@@ -18,18 +18,7 @@ std::string citacao(std::string_view texto) {
     constexpr std::size_t maximo = 40;
     const std::string_view inicio = inicioEmCaracteres(texto, maximo);
     std::string citado = "\"";
-    for (char c : inicio) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte == '\r') {
-            citado += "\\r";
-        } else if (byte == '\t') {
-            citado += "\\t";
-        } else if (byte < 0x20 || byte == 0x7f) {
-            citado += "\\x" + hexadecimal(byte);
-        } else {
-            citado += c;
-        }
-    }
+    escapaControles(inicio, citado);
     citado += inicio.size() < texto.size() ? "\"..." : "\"";
     return citado;
 }

@@ -1,5 +1,5 @@
-// Output is queued in memory and written in large blocks; nothing is written on its own at exit,
-// so a run that stops with an error never leaves a report half-written.
+// Output is queued in memory and written in blocks; what is still queued when a run stops with
+// an error is never written.
 #include "plataforma/Console.hpp"
 
 #include <unistd.h>
@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "plataforma/Falha.hpp"
+#include "plataforma/Texto.hpp"
 
 namespace apurix::console {
 namespace {
@@ -20,20 +21,48 @@ std::string& fila() {
     return pendente;
 }
 
-// A reader that went away (a closed pipe) would otherwise end the run by SIGPIPE, silently and
-// with no status of failure; ignored, the write fails with EPIPE and is reported like any other.
-void ignoraSinalDePipe() {
-    [[maybe_unused]] static const bool ignorado = std::signal(SIGPIPE, SIG_IGN) != SIG_ERR;
+// Ignored, the signals of a closed pipe and of a file-size limit become failed writes that the
+// run answers itself: SIGXFSZ would kill it with no message, where a full disk gets one.
+void ignoraSinaisDeEscrita() {
+    [[maybe_unused]] static const bool ignorados =
+        std::signal(SIGPIPE, SIG_IGN) != SIG_ERR && std::signal(SIGXFSZ, SIG_IGN) != SIG_ERR;
+}
+
+// The reader went away (`apurix | head`): the run ends as pipeline tools end, by SIGPIPE, with no
+// message, and the shell sees status 141, as from any of them.
+[[noreturn]] void terminaSemLeitor() {
+    std::signal(SIGPIPE, SIG_DFL);
+    sigset_t sinais;
+    sigemptyset(&sinais);
+    sigaddset(&sinais, SIGPIPE);
+    ::sigprocmask(SIG_UNBLOCK, &sinais, nullptr);
+    std::raise(SIGPIPE);
+    ::_exit(128 + SIGPIPE);
+}
+
+// Whether standard output is a terminal, where the texts of a file could move the cursor or
+// erase lines: there their control characters are shown as escapes instead.
+bool escreveEmTerminal() {
+    static const bool terminal = ::isatty(STDOUT_FILENO) == 1;
+    return terminal;
 }
 
 // Writes the whole text to standard output; a failed write stops the run with status 1.
 void escreveTudo(std::string_view texto) {
+    if (texto.empty()) return;
+    ignoraSinaisDeEscrita();
     std::string_view resto = texto;
-    if (!resto.empty()) ignoraSinalDePipe();
+    static std::string escapado;
+    if (escreveEmTerminal()) {
+        escapado.clear();
+        escapaControles(texto, escapado, FimDeLinha::guarda);
+        resto = escapado;
+    }
     while (!resto.empty()) {
         const ssize_t escritos = ::write(STDOUT_FILENO, resto.data(), resto.size());
         if (escritos < 0) {
             if (errno == EINTR) continue;
+            if (errno == EPIPE) terminaSemLeitor();
             const std::string motivo = std::strerror(errno);
             fila().clear();
             paraComErro("não foi possível escrever na saída padrão: " + motivo);

@@ -9,7 +9,9 @@ namespace apurix::console {
 /// Queues the text and one line feed for standard output.
 void escreveLinha(std::string_view texto);
 
-/// Writes out everything queued; a failed write stops the run with status 1.
+/// Writes out everything queued. A failed write stops the run with status 1; a reader that went
+/// away ends it quietly by SIGPIPE. To a terminal, the control characters of the texts are
+/// shown as escapes (escapaControles), the line feeds excepted.
 void descarrega();
 
 }  // namespace apurix::console

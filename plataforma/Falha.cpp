@@ -1,8 +1,13 @@
 // Messages go straight to standard error, unbuffered, so they are never lost with the run.
 #include "plataforma/Falha.hpp"
 
-#include <cstdio>
+#include <sys/uio.h>
+#include <unicode/uclean.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
+#include <new>
 #include <string>
 
 #include "plataforma/Texto.hpp"
@@ -12,6 +17,56 @@ namespace {
 
 TratadorDeParada tratadorDeParada = nullptr;
 
+// Writes the pieces to standard error as one line, in one call when the system takes it whole,
+// and without allocating: the message of a run out of memory goes the same way.
+void escreveNoErro(std::string_view inicio, std::string_view meio, std::string_view fim) {
+    iovec pedacos[] = {{const_cast<char*>(inicio.data()), inicio.size()},
+                       {const_cast<char*>(meio.data()), meio.size()},
+                       {const_cast<char*>(fim.data()), fim.size()}};
+    iovec* resto = pedacos;
+    int quantos = 3;
+    while (quantos > 0) {
+        const ssize_t escritos = ::writev(STDERR_FILENO, resto, quantos);
+        if (escritos < 0 && errno == EINTR) continue;
+        if (escritos < 0) return;  // nowhere left to say anything
+        auto faltam = static_cast<std::size_t>(escritos);
+        while (quantos > 0 && faltam >= resto->iov_len) {
+            faltam -= resto->iov_len;
+            ++resto;
+            --quantos;
+        }
+        if (quantos > 0) {
+            resto->iov_base = static_cast<char*>(resto->iov_base) + faltam;
+            resto->iov_len -= faltam;
+        }
+    }
+}
+
+void semMemoria() { paraPorFaltaDeMemoria(); }
+
+// ICU's own allocations: they would otherwise come back as an error code in the middle of the
+// Unicode work, where no message can be built any more.
+void* alocaParaIcu(const void*, std::size_t bytes) {
+    void* bloco = std::malloc(bytes);
+    if (bloco == nullptr && bytes > 0) paraPorFaltaDeMemoria();
+    return bloco;
+}
+
+void* realocaParaIcu(const void*, void* bloco, std::size_t bytes) {
+    void* novo = std::realloc(bloco, bytes);
+    if (novo == nullptr && bytes > 0) paraPorFaltaDeMemoria();
+    return novo;
+}
+
+void liberaParaIcu(const void*, void* bloco) { std::free(bloco); }
+
+// Objects are built before main, and some of them allocate (a std::deque does, even empty): the
+// stop is in place before the first of them, at the earliest priority a program may use.
+struct Instalacao {
+    Instalacao() { instalaParadaPorFaltaDeMemoria(); }
+};
+[[maybe_unused]] __attribute__((init_priority(101))) const Instalacao instalacao;
+
 }  // namespace
 
 TratadorDeParada trataParadasCom(TratadorDeParada tratador) {
@@ -20,13 +75,7 @@ TratadorDeParada trataParadasCom(TratadorDeParada tratador) {
     return anterior;
 }
 
-void avisa(std::string_view mensagem) {
-    std::string linha = "apurix: ";
-    linha += mensagem;
-    linha += '\n';
-    std::fwrite(linha.data(), 1, linha.size(), stderr);
-    std::fflush(stderr);
-}
+void avisa(std::string_view mensagem) { escreveNoErro("apurix: ", mensagem, "\n"); }
 
 void paraComErro(std::string_view mensagem) {
     avisa(mensagem);
@@ -49,6 +98,19 @@ void paraPorEstouro(std::string_view oQue) {
     mensagem += " sai do intervalo dos inteiros de 64 bits com sinal";
     if (tratadorDeParada != nullptr) tratadorDeParada({}, 0, mensagem);
     paraComErro(mensagem);
+}
+
+void paraPorFaltaDeMemoria() {
+    // What is still queued for standard output stays unwritten.
+    escreveNoErro("apurix: memória insuficiente para apurar o arquivo", {}, "\n");
+    ::_exit(1);
+}
+
+void instalaParadaPorFaltaDeMemoria() {
+    std::set_new_handler(semMemoria);
+    UErrorCode estado = U_ZERO_ERROR;
+    u_setMemoryFunctions(nullptr, alocaParaIcu, realocaParaIcu, liberaParaIcu, &estado);
+    if (U_FAILURE(estado)) falhaInterna("instalaParadaPorFaltaDeMemoria", u_errorName(estado));
 }
 
 void falhaInterna(std::string_view operacao, std::string_view motivo) {

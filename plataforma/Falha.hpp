@@ -30,6 +30,14 @@ using TratadorDeParada = void (*)(std::string_view arquivo, std::int64_t linha,
 /// one that returns gets the usual stop after it.
 TratadorDeParada trataParadasCom(TratadorDeParada tratador);
 
+/// Running out of memory, wherever it happens: "apurix: memória insuficiente…" on standard
+/// error and status 1. Allocates nothing, so it may be called from where an allocation failed.
+[[noreturn]] void paraPorFaltaDeMemoria();
+
+/// Makes every allocation that fails, by `new` or inside ICU, stop the run by
+/// paraPorFaltaDeMemoria. Done once before main, ahead of every object built before it.
+void instalaParadaPorFaltaDeMemoria();
+
 /// A programming error: an operation called without what it requires. Kept in release builds.
 [[noreturn]] void falhaInterna(std::string_view operacao, std::string_view motivo);
 

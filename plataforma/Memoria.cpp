@@ -2,10 +2,7 @@
 
 #include <sys/mman.h>
 
-#include <cerrno>
 #include <cstdint>
-#include <cstring>
-#include <string>
 
 #include "plataforma/Falha.hpp"
 
@@ -18,10 +15,7 @@ constexpr std::size_t paginaGrande = std::size_t{2} << 20;
 void* mapeia(std::size_t bytes) {
     void* bloco =
         ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (bloco == MAP_FAILED) {
-        paraComErro("memória insuficiente para " + std::to_string(bytes) +
-                    " bytes: " + std::strerror(errno));
-    }
+    if (bloco == MAP_FAILED) paraPorFaltaDeMemoria();
     return bloco;
 }
 

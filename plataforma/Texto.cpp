@@ -25,11 +25,18 @@
 namespace apurix {
 namespace {
 
+// ICU reports a failure by its code: short of memory is the run's memory failure, anything else
+// a programming error.
+void verificaIcu(UErrorCode estado, const char* operacao) {
+    if (estado == U_MEMORY_ALLOCATION_ERROR) paraPorFaltaDeMemoria();
+    if (U_FAILURE(estado)) falhaInterna(operacao, u_errorName(estado));
+}
+
 const icu::Normalizer2& nfc() {
     static const icu::Normalizer2* instancia = [] {
         UErrorCode estado = U_ZERO_ERROR;
         const icu::Normalizer2* n = icu::Normalizer2::getNFCInstance(estado);
-        if (U_FAILURE(estado)) falhaInterna("formaCanonica", u_errorName(estado));
+        verificaIcu(estado, "formaCanonica");
         return n;
     }();
     return *instancia;
@@ -43,7 +50,7 @@ bool jaCanonica(std::string_view texto) {
     if (ehAscii(texto)) return true;
     UErrorCode estado = U_ZERO_ERROR;
     const bool sim = nfc().isNormalizedUTF8(pedaco(texto), estado);
-    if (U_FAILURE(estado)) falhaInterna("formaCanonica", u_errorName(estado));
+    verificaIcu(estado, "formaCanonica");
     return sim;
 }
 
@@ -53,7 +60,7 @@ icu::BreakIterator& quebraDeCaracteres() {
         UErrorCode estado = U_ZERO_ERROR;
         std::unique_ptr<icu::BreakIterator> bi(
             icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), estado));
-        if (U_FAILURE(estado)) falhaInterna("comecaComAsterisco", u_errorName(estado));
+        verificaIcu(estado, "comecaComAsterisco");
         return bi;
     }();
     return *instancia;
@@ -67,7 +74,7 @@ auto comQuebras(std::string_view texto, const char* operacao, Usa usa) {
     utext_openUTF8(&ut, texto.data(), static_cast<std::int64_t>(texto.size()), &estado);
     icu::BreakIterator& bi = quebraDeCaracteres();
     bi.setText(&ut, estado);
-    if (U_FAILURE(estado)) falhaInterna(operacao, u_errorName(estado));
+    verificaIcu(estado, operacao);
     auto resultado = usa(bi);
     utext_close(&ut);
     return resultado;
@@ -172,7 +179,7 @@ std::string_view formaCanonica(std::string_view texto, std::string& guarda) {
     icu::StringByteSink<std::string> destino(&guarda, static_cast<std::int32_t>(texto.size()));
     UErrorCode estado = U_ZERO_ERROR;
     nfc().normalizeUTF8(0, pedaco(texto), destino, nullptr, estado);
-    if (U_FAILURE(estado)) falhaInterna("formaCanonica", u_errorName(estado));
+    verificaIcu(estado, "formaCanonica");
     return guarda;
 }
 
@@ -272,39 +279,49 @@ std::string decimal(std::int64_t valor) {
     return {digitos, fim};
 }
 
-std::string escapaControles(std::string_view texto) {
+void escapaControles(std::string_view texto, std::string& destino, FimDeLinha fimDeLinha) {
     static constexpr char digitos[] = "0123456789ABCDEF";
-    std::string escapado;
-    escapado.reserve(texto.size());
-    const auto hexadecimal = [&escapado](std::uint32_t codigo) {
-        escapado += "\\x";
-        escapado += digitos[(codigo >> 4) & 0xf];
-        escapado += digitos[codigo & 0xf];
+    const auto hexadecimal = [&destino](std::uint32_t codigo) {
+        const char escape[] = {'\\', 'x', digitos[(codigo >> 4) & 0xf], digitos[codigo & 0xf]};
+        destino.append(escape, sizeof escape);
     };
-    // Meant for names and quotes, far shorter than the 2 GiB that ICU's offsets can reach.
-    const auto tamanho = static_cast<std::int32_t>(
-        std::min<std::size_t>(texto.size(), std::numeric_limits<std::int32_t>::max()));
     const auto* base = reinterpret_cast<const std::uint8_t*>(texto.data());
-    std::int32_t i = 0;
-    while (i < tamanho) {
-        const std::int32_t inicio = i;
+    std::size_t copiados = 0;
+    std::size_t i = 0;
+    while (i < texto.size()) {
+        const std::size_t inicio = i;
+        if (base[i] >= 0x20 && base[i] < 0x7f) {
+            ++i;
+            continue;
+        }
+        // No character is longer than four bytes, so a window of four decodes any of them.
+        const auto janela = static_cast<std::int32_t>(std::min<std::size_t>(texto.size() - i, 4));
+        std::int32_t lidos = 0;
         UChar32 codigo;
-        U8_NEXT(base, i, tamanho, codigo);
-        if (codigo < 0) {
-            // One byte at a time, so that the bytes after a bad one are read for what they are.
-            i = inicio + 1;
-            hexadecimal(base[inicio]);
-        } else if (codigo == '\r') {
-            escapado += "\\r";
+        U8_NEXT(base + i, lidos, janela, codigo);
+        // A bad byte is shown alone, so that the bytes after it are read for what they are.
+        i += codigo < 0 ? 1 : static_cast<std::size_t>(lidos);
+        const bool guardado = codigo == '\n' && fimDeLinha == FimDeLinha::guarda;
+        const bool controle =
+            codigo < 0 || (codigo < 0x20 && !guardado) || (codigo >= 0x7f && codigo <= 0x9f);
+        if (!controle) continue;
+        destino.append(texto, copiados, inicio - copiados);
+        copiados = i;
+        if (codigo == '\r') {
+            destino += "\\r";
         } else if (codigo == '\t') {
-            escapado += "\\t";
-        } else if (codigo < 0x20 || (codigo >= 0x7f && codigo <= 0x9f)) {
-            hexadecimal(static_cast<std::uint32_t>(codigo));
+            destino += "\\t";
         } else {
-            escapado.append(texto.substr(static_cast<std::size_t>(inicio),
-                                         static_cast<std::size_t>(i - inicio)));
+            hexadecimal(codigo < 0 ? base[inicio] : static_cast<std::uint32_t>(codigo));
         }
     }
+    destino.append(texto, copiados);
+}
+
+std::string escapaControles(std::string_view texto) {
+    std::string escapado;
+    escapado.reserve(texto.size());
+    escapaControles(texto, escapado);
     return escapado;
 }
 

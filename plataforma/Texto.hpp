@@ -62,10 +62,18 @@ InteiroLido leInteiroSemPontos(std::string_view texto);
 /// The integer in plain decimal: a minus sign when negative, no leading zeros, no grouping.
 std::string decimal(std::int64_t valor);
 
-/// The text with its control characters shown, so that it cannot act on a terminal: a carriage
-/// return as \r, a tab as \t, the other C0 controls, DEL and the C1 controls (U+0080 to U+009F)
-/// as \xNN, NN the character's code in hexadecimal, and every byte that is not valid UTF-8 as
-/// \xNN too, NN the byte.
+/// What the escaping does with a line feed: the reports' own lines keep theirs, while a name or
+/// a quote, which holds none of its own, shows it.
+enum class FimDeLinha { guarda, mostra };
+
+/// Appends the text to `destino` with its control characters shown, so that it cannot act on a
+/// terminal: a carriage return as \r, a tab as \t, the other C0 controls (the line feed as
+/// `fimDeLinha` says), DEL and the C1 controls (U+0080 to U+009F) as \xNN, NN the character's
+/// code in hexadecimal, and every byte that is not valid UTF-8 as \xNN too, NN the byte.
+void escapaControles(std::string_view texto, std::string& destino,
+                     FimDeLinha fimDeLinha = FimDeLinha::mostra);
+
+/// The same text, escaped, on its own, its line feeds shown.
 std::string escapaControles(std::string_view texto);
 
 }  // namespace apurix

@@ -1,5 +1,4 @@
-// Tests of the platform's machinery for long lists: the index by text and the console's lines
-// made on several threads.
+// Tests of the platform's machinery for long lists: the index by text and the console's lines.
 #include <gtest/gtest.h>
 #include <unistd.h>
 

@@ -30,7 +30,8 @@ std::string conteudoDe(const std::string& caminho) {
 struct Execucao {
     std::string saida;
     std::string erro;
-    int status = -1;
+    int status = -1;  // -1 when a signal ended the run
+    int sinal = 0;    // the signal that ended it
 };
 
 // A file of the test's own, removed when the test ends.
@@ -98,6 +99,7 @@ Execucao executa(std::string_view entrada, const Preparo& preparo) {
     int estado = 0;
     ::waitpid(filho, &estado, 0);
     execucao.status = WIFEXITED(estado) ? WEXITSTATUS(estado) : -1;
+    execucao.sinal = WIFSIGNALED(estado) ? WTERMSIG(estado) : 0;
     execucao.saida = conteudoDe(out.caminho);
     execucao.erro = conteudoDe(err.caminho);
     return execucao;
@@ -342,21 +344,19 @@ TEST(Programa, FimDeLinhaMarcaDeOrdemELinhasVaziasNoFimNaoMudamASaida) {
 }
 
 TEST(Programa, FalhaAoEscreverEmPipeOuSaidaFechadosNaoPassaPorSucesso) {
-    const struct {
-        Saida saida;
-        std::string_view erro;
-    } casos[] = {
-        {Saida::pipeSemLeitor, "apurix: não foi possível escrever na saída padrão: Broken pipe\n"},
-        {Saida::fechada,
-         "apurix: não foi possível escrever na saída padrão: Bad file descriptor\n"},
-    };
-    for (const auto& caso : casos) {
-        Preparo preparo;
-        preparo.saida = caso.saida;
-        const Execucao execucao = executa("tres-candidatos.csv\n", preparo);
-        EXPECT_EQ(caso.erro, execucao.erro);
-        EXPECT_EQ(1, execucao.status) << "erro: " << caso.erro;
-    }
+    // A reader that went away ends the run quietly, as it ends pipeline tools: by SIGPIPE.
+    Preparo semLeitor;
+    semLeitor.saida = Saida::pipeSemLeitor;
+    const Execucao pipe = executa("tres-candidatos.csv\n", semLeitor);
+    EXPECT_EQ("", pipe.erro);
+    EXPECT_EQ(SIGPIPE, pipe.sinal);
+
+    Preparo fechada;
+    fechada.saida = Saida::fechada;
+    const Execucao semSaida = executa("tres-candidatos.csv\n", fechada);
+    EXPECT_EQ("apurix: não foi possível escrever na saída padrão: Bad file descriptor\n",
+              semSaida.erro);
+    EXPECT_EQ(1, semSaida.status);
 }
 
 // The prompt arrives, and the reader goes away before the report: the report is what is lost.
@@ -395,10 +395,9 @@ TEST(Programa, RelatorioPerdidoDepoisDoPromptNaoPassaPorSucesso) {
     ::close(entrada[1]);
     int estado = 0;
     ::waitpid(filho, &estado, 0);
-    EXPECT_EQ("apurix: não foi possível escrever na saída padrão: Broken pipe\n",
-              conteudoDe(erro.caminho));
-    EXPECT_TRUE(WIFEXITED(estado));
-    EXPECT_EQ(1, WEXITSTATUS(estado));
+    EXPECT_EQ("", conteudoDe(erro.caminho));
+    EXPECT_TRUE(WIFSIGNALED(estado));
+    EXPECT_EQ(SIGPIPE, WTERMSIG(estado));
 }
 
 TEST(Programa, CadaArquivoQueNaoAbreDizSeuMotivo) {

@@ -75,6 +75,20 @@ gera_mensagens() {
     mensagem "" 'ex.csv\0lixo\n'
     # Standard input that cannot be read: a folder.
     (cd "$temporario" && apurix < "$temporario" 2>&1 > /dev/null || true)
+    # Standard output that cannot be written.
+    (cd "$temporario" && echo resultado.csv | apurix 2>&1 > /dev/full || true)
+    # A file-size limit: the message goes through a pipe, which the limit does not bind.
+    (cd "$temporario" && ulimit -f 0 && echo resultado.csv | apurix 2>&1 > limitada || true) | cat
+    # Memory that runs out: address-space limits from roomy down, until one lets the program
+    # start but not finish; the limits below that stop it before it can say anything.
+    local pasta
+    pasta=$(mktemp -d "$temporario/caso.XXXXXX")
+    awk 'BEGIN { print "h"; for (i = 1; i <= 20000; ++i) printf "%d;%d;Nome %d;P%d;%d\n", i, i, i, i % 50, i }' \
+        > "$pasta/grande.csv"
+    for ((limite = 120000; limite > 20000; limite -= 1000)); do
+        saida=$(cd "$pasta" && (ulimit -v "$limite" && echo grande.csv | apurix 2>&1 > /dev/null) || true)
+        case "$saida" in *memória*) printf '%s\n' "$saida"; break ;; esac
+    done
     mensagem "$cabecalho*1;45;Ana;ALFA;10\n2;13;Jos\xe9;ALFA;5\n"
 }
 gera_mensagens > "$temporario/mensagens"
