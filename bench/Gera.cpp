@@ -9,7 +9,8 @@
 int main(int argc, char** argv) {
     const auto forma = argc > 1 ? apurix::bench::formaChamada(argv[1]) : std::nullopt;
     if (!forma || argc > 3) {
-        std::fprintf(stderr, "uso: apurix_gera cidade|estado|nacao|adversaria [semente]\n");
+        std::fprintf(stderr,
+                     "uso: apurix_gera cidade|estado|nacao|adversaria|colisoes [semente]\n");
         return 2;
     }
     const std::uint64_t semente = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 1;

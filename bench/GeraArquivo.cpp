@@ -4,6 +4,8 @@
 #include <unicode/unistr.h>
 
 #include <array>
+#include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -140,6 +142,70 @@ std::int64_t votosAdversarios(Sorteio& sorteio) {
     return sorteio.um(valores);
 }
 
+// The inverse of an odd number modulo 2^64, by Newton's steps.
+constexpr std::uint64_t inversoModular(std::uint64_t impar) {
+    std::uint64_t x = impar;  // right in 3 bits; each step doubles them
+    for (int k = 0; k < 5; ++k) x *= 2 - impar * x;
+    return x;
+}
+
+// Names of 16 ASCII bytes that all have one hash under the standard library's unseeded string
+// hash (libstdc++'s 64-bit murmur mix, which a table of names once used): every step of its mix
+// can be undone, so for any first 8 bytes the last 8 that lead to a chosen state are computed,
+// and kept when they are printable and hold no separator of the format.
+class NomesColididos {
+  public:
+    std::string proximo() {
+        for (;;) {
+            const std::uint64_t primeiro = blocoDoContador(contador++);
+            const std::uint64_t estado = (inicial ^ mistura(primeiro)) * mul;
+            const std::uint64_t segundo = desmistura((alvo * mulInverso) ^ estado);
+            if (!imprimivel(segundo)) continue;
+            std::string nome(16, ' ');
+            std::memcpy(nome.data(), &primeiro, 8);
+            std::memcpy(nome.data() + 8, &segundo, 8);
+            // The library at hand is the one whose hash is undone: the names must really collide.
+            const std::size_t hash = std::hash<std::string_view>{}(nome);
+            if (hashComum == 0) hashComum = hash;
+            if (hash != hashComum) falhaInterna("NomesColididos", "os nomes não colidem");
+            return nome;
+        }
+    }
+
+  private:
+    static constexpr std::uint64_t mul = 0xc6a4a7935bd1e995;
+    static constexpr std::uint64_t semente = 0xc70f6907;
+    static constexpr std::uint64_t inicial = semente ^ (16 * mul);
+    static constexpr std::uint64_t alvo = 0x0123456789abcdef;
+
+    static constexpr std::uint64_t mulInverso = inversoModular(mul);
+
+    static std::uint64_t desloca(std::uint64_t v) { return v ^ (v >> 47); }  // its own inverse
+    static std::uint64_t mistura(std::uint64_t bloco) { return desloca(bloco * mul) * mul; }
+    static std::uint64_t desmistura(std::uint64_t v) {
+        return desloca(v * mulInverso) * mulInverso;
+    }
+
+    static bool aceitavel(unsigned char c) {
+        return c > 0x20 && c < 0x7f && c != ';' && c != '-' && c != '"';
+    }
+    static bool imprimivel(std::uint64_t bloco) {
+        for (int k = 0; k < 8; ++k) {
+            if (!aceitavel(static_cast<unsigned char>(bloco >> (8 * k)))) return false;
+        }
+        return true;
+    }
+    // The counter written in letters, eight of them: a different first half for each try.
+    static std::uint64_t blocoDoContador(std::uint64_t n) {
+        std::uint64_t bloco = 0;
+        for (int k = 0; k < 8; ++k, n /= 26) bloco |= std::uint64_t{'A' + n % 26} << (8 * k);
+        return bloco;
+    }
+
+    std::uint64_t contador = 0;
+    std::size_t hashComum = 0;
+};
+
 }  // namespace
 
 std::optional<Forma> formaChamada(std::string_view nomeDaForma) {
@@ -152,6 +218,7 @@ std::optional<Forma> formaChamada(std::string_view nomeDaForma) {
 void geraArquivo(std::ostream& saida, const Forma& forma, std::uint64_t semente) {
     Sorteio sorteio(semente);
     const std::vector<std::string> partidos = camposDePartido();
+    NomesColididos colididos;
     saida << "ordem;número;nome;partido;votos;% válidos\n";
     std::string linha;
     for (std::int64_t k = 0; k < forma.candidatos; ++k) {
@@ -165,7 +232,10 @@ void geraArquivo(std::ostream& saida, const Forma& forma, std::uint64_t semente)
         linha += nome(sorteio);
         linha += ';';
         std::int64_t votos = 0;
-        if (forma.adversaria) {
+        if (forma.tipo == Tipo::colisoes) {
+            linha += colididos.proximo();
+            votos = votosNormais(sorteio, eleito);
+        } else if (forma.tipo == Tipo::adversaria) {
             // Its own party, in its own coalition with a partner that never runs.
             // Appended piece by piece: g++ 12 gives a false -Wrestrict on `"P" + std::string`.
             const std::string numero = std::to_string(k);

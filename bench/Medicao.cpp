@@ -71,9 +71,9 @@ int main(int argc, char** argv) {
         }
         const auto forma = apurix::bench::formaChamada(argumento);
         if (!forma) {
-            std::fprintf(
-                stderr,
-                "uso: apurix_bench [--programa CAMINHO] [cidade|estado|nacao|adversaria]...\n");
+            std::fprintf(stderr,
+                         "uso: apurix_bench [--programa CAMINHO] "
+                         "[cidade|estado|nacao|adversaria|colisoes]...\n");
             return 2;
         }
         escolhidas.push_back(*forma);
