@@ -152,9 +152,9 @@ void marca(Presencas& presencas, const Formas& formas, std::uint8_t grupoBit,
            std::vector<const std::uint8_t*>& marcas) {
     marcas.reserve(formas.deCada.size());
     for (const std::string_view forma : formas.deCada) {
-        auto* entrada = presencas.porNome.procura(forma);
-        if (entrada == nullptr) entrada = &presencas.porNome.acrescenta(forma);
-        std::uint8_t& grupos = entrada->valor;
+        // The forms outlive the table, so a new entry keeps its key as it is.
+        bool nova = false;
+        std::uint8_t& grupos = presencas.porNome.obtem(forma, nova).valor;
         grupos |= grupoBit;
         marcas.push_back(&grupos);
     }

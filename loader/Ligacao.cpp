@@ -108,25 +108,24 @@ Ligacao::Chamados& Ligacao::chamados(std::string_view grafia) {
 // The entry of the canonical form of the spelling, created empty when new; `guardada` is left
 // holding the spelling as the arena keeps it.
 Ligacao::Chamados& Ligacao::procura(std::string_view grafia) {
+    bool nova = false;
     if (ehAscii(grafia)) {
         // ASCII is its own canonical form.
-        auto* entrada = porNome.procura(grafia);
-        if (entrada == nullptr) entrada = &porNome.acrescenta(arena.copia(grafia));
-        guardada = entrada->chave;
-        return entrada->valor;
+        auto& entrada = porNome.obtem(grafia, nova);
+        if (nova) entrada.chave = arena.copia(grafia);
+        guardada = entrada.chave;
+        return entrada.valor;
     }
-    auto* entrada = porGrafia.procura(grafia);
-    if (entrada == nullptr) {
-        const std::string_view copia = arena.copia(grafia);
-        std::string_view forma = formaCanonica(copia, normalizada);
-        if (forma.data() == normalizada.data()) forma = arena.copia(forma);
-        auto* canonica = porNome.procura(forma);
-        if (canonica == nullptr) canonica = &porNome.acrescenta(forma);
-        entrada = &porGrafia.acrescenta(copia);
-        entrada->valor = &canonica->valor;
+    auto& entrada = porGrafia.obtem(grafia, nova);
+    if (nova) {
+        entrada.chave = arena.copia(grafia);
+        const std::string_view forma = formaCanonica(entrada.chave, normalizada);
+        auto& canonica = porNome.obtem(forma, nova);
+        if (nova) canonica.chave = forma.data() == normalizada.data() ? arena.copia(forma) : forma;
+        entrada.valor = &canonica.valor;
     }
-    guardada = entrada->chave;
-    return *entrada->valor;
+    guardada = entrada.chave;
+    return *entrada.valor;
 }
 
 }  // namespace apurix

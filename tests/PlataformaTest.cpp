@@ -28,7 +28,12 @@ TEST(Tabela, AchaCadaChaveAcrescentadaENenhumaOutra) {
     Tabela<int> tabela;
     EXPECT_EQ(nullptr, tabela.procura("P0"));
     for (int k = 0; k < 20000; ++k) {
-        tabela.acrescenta(chaves[static_cast<std::size_t>(k)]).valor = k;
+        bool nova = false;
+        tabela.obtem(chaves[static_cast<std::size_t>(k)], nova).valor = k;
+        EXPECT_TRUE(nova) << k;
+        // Asked again, the same entry, not a new one.
+        EXPECT_EQ(k, tabela.obtem(chave(k), nova).valor);
+        EXPECT_FALSE(nova) << k;
     }
     for (int k = 0; k < 20000; ++k) {
         const auto* entrada = tabela.procura(chave(k));
