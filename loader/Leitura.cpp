@@ -24,16 +24,18 @@ namespace apurix {
 namespace {
 
 // The system's reason why the file cannot be opened, or nothing once it is open. `tamanho` is
-// the size the file claims, 0 when it claims none.
+// the size the file claims, 0 when it claims none; `regular` whether it is a regular file.
 std::optional<std::string> abre(const std::string& caminho, Descritor& descritor,
-                                std::size_t& tamanho) {
+                                std::size_t& tamanho, bool& regular) {
     descritor = Descritor(::open(caminho.c_str(), O_RDONLY | O_CLOEXEC));
     if (!descritor.aberto()) return std::strerror(errno);
     struct stat estado {};
     tamanho = 0;
+    regular = false;
     if (::fstat(descritor.get(), &estado) == 0) {
         if (S_ISDIR(estado.st_mode)) return std::strerror(EISDIR);
-        if (S_ISREG(estado.st_mode)) tamanho = static_cast<std::size_t>(estado.st_size);
+        regular = S_ISREG(estado.st_mode);
+        if (regular) tamanho = static_cast<std::size_t>(estado.st_size);
     }
     return std::nullopt;
 }
@@ -85,7 +87,8 @@ Leitura::Leitura(std::vector<Candidato*>& listaCandidatos, std::vector<Partido*>
     const std::string caminho = console::leLinha().value_or(std::string());
     Descritor descritor;
     std::size_t tamanho = 0;
-    if (const std::optional<std::string> erro = abre(caminho, descritor, tamanho)) {
+    bool regular = false;
+    if (const std::optional<std::string> erro = abre(caminho, descritor, tamanho, regular)) {
         console::escreveLinha("Ooops! Erro na abertura do arquivo!");
         avisa((caminho.empty() ? std::string("nenhum nome de arquivo foi informado") : caminho) +
               ": " + *erro);
@@ -93,7 +96,7 @@ Leitura::Leitura(std::vector<Candidato*>& listaCandidatos, std::vector<Partido*>
     }
     preparaPara(tamanho, registros, listaCandidatos);
     const Desfeita desfeita(listaCandidatos, listaPartidos, listaColigacoes);
-    Carga carga(caminho, registros, listaCandidatos, listaPartidos, listaColigacoes);
+    Carga carga(caminho, regular, registros, listaCandidatos, listaPartidos, listaColigacoes);
     LeitorDeBlocos leitor(descritor.get(), caminho);
     do {
         const std::string_view bloco = leitor.proximo();
@@ -106,7 +109,8 @@ Leitura::Leitura(std::string_view arquivo, std::string_view conteudo,
                  std::vector<Coligacao*>& listaColigacoes) {
     preparaPara(conteudo.size(), registros, listaCandidatos);
     const Desfeita desfeita(listaCandidatos, listaPartidos, listaColigacoes);
-    Carga(arquivo, registros, listaCandidatos, listaPartidos, listaColigacoes)
+    // A content held whole is taken as that of a regular file.
+    Carga(arquivo, true, registros, listaCandidatos, listaPartidos, listaColigacoes)
         .bloco(conteudo, true);
 }
 
