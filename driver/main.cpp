@@ -298,6 +298,7 @@ int executa() {
     // Everything the reports show is worked out before the first of them is written: a sum out
     // of range, or memory that runs out, then stops the run before any report line.
     verificaFiguras();
+    leiura->escreveAvisos();
     classifica();
     ordenaResumos();
     const auto primeiros = static_cast<std::size_t>(vagas);

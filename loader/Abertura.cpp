@@ -36,14 +36,16 @@ std::string_view semAspas(std::string_view nome) {
 bool naoExiste(int erro) { return erro == ENOENT || erro == ENOTDIR; }
 
 // Opens the file of that name, or returns the errno that says why not; a directory is refused.
-int abre(const std::string& caminho, Descritor& descritor, std::size_t& tamanho) {
+int abre(const std::string& caminho, Descritor& descritor, std::size_t& tamanho, bool& regular) {
     Descritor aberto(::open(caminho.c_str(), O_RDONLY | O_CLOEXEC));
     if (!aberto.aberto()) return errno;
     struct stat estado {};
     tamanho = 0;
+    regular = false;
     if (::fstat(aberto.get(), &estado) == 0) {
         if (S_ISDIR(estado.st_mode)) return EISDIR;
-        if (S_ISREG(estado.st_mode)) tamanho = static_cast<std::size_t>(estado.st_size);
+        regular = S_ISREG(estado.st_mode);
+        if (regular) tamanho = static_cast<std::size_t>(estado.st_size);
     }
     descritor = std::move(aberto);
     return 0;
@@ -121,7 +123,7 @@ Abertura::Abertura(const console::Resposta& resposta) {
         falha = escapaControles(digitado) + ": o nome tem um byte nulo, que nenhum caminho tem";
         return;
     }
-    const int erroDoDigitado = abre(digitado, descritor, tamanho);
+    const int erroDoDigitado = abre(digitado, descritor, tamanho, ehRegular);
     if (!naoExiste(erroDoDigitado)) {
         nome = digitado;
         if (erroDoDigitado != 0)
@@ -130,7 +132,7 @@ Abertura::Abertura(const console::Resposta& resposta) {
     }
     for (const std::string& possivel : nomesPossiveis(digitado, diretorioPessoal())) {
         if (possivel == digitado) continue;
-        const int erro = abre(possivel, descritor, tamanho);
+        const int erro = abre(possivel, descritor, tamanho, ehRegular);
         if (naoExiste(erro)) continue;
         nome = possivel;
         if (erro != 0) falha = escapaControles(nome) + ": " + motivoDaFalha(erro);

@@ -30,6 +30,8 @@ class Abertura {
     const std::string& getNome() const { return nome; }
     /// The size the file claims: 0 for a pipe or a device, and only a hint for any file.
     std::size_t getTamanho() const { return tamanho; }
+    /// Whether it is a regular file, unlike a pipe or a device, next to which no file is written.
+    bool regular() const { return ehRegular; }
     /// Why the file did not open, the whole message after "apurix: ", in Portuguese.
     const std::string& getFalha() const { return falha; }
 
@@ -37,6 +39,7 @@ class Abertura {
     Descritor descritor;
     std::string nome;
     std::size_t tamanho = 0;
+    bool ehRegular = false;
     std::string falha;
 };
 

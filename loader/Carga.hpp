@@ -2,6 +2,7 @@
 // fields, made into candidates and linked to their parties.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -18,28 +19,52 @@ namespace apurix {
 
 class Carga {
   public:
-    /// Loads the file named `arquivo` into the lists, with its records made in `arena`.
-    Carga(std::string_view arquivo, Arena& arena, std::vector<Candidato*>& listaCandidatos,
-          std::vector<Partido*>& listaPartidos, std::vector<Coligacao*>& listaColigacoes);
+    /// Loads the file named `arquivo` into the lists, with its records made in `arena`, and
+    /// what is odd about it into `avisos`, one message each. `regular` tells whether the name
+    /// is that of a regular file, for the advice of messages.
+    Carga(std::string_view arquivo, bool regular, Arena& arena,
+          std::vector<Candidato*>& listaCandidatos, std::vector<Partido*>& listaPartidos,
+          std::vector<Coligacao*>& listaColigacoes, std::vector<std::string>& avisos);
 
     Carga(const Carga&) = delete;
     Carga& operator=(const Carga&) = delete;
 
-    /// The next lines of the file, each ended by a line feed; in the last block, the text after
-    /// the last line feed is a line too. A malformed line stops the run, naming it.
+    /// The next lines of the file, each ended by LF, CR LF or CR alone; in the last block, the
+    /// text after the last line end is a line too. A malformed line stops the run, naming it;
+    /// after the last block, what is odd about the file is kept as warnings.
     void bloco(std::string_view texto, bool ultimo);
 
   private:
     void linha(std::string_view texto);
+    void cabecalho(std::string_view texto);
+    [[noreturn]] void recusaCodificacao(std::string_view texto, std::size_t inicio,
+                                        std::string_view linhaDoArquivo,
+                                        std::size_t invalido) const;
     [[noreturn]] void recusa(std::string_view motivo) const;
+    void guardaAviso(std::int64_t numero, std::string_view texto);
+    void avisaDoQueViu();
 
     std::string_view arquivo;
+    bool regular;
     Arena& arena;
     std::vector<Candidato*>& listaCandidatos;
     Ligacao ligacao;
+    std::vector<std::string>& avisos;
     std::int64_t numeroDaLinha = 0;
     std::int64_t totalDeVotos = 0;
     bool totalIncerto = false;
+    // Whether a carriage return ended the last block: a line feed that starts this one is the
+    // rest of that line end.
+    bool crNoFim = false;
+    // Whether the blocks before held anything beyond ASCII, all of it valid UTF-8.
+    bool naoAsciiAntes = false;
+    // What the warnings need: the header read as a candidate line, the candidates of this file
+    // marked elected, and where the first one not marked stands.
+    bool cabecalhoComoCandidato = false;
+    std::int64_t candidatosLidos = 0;
+    std::int64_t eleitos = 0;
+    std::int64_t primeiroNaoEleito = -1;  // its place among the candidates, -1 for none
+    std::int64_t linhaDoPrimeiroNaoEleito = 0;
     // Reused from line to line.
     LinhaDeCandidato campos;
     std::string motivo;

@@ -15,6 +15,20 @@ namespace {
 // enough that reading it costs few calls.
 constexpr std::size_t tamanhoDoBloco = std::size_t{256} << 10;
 
+// Where the text after its last line end starts; the text holds one. A line may end with a
+// carriage return alone, so a file written that way is cut into blocks too, and a carriage
+// return cut from the line feed after it is joined to it again by the reader of the blocks.
+std::size_t depoisDoUltimoFim(const char* texto, std::size_t tamanho) {
+    const auto* lf = static_cast<const char*>(::memrchr(texto, '\n', tamanho));
+    // Only what follows the last line feed is searched for a later carriage return, so that a
+    // file without any is not searched twice.
+    const char* const desde = lf == nullptr ? texto : lf + 1;
+    const auto* cr = static_cast<const char*>(
+        ::memrchr(desde, '\r', static_cast<std::size_t>(texto + tamanho - desde)));
+    const char* const ultimo = cr != nullptr ? cr : lf;
+    return static_cast<std::size_t>(ultimo + 1 - texto);
+}
+
 }  // namespace
 
 LeitorDeBlocos::LeitorDeBlocos(int descritor, std::string_view caminho)
@@ -30,7 +44,7 @@ std::string_view LeitorDeBlocos::proximo() {
     std::memmove(memoria.get(), memoria.get() + inicioPendente, pendentes);
     cheios = pendentes;
     inicioPendente = 0;
-    // Where to look for a line feed in what is read next: the bytes kept hold none.
+    // Where to look for a line end in what is read next: the bytes kept hold none.
     std::size_t semFimDeLinha = cheios;
     for (;;) {
         if (cheios == capacidade) {
@@ -47,14 +61,15 @@ std::string_view LeitorDeBlocos::proximo() {
             inicioPendente = cheios;
             return {memoria.get(), cheios};
         }
+        const auto novos = static_cast<std::size_t>(lidos);
         if (semFimDeLinha == cheios &&
-            std::memchr(memoria.get() + cheios, '\n', static_cast<std::size_t>(lidos)) == nullptr) {
-            semFimDeLinha += static_cast<std::size_t>(lidos);
+            std::memchr(memoria.get() + cheios, '\n', novos) == nullptr &&
+            std::memchr(memoria.get() + cheios, '\r', novos) == nullptr) {
+            semFimDeLinha += novos;
         }
-        cheios += static_cast<std::size_t>(lidos);
+        cheios += novos;
     }
-    const auto* ultimoFim = static_cast<const char*>(::memrchr(memoria.get(), '\n', cheios));
-    inicioPendente = static_cast<std::size_t>(ultimoFim + 1 - memoria.get());
+    inicioPendente = depoisDoUltimoFim(memoria.get(), cheios);
     return {memoria.get(), inicioPendente};
 }
 

@@ -17,9 +17,9 @@ class LeitorDeBlocos {
     LeitorDeBlocos(const LeitorDeBlocos&) = delete;
     LeitorDeBlocos& operator=(const LeitorDeBlocos&) = delete;
 
-    /// The next lines of the file, each ended by a line feed, valid until the next call; at the
-    /// end of the file (`fim()`), what is left after the last line feed. A failed read stops
-    /// the run with its reason.
+    /// The next lines of the file, each ended by a line feed or a carriage return, valid until
+    /// the next call; at the end of the file (`fim()`), what is left after the last line end.
+    /// A failed read stops the run with its reason.
     std::string_view proximo();
 
     /// Whether the last block given was the end of the file.

@@ -71,7 +71,8 @@ Leitura::Leitura(std::vector<Candidato*>& listaCandidatos, std::vector<Partido*>
     const std::string& caminho = abertura.getNome();
     preparaPara(abertura.getTamanho(), registros, listaCandidatos);
     const Desfeita desfeita(listaCandidatos, listaPartidos, listaColigacoes);
-    Carga carga(caminho, registros, listaCandidatos, listaPartidos, listaColigacoes);
+    Carga carga(caminho, abertura.regular(), registros, listaCandidatos, listaPartidos,
+                listaColigacoes, avisos);
     LeitorDeBlocos leitor(abertura.getDescritor().get(), caminho);
     do {
         const std::string_view bloco = leitor.proximo();
@@ -84,8 +85,13 @@ Leitura::Leitura(std::string_view arquivo, std::string_view conteudo,
                  std::vector<Coligacao*>& listaColigacoes) {
     preparaPara(conteudo.size(), registros, listaCandidatos);
     const Desfeita desfeita(listaCandidatos, listaPartidos, listaColigacoes);
-    Carga(arquivo, registros, listaCandidatos, listaPartidos, listaColigacoes)
+    // A content held whole is taken as that of a regular file.
+    Carga(arquivo, true, registros, listaCandidatos, listaPartidos, listaColigacoes, avisos)
         .bloco(conteudo, true);
+}
+
+void Leitura::escreveAvisos() const {
+    for (const std::string& aviso : avisos) avisa(aviso);
 }
 
 }  // namespace apurix

@@ -1,6 +1,7 @@
 // The loader: asks for the candidate file and turns it into candidates, parties and coalitions.
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -29,8 +30,14 @@ class Leitura {
     Leitura(const Leitura&) = delete;
     Leitura& operator=(const Leitura&) = delete;
 
+    /// Writes on standard error the warnings about the file loaded, one line each. The driver
+    /// asks for them once it knows the file's figures in range, so that a file refused for a sum
+    /// gets its refusal alone.
+    void escreveAvisos() const;
+
   private:
     Arena registros;
+    std::vector<std::string> avisos;
 };
 
 }  // namespace apurix

@@ -8,7 +8,8 @@
 
 namespace apurix {
 
-/// What a candidate line says. The views are into the line's text.
+/// What a candidate line says. The views are into the line's text, or into `refeitos` for a
+/// quoted field with doubled quotes inside; reuse one for many lines, but do not copy it.
 struct LinhaDeCandidato {
     bool eleito = false;
     std::int64_t numero = 0;
@@ -16,10 +17,19 @@ struct LinhaDeCandidato {
     std::string_view nomeDoPartido;
     std::optional<std::string_view> textoDaColigacao;  // absent for a party alone
     std::int64_t votos = 0;
+    std::string refeitos;
+};
+
+enum class ResultadoDaLinha {
+    candidato,  // the fields are in `campos`
+    semDados,   // every field is empty, as in the ";;;;;" a spreadsheet leaves below its data
+    recusada,   // malformed; the reason is in `motivo`
 };
 
 /// Reads the fields of a candidate line (without its line end), which must be valid UTF-8 and
-/// not empty. Returns false with the reason, in Portuguese, when the line is malformed.
-bool leLinhaDeCandidato(std::string_view linha, LinhaDeCandidato& campos, std::string& motivo);
+/// not empty. A field that starts with `"` runs to the closing quote, with `""` for a quote
+/// inside; the reason for a refusal is in Portuguese.
+ResultadoDaLinha leLinhaDeCandidato(std::string_view linha, LinhaDeCandidato& campos,
+                                    std::string& motivo);
 
 }  // namespace apurix

@@ -33,7 +33,8 @@ TEST(LinhaDeCandidato, LeOsCincoPrimeirosCampos) {
     for (const Caso& caso : casos) {
         LinhaDeCandidato campos;
         std::string motivo;
-        ASSERT_TRUE(leLinhaDeCandidato(caso.linha, campos, motivo)) << caso.linha << ": " << motivo;
+        ASSERT_EQ(ResultadoDaLinha::candidato, leLinhaDeCandidato(caso.linha, campos, motivo))
+            << caso.linha << ": " << motivo;
         EXPECT_EQ(caso.eleito, campos.eleito) << caso.linha;
         EXPECT_EQ(caso.numero, campos.numero) << caso.linha;
         EXPECT_EQ(caso.nome, campos.nome) << caso.linha;
@@ -69,7 +70,8 @@ TEST(LinhaDeCandidato, RecusaComOMotivo) {
     for (const Caso& caso : casos) {
         LinhaDeCandidato campos;
         std::string motivo;
-        EXPECT_FALSE(leLinhaDeCandidato(caso.linha, campos, motivo)) << caso.linha;
+        EXPECT_EQ(ResultadoDaLinha::recusada, leLinhaDeCandidato(caso.linha, campos, motivo))
+            << caso.linha;
         EXPECT_EQ(caso.motivo, motivo) << caso.linha;
     }
 }

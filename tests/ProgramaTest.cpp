@@ -178,7 +178,15 @@ TEST(Programa, EscreveORelatorioEsperadoDeCadaArquivo) {
         const std::string dados = std::string(APURIX_DADOS_TESTE) + "/programa/" + caso;
         const Execucao execucao = executa(std::string(caso) + ".csv\n");
         EXPECT_EQ(conteudoDe(dados + ".saida"), execucao.saida) << "caso: " << caso;
-        EXPECT_EQ("", execucao.erro) << "caso: " << caso;
+        // Its first two candidates, taken as the elected by the comparisons, are not both marked.
+        const std::string erro =
+            std::string_view(caso) == "eleitos-fora-do-inicio"
+                ? "apurix: eleitos-fora-do-inicio.csv:2: aviso: este candidato não está marcado "
+                  "como eleito (\"*\"), mas há 2 vagas e os relatórios das duas comparações com "
+                  "os mais votados tomaram as 2 primeiras linhas de candidato do arquivo como "
+                  "eleitas; ponha os eleitos antes dos demais candidatos\n"
+                : "";
+        EXPECT_EQ(erro, execucao.erro) << "caso: " << caso;
         EXPECT_EQ(0, execucao.status) << "caso: " << caso;
     }
 }
@@ -229,6 +237,10 @@ TEST(Programa, EntradaInvalidaNaoEscreveRelatorio) {
         {"estouro-coligacao.csv",
          "apurix: a soma dos votos da coligação \"ALFAALFA\" sai do intervalo dos inteiros de 64 "
          "bits com sinal\n"},
+        // Its first line would also have made a warning: a refused file gets its refusal alone.
+        {"estouro-com-aviso.csv",
+         "apurix: a soma dos votos do partido \"ALFA\" sai do intervalo dos inteiros de 64 bits "
+         "com sinal\n"},
     };
     for (const auto& caso : casos) {
         const Execucao execucao = executa(std::string(caso.arquivo) + "\n");
@@ -447,7 +459,7 @@ TEST(Programa, ArquivoDeTamanhoDesconhecidoELidoAteOFim) {
     std::string conteudo = "ordem;numero;nome;partido;votos\n";
     for (int i = 1; i <= 20000; ++i) {
         const std::string n = std::to_string(i);
-        conteudo += (i % 1000 == 0 ? "*" : "") + n + ";" + n + ";Candidato " + n +
+        conteudo += (i <= 20 ? "*" : "") + n + ";" + n + ";Candidato " + n +
                     (i % 2 == 0 ? ";ALFA - ALFA / BETA;" : ";BETA - ALFA / BETA;") + n + "\n";
     }
     Pasta pasta;

@@ -126,13 +126,15 @@ std::string partido(int numero) {
     return nome;
 }
 
-// A city of 3,000 candidates in 40 parties, paired in coalitions, a seat in every hundred.
+// A city of 3,000 candidates in 40 parties, paired in coalitions, the first 1,000 elected.
 std::string cidadeGerada() {
     std::string conteudo = "ordem;numero;nome;partido;votos\n";
     for (int i = 1; i <= 3000; ++i) {
         const std::string n = std::to_string(i);
         const int par = (i % 40) & ~1;
-        if (i % 100 == 0) conteudo += '*';
+        // The elected first, as the comparison reports take them; a third of the lines, so that
+        // the report is many times the writer's block.
+        if (i <= 1000) conteudo += '*';
         conteudo += n + ";" + n + ";Candidata Número " + n + " da Conceição;";
         conteudo += partido(i % 40) + " - " + partido(par) + " / " + partido(par + 1) + ";";
         conteudo += std::to_string(i * 7919 % 10007) + "\n";
@@ -263,17 +265,17 @@ TEST(Controles, ArquivoRecebeOsTextosComoEstao) {
     Pasta pasta;
     pasta.poe("cidade.csv",
               "ordem;numero;nome;partido;votos\n"
-              "*1;46;M\x1B[1A\x1B[2K\r;BETA;10\n"
+              "*1;46;M\x1B[1A\x1B[2K\x1B[1G;BETA;10\n"
               "2;47;Tab\taqui\xC2\x9B"
               "2J\x7F;GAMA\x1B[7m;5\n");
     const Execucao execucao = pasta.executa("cidade.csv");
     EXPECT_EQ(0, execucao.status);
     EXPECT_EQ(prompt +
                   "Número de vagas: 1\n\nVereadores eleitos:\n"
-                  "1 - M\x1B[1A\x1B[2K\r (BETA, 10 votos) - Coligação \n\n\n"
+                  "1 - M\x1B[1A\x1B[2K\x1B[1G (BETA, 10 votos) - Coligação \n\n\n"
                   "Candidatos mais votados (em ordem decrescente de votação e respeitando número "
                   "de vagas):\n"
-                  "1 - M\x1B[1A\x1B[2K\r (BETA, 10 votos) - Coligação \n\n\n"
+                  "1 - M\x1B[1A\x1B[2K\x1B[1G (BETA, 10 votos) - Coligação \n\n\n"
                   "Teriam sido eleitos se a votação fosse majoritária, e não foram eleitos:\n"
                   "(com sua posição no ranking de mais votados)\n\n\n"
                   "Eleitos, que se beneficiaram do sistema proporcional:\n"

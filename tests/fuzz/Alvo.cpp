@@ -100,16 +100,16 @@ std::vector<std::string_view> pedacos(std::string_view texto, std::string_view s
 }
 
 struct LinhaDeCandidato {
-    std::string_view marca;    // field 0
-    std::string_view nome;     // field 2
-    std::string_view partido;  // the party's name in field 3
-    std::int64_t votos;        // field 4 without its dots
+    std::string marca;    // field 0
+    std::string nome;     // field 2
+    std::string partido;  // the party's name in field 3
+    std::int64_t votos;   // field 4 without its dots
 };
 
 // What the format says of a content: its candidate lines, or the first line that breaks it and
 // the beginnings of the messages that fit its faults.
 struct Previsao {
-    std::int64_t linhas = 0;  // lines in all: one more than the line feeds
+    std::int64_t linhas = 0;  // lines in all, with what follows the last line end
     std::int64_t linhaDoErro = 0;
     std::vector<std::string> motivos;
     std::int64_t total = 0;  // of the votes of the lines read so far
@@ -121,35 +121,100 @@ std::string hexadecimal(unsigned char byte) {
     return {digitos[byte >> 4], digitos[byte & 0xf]};
 }
 
+// The lines of a content: LF, CR LF and CR alone each end one. The text after the last line end
+// is a line too, empty when the content ends with one.
+std::vector<std::string_view> linhasDe(std::string_view conteudo) {
+    std::vector<std::string_view> linhas;
+    std::size_t inicio = 0;
+    for (std::size_t i = 0; i < conteudo.size(); ++i) {
+        if (conteudo[i] != '\n' && conteudo[i] != '\r') continue;
+        linhas.push_back(conteudo.substr(inicio, i - inicio));
+        if (conteudo[i] == '\r' && i + 1 < conteudo.size() && conteudo[i + 1] == '\n') ++i;
+        inicio = i + 1;
+    }
+    linhas.push_back(conteudo.substr(inicio));
+    return linhas;
+}
+
+// The first five fields of a line, a quoted one without its quotes and with "" made one ", and
+// what follows the fifth; or the start of the message for a quote that breaks the line.
+struct Campos {
+    std::vector<std::string> texto;
+    std::string_view resto;
+    std::string erro;
+};
+
+Campos camposDe(std::string_view linha) {
+    Campos campos;
+    std::size_t i = 0;
+    for (;;) {
+        const std::string erro = "o " + std::to_string(campos.texto.size() + 1) + ".º campo (";
+        std::string campo;
+        if (i < linha.size() && linha[i] == '"') {
+            for (++i;; ++i) {
+                if (i == linha.size()) {
+                    campos.erro = erro;
+                    return campos;
+                }
+                if (linha[i] != '"') {
+                    campo += linha[i];
+                } else if (i + 1 < linha.size() && linha[i + 1] == '"') {
+                    campo += linha[++i];
+                } else {
+                    ++i;
+                    break;
+                }
+            }
+            if (i < linha.size() && linha[i] != ';') {
+                campos.erro = erro;
+                return campos;
+            }
+        } else {
+            for (; i < linha.size() && linha[i] != ';'; ++i) campo += linha[i];
+        }
+        campos.texto.push_back(campo);
+        if (i == linha.size() || campos.texto.size() == 5) {
+            campos.resto = linha.substr(i);
+            return campos;
+        }
+        ++i;
+    }
+}
+
 Previsao preve(std::string_view conteudo) {
     Previsao previsao;
-    previsao.linhas =
-        static_cast<std::int64_t>(std::count(conteudo.begin(), conteudo.end(), '\n')) + 1;
-    const std::vector<std::string_view> linhas = pedacos(conteudo, "\n");
+    const std::vector<std::string_view> linhas = linhasDe(conteudo);
+    previsao.linhas = static_cast<std::int64_t>(linhas.size());
     for (std::size_t k = 0; k < linhas.size(); ++k) {
-        std::string_view linha = linhas[k];
-        // CR LF ends a line; a CR at the very end, with no line feed after it, is content.
-        if (k + 1 < linhas.size() && !linha.empty() && linha.back() == '\r') {
-            linha.remove_suffix(1);
-        }
+        const std::string_view linha = linhas[k];
         // Lines are checked in order, each for its encoding before its fields; the header's
         // encoding too.
         if (const std::optional<std::size_t> invalido = foraDoUtf8(linha)) {
             previsao.linhaDoErro = static_cast<std::int64_t>(k) + 1;
-            previsao.motivos.push_back("o byte 0x" +
-                                       hexadecimal(static_cast<unsigned char>(linha[*invalido])) +
-                                       " na coluna ");
+            const bool utf16 =
+                k == 0 && (linha.starts_with("\xFF\xFE") || linha.starts_with("\xFE\xFF"));
+            previsao.motivos.push_back(
+                utf16 ? std::string("o arquivo está em UTF-16")
+                      : "o byte 0x" + hexadecimal(static_cast<unsigned char>(linha[*invalido])) +
+                            " na coluna ");
             return previsao;
         }
         if (k == 0 || linha.empty()) continue;
-        const std::vector<std::string_view> campos = pedacos(linha, ";");
+        const Campos cortados = camposDe(linha);
         std::vector<std::string>& motivos = previsao.motivos;
-        if (campos.size() < 5) {
+        const std::vector<std::string>& campos = cortados.texto;
+        if (!cortados.erro.empty()) {
+            motivos.push_back(cortados.erro);
+        } else if (std::all_of(campos.begin(), campos.end(),
+                               [](const std::string& c) { return c.empty(); }) &&
+                   cortados.resto.find_first_not_of(';') == std::string_view::npos) {
+            continue;  // a line without data, as a spreadsheet leaves them
+        } else if (campos.size() < 5) {
             motivos.emplace_back("a linha tem ");
         } else {
-            const std::string_view partido = campos[3];
-            const bool comHifen = partido.find('-') != std::string_view::npos;
-            if (comHifen && partido.find(" - ") == std::string_view::npos) {
+            const std::string& partido = campos[3];
+            const bool comHifen = partido.find('-') != std::string::npos;
+            if (comHifen && partido.find(" - ") == std::string::npos) {
                 motivos.emplace_back("o campo do partido ");
             }
             if (!inteiro(campos[1])) motivos.emplace_back("o número do candidato ");
@@ -163,9 +228,9 @@ Previsao preve(std::string_view conteudo) {
                 motivos.emplace_back("com este candidato, o total de votos nominais ");
             }
             if (motivos.empty()) {
-                previsao.candidatos.push_back({campos[0], campos[2],
-                                               comHifen ? pedacos(partido, " - ")[0] : partido,
-                                               *lidos});
+                previsao.candidatos.push_back(
+                    {campos[0], campos[2],
+                     comHifen ? std::string(pedacos(partido, " - ")[0]) : partido, *lidos});
             }
         }
         if (!motivos.empty()) {

@@ -89,7 +89,17 @@ gera_mensagens() {
         saida=$(cd "$pasta" && (ulimit -v "$limite" && echo grande.csv | apurix 2>&1 > /dev/null) || true)
         case "$saida" in *memória*) printf '%s\n' "$saida"; break ;; esac
     done
-    mensagem "$cabecalho*1;45;Ana;ALFA;10\n2;13;Jos\xe9;ALFA;5\n"
+    # A file saved in Latin-1 through and through: its header is ASCII here.
+    mensagem "ordem;numero;nome;partido;votos\n*1;45;Ana;ALFA;10\n2;13;Jos\xe9;ALFA;5\n"
+    # A Latin-1 line pasted into a UTF-8 file.
+    mensagem "$cabecalho$(for ((i = 2; i < 44; ++i)); do printf '%d;%d;Ana;ALFA;1\\n' "$i" "$i"; done
+        )2;13;Jos\xe9;ALFA;5\n"
+    mensagem '\xff\xfeo\x00r\x00'
+    mensagem "$cabecalho*1;45;\"Ana;ALFA;512\n"
+    mensagem "$cabecalho*1;45;\"Ana \"Aninha\" Lima\";ALFA;512\n"
+    # The two warnings: a file without its header, and one whose elected are not all first.
+    mensagem '*1;45;Ana;ALFA;10\n*2;46;Bia;ALFA;5\n'
+    mensagem "$cabecalho*1;45;Ana;ALFA;10\n2;46;Bia;ALFA;5\n*3;47;Cid;ALFA;7\n"
 }
 gera_mensagens > "$temporario/mensagens"
 
@@ -120,6 +130,17 @@ roda_interativo() {
     { sed -n 2p "$bloco"; sed -n '4,$p' "$bloco" | sed '/^\.\.\.$/,$d'; } > "$pasta/mostrada"
     head -n "$(wc -l < "$pasta/mostrada")" "$pasta/saida" | diff -u "$pasta/mostrada" - ||
         falha "o uso interativo do manual (-) não é o que o programa escreve (+)"
+}
+
+# Candidate lines shown alone (quoted fields, lines without data): after a header and one line
+# of the page's example, they are read without a word.
+roda_linhas() {
+    local bloco=$1 pasta=$temporario/linhas
+    mkdir -p "$pasta"
+    { head -2 "$temporario/resultado.csv"; cat "$bloco"; } > "$pasta/resultado.csv"
+    (cd "$pasta" && echo resultado.csv | apurix > saida 2> erro) ||
+        falha "as linhas do manual foram recusadas: $(cat "$bloco")"
+    [ ! -s "$pasta/erro" ] || falha "as linhas do manual deram: $(cat "$pasta/erro")"
 }
 
 # A path pasted from a file manager, with its quotes and a trailing blank: it opens the file,
@@ -179,6 +200,7 @@ for bloco in "$temporario"/blocos/*; do
         *"|\$ apurix") roda_interativo "$bloco.ex" ;;
         *"|'/home/ana/"*) roda_colado "$bloco.ex" ;;
         *"|for arquivo in "*) roda_laco "$bloco.ex" ;;
+        "O ARQUIVO DE CANDIDATOS|"[\"\;]*) roda_linhas "$bloco.ex" ;;
         *"|iconv "*) roda_conversao "$bloco.ex" ;;
         *"|echo "*) roda_comando "$bloco.ex" ;;
         *"|apurix: "*)

@@ -1,0 +1,506 @@
+// Tests of files as spreadsheets, R and older systems write them: quoted fields, lines without
+// data, line ends of every kind, the warnings for a file that reads oddly, and the advice for
+// each encoding.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "loader/Leitura.hpp"
+#include "loader/LinhaDeCandidato.hpp"
+#include "model/Candidato.hpp"
+#include "model/Coligacao.hpp"
+#include "model/Partido.hpp"
+
+namespace apurix {
+namespace {
+
+// --- One line ---
+
+struct Campos {
+    bool eleito;
+    std::int64_t numero;
+    std::string nome;
+    std::string partido;
+    std::optional<std::string> coligacao;
+    std::int64_t votos;
+    bool operator==(const Campos&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& saida, const Campos& c) {
+    return saida << (c.eleito ? "*" : "") << c.numero << "|" << c.nome << "|" << c.partido << "|"
+                 << c.coligacao.value_or("(sem)") << "|" << c.votos;
+}
+
+TEST(LinhaDeCandidato, CampoEntreAspasValeComoOMesmoTextoSemElas) {
+    struct Caso {
+        std::string_view linha;
+        Campos esperado;
+    };
+    const Caso casos[] = {
+        {"\"*1\";\"45\";\"Ana Lima\";\"ALFA - ALFA / BETA\";\"1.500\"",
+         {true, 45, "Ana Lima", "ALFA", "ALFA / BETA", 1500}},
+        {"*1;45;\"Ana \"\"Aninha\"\" Lima\";ALFA;7",
+         {true, 45, "Ana \"Aninha\" Lima", "ALFA", {}, 7}},
+        {"1;45;\"Lima; Ana\";\"A; B - A; B / C\";7",
+         {false, 45, "Lima; Ana", "A; B", "A; B / C", 7}},
+        {"1;2;\"\"\"\";P;3", {false, 2, "\"", "P", {}, 3}},
+        {"1;2;\"\";P;3", {false, 2, "", "P", {}, 3}},
+        {"\"\";2;A;P;\"3\"", {false, 2, "A", "P", {}, 3}},
+        // A quote that does not start a field is an ordinary character.
+        {"1;2;Ana \"A\" Lima;P\";3", {false, 2, "Ana \"A\" Lima", "P\"", {}, 3}},
+        // An asterisk with a combining mark is no mark, quoted or not.
+        {"\"*\xCC\x81\";2;A;P;3", {false, 2, "A", "P", {}, 3}},
+        // Fields after the fifth are never read, broken quotes and all.
+        {"1;2;\"A\";P;3;\"sem fim", {false, 2, "A", "P", {}, 3}},
+        {"1;2;A;P;\"3\";\"x\"y", {false, 2, "A", "P", {}, 3}},
+    };
+    for (const Caso& caso : casos) {
+        LinhaDeCandidato campos;
+        std::string motivo;
+        ASSERT_EQ(ResultadoDaLinha::candidato, leLinhaDeCandidato(caso.linha, campos, motivo))
+            << "linha: " << caso.linha << " motivo: " << motivo;
+        const Campos lidos{campos.eleito,
+                           campos.numero,
+                           std::string(campos.nome),
+                           std::string(campos.nomeDoPartido),
+                           campos.textoDaColigacao
+                               ? std::optional<std::string>(std::string(*campos.textoDaColigacao))
+                               : std::nullopt,
+                           campos.votos};
+        EXPECT_EQ(caso.esperado, lidos) << "linha: " << caso.linha;
+    }
+}
+
+TEST(LinhaDeCandidato, LinhaSoDeCamposVaziosNaoTemDados) {
+    const std::string_view semDados[] = {
+        ";",    ";;",        ";;;;;",      ";;;;;;;;;",
+        "\"\"", "\"\";\"\"", "\"\";;;;;;", "\"\";\"\";\"\";\"\";\"\"",
+    };
+    for (std::string_view linha : semDados) {
+        LinhaDeCandidato campos;
+        std::string motivo;
+        EXPECT_EQ(ResultadoDaLinha::semDados, leLinhaDeCandidato(linha, campos, motivo))
+            << "linha: " << linha;
+    }
+}
+
+TEST(LinhaDeCandidato, AspasMalFechadasEOutrasLinhasRecusadas) {
+    const std::string fimDasAspas =
+        " está entre aspas (\"), mas as aspas que o fecham não são seguidas de \";\" nem do fim "
+        "da linha (aspas dentro do texto se escrevem duas vezes: \"\"): ";
+    struct Caso {
+        std::string_view linha;
+        std::string motivo;
+    };
+    const Caso casos[] = {
+        {"\"*1;45;Ana;P;5",
+         "o 1.º campo (eleito) começa com aspas (\") que não se fecham até o fim da linha: "
+         "\"\"*1;45;Ana;P;5\""},
+        {"1;2;A;P;\"5",
+         "o 5.º campo (votos) começa com aspas (\") que não se fecham até o fim "
+         "da linha: \"\"5\""},
+        {"1;\"45\"x;Ana;P;5", "o 2.º campo (número)" + fimDasAspas + "\"\"45\"x;Ana;P;5\""},
+        {"1;2;\"Ana \"Bia\"\";P;5", "o 3.º campo (nome)" + fimDasAspas + "\"\"Ana \"Bia\"\";P;5\""},
+        {"\"\";\"\"x", "o 2.º campo (número)" + fimDasAspas + "\"\"\"x\""},
+        {"1;2;A;\"P\" ;5", "o 4.º campo (partido)" + fimDasAspas + "\"\"P\" ;5\""},
+        // Quoted semicolons are not separators: the count is of the fields as cut.
+        {"\"a;b;c;d;e\";1;A",
+         "a linha tem 3 campos, mas uma linha de candidato tem pelo menos 5 separados por \";\" "
+         "(eleito;número;nome;partido;votos): \"\"a;b;c;d;e\";1;A\""},
+        // Lines of blanks, or with data after the empty fields, are not lines without data.
+        {"   ",
+         "a linha tem 1 campo, mas uma linha de candidato tem pelo menos 5 separados por "
+         "\";\" (eleito;número;nome;partido;votos): \"   \""},
+        {";;;;;x", "o número do candidato não é um número inteiro: \"\""},
+        {"\"\";\"\";\"\";\"\";\"\";\"x\"", "o número do candidato não é um número inteiro: \"\""},
+        {"1;\"4\"\"5\";A;P;5", "o número do candidato não é um número inteiro: \"4\"5\""},
+        {"1;2;A;\"ALFA-BETA\";5",
+         "o campo do partido tem \"-\" mas não \" - \" (espaço, hífen, espaço) entre o partido e "
+         "a coligação: \"ALFA-BETA\""},
+        {"1;2;A;P;\"1,5\"", "o campo de votos não é um número inteiro: \"1,5\""},
+    };
+    for (const Caso& caso : casos) {
+        LinhaDeCandidato campos;
+        std::string motivo;
+        EXPECT_EQ(ResultadoDaLinha::recusada, leLinhaDeCandidato(caso.linha, campos, motivo))
+            << "linha: " << caso.linha;
+        EXPECT_EQ(caso.motivo, motivo) << "linha: " << caso.linha;
+    }
+}
+
+// --- Whole files ---
+
+class ArquivosReaisTest : public testing::Test {
+  protected:
+    // Loads the text as the file cidade.csv into empty lists.
+    void carrega(const std::string& conteudo) {
+        limpa();
+        leituras.emplace_back("cidade.csv", conteudo, candidatos, partidos, coligacoes);
+    }
+
+    // The same, with what the load writes on standard error, its warnings included, kept in
+    // `erro`.
+    void carregaGuardandoErro(const std::string& conteudo) {
+        testing::internal::CaptureStderr();
+        carrega(conteudo);
+        leituras.back().escreveAvisos();
+        erro = testing::internal::GetCapturedStderr();
+    }
+
+    // Loads the text through the prompt from the name given, which `poe` has written.
+    void carregaPeloNome(const std::string& nome) {
+        limpa();
+        // The name comes on standard input, which the loader reads by its descriptor.
+        const std::string arquivoDoNome = poe(nome + "\n", ".nome");
+        struct Volta {
+            int entrada;
+            ~Volta() {
+                ::dup2(entrada, STDIN_FILENO);
+                ::close(entrada);
+            }
+        } volta{::dup(STDIN_FILENO)};
+        const int lido = ::open(arquivoDoNome.c_str(), O_RDONLY | O_CLOEXEC);
+        ::dup2(lido, STDIN_FILENO);
+        ::close(lido);
+        testing::internal::CaptureStdout();
+        leituras.emplace_back(candidatos, partidos, coligacoes);
+        testing::internal::GetCapturedStdout();
+    }
+
+    std::string poe(const std::string& conteudo, std::string_view extensao = ".csv") {
+        const std::filesystem::path arquivo =
+            std::filesystem::temp_directory_path() /
+            ("apurix-reais-" + std::to_string(::getpid()) + std::string(extensao));
+        std::ofstream(arquivo, std::ios::binary) << conteudo;
+        criados.push_back(arquivo);
+        return arquivo.string();
+    }
+
+    ~ArquivosReaisTest() override {
+        for (const std::filesystem::path& arquivo : criados) std::filesystem::remove(arquivo);
+    }
+
+    // The candidates, their parties and the coalitions, as text.
+    std::vector<std::string> retrato() const {
+        std::vector<std::string> linhas;
+        for (const Candidato* candidato : candidatos) {
+            linhas.push_back((candidato->isEleito() ? "* " : "  ") + candidato->imprimeCandidato());
+        }
+        for (const Coligacao* coligacao : coligacoes) {
+            linhas.push_back(coligacao->nomesDosPartidos());
+        }
+        return linhas;
+    }
+
+    void limpa() {
+        candidatos.clear();
+        partidos.clear();
+        coligacoes.clear();
+        leituras.clear();
+    }
+
+    std::vector<Candidato*> candidatos;
+    std::vector<Partido*> partidos;
+    std::vector<Coligacao*> coligacoes;
+    std::deque<Leitura> leituras;
+    std::vector<std::filesystem::path> criados;
+    std::string erro;
+};
+
+using ArquivosReaisDeathTest = ArquivosReaisTest;
+
+const std::string_view linhasDoExemplo[] = {
+    "ordem;numero;nome;partido;votos",
+    "*1;45;Ana Lima;ALFA - ALFA / BETA;1.500",
+    "",
+    "2;13;\"Bruno \"\"Bê\"\" Dias\";BETA - ALFA / BETA;300",
+    "3;70;\"Souza; Carla\";GAMA;101;0,5%",
+};
+
+// The lines above joined by `fim`, which ends the last one too when `noFim` is set.
+std::string comFimDeLinha(std::string_view fim, bool noFim) {
+    std::string conteudo(linhasDoExemplo[0]);
+    for (std::size_t k = 1; k < std::size(linhasDoExemplo); ++k) {
+        conteudo += fim;
+        conteudo += linhasDoExemplo[k];
+    }
+    if (noFim) conteudo += fim;
+    return conteudo;
+}
+
+TEST_F(ArquivosReaisTest, CadaFimDeLinhaLeOMesmoQueLf) {
+    carregaGuardandoErro(comFimDeLinha("\n", true));
+    const std::vector<std::string> esperado = retrato();
+    ASSERT_EQ(3u, candidatos.size());
+    EXPECT_EQ("  Bruno \"Bê\" Dias (BETA, 300 votos) - Coligação ALFA / BETA", esperado[1]);
+    EXPECT_EQ("  Souza; Carla (GAMA, 101 votos) - Coligação ", esperado[2]);
+
+    for (const std::string_view fim : {"\r", "\r\n"}) {
+        for (const bool noFim : {false, true}) {
+            carregaGuardandoErro(comFimDeLinha(fim, noFim));
+            EXPECT_EQ(esperado, retrato()) << "fim: " << (fim.size() == 1 ? "CR" : "CRLF");
+            EXPECT_EQ("", erro);
+        }
+    }
+    // The three mixed in one file.
+    carregaGuardandoErro(
+        "h\r*1;45;Ana Lima;ALFA - ALFA / BETA;1.500\n\r\n"
+        "2;13;\"Bruno \"\"Bê\"\" Dias\";BETA - ALFA / BETA;300\r"
+        "3;70;\"Souza; Carla\";GAMA;101;0,5%\r\n");
+    EXPECT_EQ(esperado, retrato());
+}
+
+TEST_F(ArquivosReaisTest, LinhasSemDadosSaoPuladas) {
+    carregaGuardandoErro(
+        "h\n*1;1;Ana;P;5\n;;;;;\n\"\";\"\"\n;;\n2;2;Bia;P;6\n\"\";;;;;;\n;;;;;\r\n;;;;;\n");
+    ASSERT_EQ(2u, candidatos.size());
+    EXPECT_EQ("Bia", candidatos[1]->getNome());
+    EXPECT_EQ("", erro);
+}
+
+TEST_F(ArquivosReaisDeathTest, LinhasContamComCadaFimDeLinha) {
+    struct Caso {
+        std::string conteudo;
+        std::string mensagem;
+    };
+    const Caso casos[] = {
+        {"h\r1;1;A;P;5\r\r1;x;B;P;5\r", "cidade.csv:4: o número do candidato"},
+        {"h\r\n1;1;A;P;5\r\r\n1;2;B;P\n", "cidade.csv:4: a linha tem 4 campos"},
+        {"h\n1;1;\"A;P;5\r1;2;B;P;5", "cidade.csv:2: o 3.º campo .nome. começa com aspas"},
+        {"h\n;;;;;\n;;;;;x\n", "cidade.csv:3: o número do candidato não é um número inteiro"},
+        {"h\n1;1;A;P;5\r\"\";\"\";;;\"\";x\r", "cidade.csv:3: o número do candidato"},
+    };
+    for (const Caso& caso : casos) {
+        EXPECT_EXIT(carrega(caso.conteudo), testing::ExitedWithCode(1), "^apurix: " + caso.mensagem)
+            << caso.conteudo;
+    }
+}
+
+// A file read in blocks: a CR LF that a block's end cuts in two is one line end, and a file of
+// CR alone is read in blocks too, not gathered whole.
+TEST_F(ArquivosReaisTest, ArquivoLidoDoDiscoEmBlocosDaOQueOTextoInteiroDa) {
+    for (const std::string_view fim : {"\r", "\r\n"}) {
+        std::string conteudo = "ordem;numero;nome;partido;votos";
+        conteudo += fim;
+        for (int k = 0; k < 60000; ++k) {
+            // Appended piece by piece: g++ 12 gives a false -Wrestrict on `"*" + std::string`.
+            const std::string n = std::to_string(k);
+            if (k < 3) conteudo += '*';
+            conteudo += n;
+            conteudo += ';';
+            conteudo += n;
+            conteudo += ";\"Nome; ";
+            conteudo += n;
+            conteudo += "\";P";
+            conteudo += std::to_string(k % 7);
+            conteudo += ';';
+            conteudo += std::to_string(k % 101);
+            conteudo += fim;
+            // Each block is 256 KiB: a CR lands at the last byte of one.
+            if (conteudo.size() < (std::size_t{256} << 10) &&
+                conteudo.size() + 200 > (std::size_t{256} << 10)) {
+                conteudo.append((std::size_t{256} << 10) - conteudo.size() - 1, ';');
+                conteudo += fim;
+            }
+        }
+        conteudo += "9;9;\"Último\";P0;1";
+        carrega(conteudo);
+        const std::vector<std::string> esperado = retrato();
+        ASSERT_EQ(60001u, candidatos.size());
+
+        carregaPeloNome(poe(conteudo));
+        EXPECT_EQ(esperado, retrato()) << "fim: " << (fim.size() == 1 ? "CR" : "CRLF");
+        // The header, 60,000 candidates, the line that fills the first block and the last one:
+        // a CR LF cut in two counted twice would make it 60,005.
+        EXPECT_EXIT(carregaPeloNome(poe(conteudo + std::string(fim) + "1;x;B;P;5")),
+                    testing::ExitedWithCode(1), ":60004: o número do candidato");
+    }
+}
+
+TEST_F(ArquivosReaisTest, AvisosPresentesEAusentes) {
+    const std::string cabecalhoComoCandidato =
+        "apurix: cidade.csv:1: aviso: esta linha parece uma linha de candidato, mas foi tomada "
+        "como o cabeçalho e não foi contada; se o arquivo não tem cabeçalho, acrescente um antes "
+        "dela\n";
+    const auto eleitosForaDoInicio = [](int linha, std::string_view vagas,
+                                        std::string_view tomadas) {
+        return "apurix: cidade.csv:" + std::to_string(linha) +
+               ": aviso: este candidato não está marcado como eleito (\"*\"), mas há " +
+               std::string(vagas) +
+               " e os relatórios das duas comparações com os mais votados tomaram " +
+               std::string(tomadas) + "; ponha os eleitos antes dos demais candidatos\n";
+    };
+    const std::string duas = "as 2 primeiras linhas de candidato do arquivo como eleitas";
+    struct Caso {
+        std::string conteudo;
+        std::string erro;
+    };
+    const Caso casos[] = {
+        {"*1;1;Ana;P;5\n*2;2;Bia;P;6\n", cabecalhoComoCandidato},
+        {"\"*1\";\"1\";\"Ana\";\"P - P / Q\";\"5\"\r\n*2;2;Bia;P;6\r\n", cabecalhoComoCandidato},
+        {"ordem;numero;nome;partido;votos\n*1;1;Ana;P;5\n", ""},
+        {"ordem;1;nome;partido;votos\n*1;1;Ana;P;5\n", ""},
+        {"ordem;1;nome;P-Q;5\n*1;1;Ana;P;5\n", ""},
+        {"\"*1;1;Ana;P;5\n*1;1;Ana;P;5\n", ""},
+        {";;;;;\n*1;1;Ana;P;5\n", ""},
+        {"h\n1;1;Ana;P;5\n*2;2;Bia;P;6\n",
+         eleitosForaDoInicio(2, "1 vaga", "a primeira linha de candidato do arquivo como eleita")},
+        {"h\n*1;1;Ana;P;5\n\n;;;;\n2;2;Bia;P;6\n*3;3;Caio;P;7\n4;4;Duda;P;8\n",
+         eleitosForaDoInicio(5, "2 vagas", duas)},
+        {"h\n*1;1;Ana;P;5\n*2;2;Bia;P;6\n3;3;Caio;P;7\n", ""},
+        {"h\n1;1;Ana;P;5\n2;2;Bia;P;6\n", ""},
+        {"h\n*1;1;Ana;P;5\n*\xCC\x81;2;Bia;P;6\n*3;3;Caio;P;7\n",
+         eleitosForaDoInicio(3, "2 vagas", duas)},
+        {"1;1;Ana;P;5\n2;2;Bia;P;6\n*3;3;Caio;P;7\n*4;4;Duda;P;8\n",
+         cabecalhoComoCandidato + eleitosForaDoInicio(2, "2 vagas", duas)},
+    };
+    for (const Caso& caso : casos) {
+        carregaGuardandoErro(caso.conteudo);
+        EXPECT_EQ(caso.erro, erro) << "conteúdo: " << caso.conteudo;
+    }
+}
+
+TEST_F(ArquivosReaisDeathTest, ArquivoRecusadoNaoTemAvisos) {
+    EXPECT_EXIT(carrega("1;1;Ana;P;5\n2;2;Bia;P;6\n*3;3;Caio;P;x\n"), testing::ExitedWithCode(1),
+                "^apurix: cidade\\.csv:3: o campo de votos não é um número inteiro: \"x\"\n$");
+}
+
+TEST_F(ArquivosReaisDeathTest, CadaCodificacaoTemSeuConselho) {
+    struct Caso {
+        std::string conteudo;
+        std::string erro;
+    };
+    const std::string utf16 =
+        "apurix: cidade.csv:1: o arquivo está em UTF-16 (começa com a marca de ordem de bytes do "
+        "UTF-16), e o programa lê só UTF-8; converta-o com: iconv -f UTF-16 -t UTF-8 "
+        "'cidade.csv' > 'cidade.csv.utf8'\n";
+    const Caso casos[] = {
+        {std::string("\xFF\xFEo\0r\0d\0\n\0", 10), utf16},
+        {std::string("\xFE\xFF\0o\0r\0d\0\n", 10), utf16},
+        // One line pasted from Windows-1252 into a file of UTF-8.
+        {"ordem;número;nome;partido;votos\n*1;1;Ana;P;5\n2;2;Jos\xE9;P;6\n",
+         "apurix: cidade.csv:3: o byte 0xE9 na coluna 8 não é UTF-8 válido, mas linhas "
+         "anteriores têm letras em UTF-8: o arquivo mistura codificações. Corrija a linha 3 (e "
+         "as outras que não forem UTF-8) num editor que salve em UTF-8; converter o arquivo "
+         "inteiro estragaria as linhas que já estão certas\n"},
+        // All ASCII before the line: the whole file is taken as Windows-1252.
+        {"ordem;numero\r*1;1;Ana;P;5\r2;2;Jos\xE9;P;6\r",
+         "apurix: cidade.csv:3: o byte 0xE9 na coluna 8 não é UTF-8 válido; se o arquivo foi "
+         "salvo em ISO-8859-1 ou Windows-1252, converta-o com: iconv -f WINDOWS-1252 -t UTF-8 "
+         "'cidade.csv' > 'cidade.csv.utf8'\n"},
+    };
+    for (const Caso& caso : casos) {
+        EXPECT_EXIT(carrega(caso.conteudo), testing::ExitedWithCode(1),
+                    testing::Matcher<const std::string&>(caso.erro));
+    }
+}
+
+// Mixed encodings are seen across the blocks of a file read from disk.
+TEST_F(ArquivosReaisDeathTest, CodificacoesMisturadasEmOutroBloco) {
+    std::string conteudo = "ordem;número;nome;partido;votos\n";
+    for (int k = 0; k < 30000; ++k) conteudo += "1;" + std::to_string(k) + ";Ana;P;5\n";
+    conteudo += "1;1;Jos\xE9;P;5\n";
+    const std::string arquivo = poe(conteudo);
+    EXPECT_EXIT(carregaPeloNome(arquivo), testing::ExitedWithCode(1),
+                ":30002: o byte 0xE9 na coluna 8 não é UTF-8 válido, mas linhas anteriores");
+}
+
+// A pipe has no place beside it for a converted file: the command writes to the working
+// directory.
+TEST_F(ArquivosReaisDeathTest, ConversaoDeUmPipeVaiParaODiretorioDeTrabalho) {
+    const auto carregaDeUmPipe = [this](std::string_view conteudo) {
+        int pipe[2];
+        if (::pipe(pipe) != 0) return;
+        if (::write(pipe[1], conteudo.data(), conteudo.size()) < 0) return;
+        ::close(pipe[1]);
+        carregaPeloNome("/dev/fd/" + std::to_string(pipe[0]));
+    };
+    EXPECT_EXIT(carregaDeUmPipe("ordem;numero\n1;1;Jos\xE9;P;5\n"), testing::ExitedWithCode(1),
+                "iconv -f WINDOWS-1252 -t UTF-8 '/dev/fd/[0-9]+' > '[0-9]+\\.utf8'\n$");
+    EXPECT_EXIT(carregaDeUmPipe(std::string("\xFF\xFEo\0\n\0", 6)), testing::ExitedWithCode(1),
+                ":1: o arquivo está em UTF-16 .* iconv -f UTF-16 -t UTF-8 '/dev/fd/[0-9]+' > "
+                "'[0-9]+\\.utf8'\n$");
+}
+
+// --- The program, whose standard output and status the warnings leave alone ---
+
+struct Execucao {
+    std::string saida;
+    std::string erro;
+    int status = -1;
+};
+
+// Runs apurix in `pasta` with the name of the file on its standard input.
+Execucao executa(const std::filesystem::path& pasta, const std::string& nome) {
+    const std::filesystem::path entrada = pasta / "entrada";
+    const std::filesystem::path saida = pasta / "saida";
+    const std::filesystem::path erro = pasta / "erro";
+    std::ofstream(entrada) << nome << "\n";
+    const pid_t filho = ::fork();
+    if (filho == 0) {
+        const int in = ::open(entrada.c_str(), O_RDONLY);
+        const int out = ::open(saida.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int err = ::open(erro.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (::chdir(pasta.c_str()) != 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 ||
+            ::dup2(err, 2) < 0) {
+            ::_exit(127);
+        }
+        ::execl(APURIX_PROGRAMA, "apurix", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    int estado = 0;
+    ::waitpid(filho, &estado, 0);
+    const auto conteudo = [](const std::filesystem::path& arquivo) {
+        std::ostringstream texto;
+        texto << std::ifstream(arquivo, std::ios::binary).rdbuf();
+        return texto.str();
+    };
+    return {conteudo(saida), conteudo(erro), WIFEXITED(estado) ? WEXITSTATUS(estado) : -1};
+}
+
+TEST(ArquivosReaisPrograma, AvisosVaoSoParaASaidaDeErros) {
+    std::string modelo = testing::TempDir() + "apurix-XXXXXX";
+    ASSERT_NE(nullptr, ::mkdtemp(modelo.data()));
+    const std::filesystem::path pasta = modelo;
+    const std::string candidatos =
+        "2;2;Bia;ALFA - ALFA / BETA;60\r*3;3;Caio;BETA;70\r*4;4;Duda;BETA;5\r";
+    std::ofstream(pasta / "sem-cabecalho.csv", std::ios::binary)
+        << "*1;1;Ana;ALFA;10\r" << candidatos;
+    std::ofstream(pasta / "com-cabecalho.csv", std::ios::binary)
+        << "ordem;numero;nome;partido;votos\r" << candidatos;
+
+    const Execucao semCabecalho = executa(pasta, "sem-cabecalho.csv");
+    const Execucao comCabecalho = executa(pasta, "com-cabecalho.csv");
+    std::filesystem::remove_all(pasta);
+
+    const std::string eleitos =
+        ":2: aviso: este candidato não está marcado como eleito (\"*\"), mas há 2 vagas e os "
+        "relatórios das duas comparações com os mais votados tomaram as 2 primeiras linhas de "
+        "candidato do arquivo como eleitas; ponha os eleitos antes dos demais candidatos\n";
+    EXPECT_EQ(
+        "apurix: sem-cabecalho.csv:1: aviso: esta linha parece uma linha de candidato, mas foi "
+        "tomada como o cabeçalho e não foi contada; se o arquivo não tem cabeçalho, acrescente "
+        "um antes dela\napurix: sem-cabecalho.csv" +
+            eleitos,
+        semCabecalho.erro);
+    EXPECT_EQ("apurix: com-cabecalho.csv" + eleitos, comCabecalho.erro);
+    EXPECT_EQ(comCabecalho.saida, semCabecalho.saida);
+    EXPECT_NE(std::string::npos, semCabecalho.saida.find("\nTotal de votos nominais: 135\n"));
+    EXPECT_EQ(0, semCabecalho.status);
+    EXPECT_EQ(0, comCabecalho.status);
+}
+
+}  // namespace
+}  // namespace apurix
