@@ -88,11 +88,18 @@ void numerada(std::string& linha, std::int64_t numero, const Candidato& candidat
 // The position in a list as the number of its line, from 1.
 std::int64_t numeroDoLugar(std::size_t lugar) { return static_cast<std::int64_t>(lugar) + 1; }
 
+// The smallest and the greatest vote count, which the ranking sorts within.
+std::int64_t menosVotos = 0;
+std::int64_t maisVotos = 0;
+
 void conta() {
+    if (!listaCandidatos.empty()) menosVotos = maisVotos = listaCandidatos.front()->getVotos();
     for (const Candidato* candidato : listaCandidatos) {
         if (candidato->isEleito()) ++vagas;
         tvotos = somaVerificada(tvotos, candidato->getVotos(),
                                 [] { return std::string("o total de votos nominais"); });
+        menosVotos = std::min(menosVotos, candidato->getVotos());
+        maisVotos = std::max(maisVotos, candidato->getVotos());
     }
 }
 
@@ -116,55 +123,40 @@ void verificaFiguras() {
     }
 }
 
-// The canonical forms of the names of a group, in its order; a form that differs from the name
-// as written is kept in `guarda`.
-struct Formas {
-    std::vector<std::string_view> deCada;
-    std::deque<std::string> guarda;
-};
-
-Formas calculaFormas(std::span<Candidato* const> grupo) {
-    Formas formas;
-    std::string normalizada;
-    formas.deCada.reserve(grupo.size());
-    for (std::size_t k = 0; k < grupo.size(); ++k) {
-        antecipa(grupo, k, [](const Candidato& c) { return c.getNome().data(); });
-        std::string_view forma = formaCanonica(grupo[k]->getNome(), normalizada);
-        if (forma.data() == normalizada.data()) forma = formas.guarda.emplace_back(forma);
-        formas.deCada.push_back(forma);
-    }
-    return formas;
-}
-
 // For each candidate of the two groups, which groups hold a candidate of the same name, by the
 // canonical forms of the names.
 struct Presencas {
     static constexpr std::uint8_t noPrimeiro = 1;
     static constexpr std::uint8_t noSegundo = 2;
-    Formas formasDoPrimeiro;
-    Formas formasDoSegundo;
     Tabela<std::uint8_t> porNome;
+    // The forms that differ from the names as written; the others are the names themselves.
+    std::deque<std::string> formas;
     std::vector<const std::uint8_t*> doPrimeiro;
     std::vector<const std::uint8_t*> doSegundo;
 };
 
-void marca(Presencas& presencas, const Formas& formas, std::uint8_t grupoBit,
+// Marks the names of the group as present in it; `marcas` takes, for each candidate in the
+// group's order, the groups its name is in.
+void marca(Presencas& presencas, std::span<Candidato* const> grupo, std::uint8_t grupoBit,
            std::vector<const std::uint8_t*>& marcas) {
-    marcas.reserve(formas.deCada.size());
-    for (const std::string_view forma : formas.deCada) {
-        // The forms outlive the table, so a new entry keeps its key as it is.
+    std::string normalizada;
+    marcas.reserve(grupo.size());
+    for (std::size_t k = 0; k < grupo.size(); ++k) {
+        antecipa(grupo, k, [](const Candidato& c) { return c.getNome().data(); });
+        const std::string_view forma = formaCanonica(grupo[k]->getNome(), normalizada);
         bool nova = false;
-        std::uint8_t& grupos = presencas.porNome.obtem(forma, nova).valor;
-        grupos |= grupoBit;
-        marcas.push_back(&grupos);
+        auto& entrada = presencas.porNome.obtem(forma, nova);
+        if (nova && forma.data() == normalizada.data()) {
+            entrada.chave = presencas.formas.emplace_back(forma);
+        }
+        entrada.valor |= grupoBit;
+        marcas.push_back(&entrada.valor);
     }
 }
 
 void comparaGrupos(Presencas& presencas) {
-    presencas.formasDoPrimeiro = calculaFormas(subListaCandidatos1);
-    presencas.formasDoSegundo = calculaFormas(subListaCandidatos2);
-    marca(presencas, presencas.formasDoPrimeiro, Presencas::noPrimeiro, presencas.doPrimeiro);
-    marca(presencas, presencas.formasDoSegundo, Presencas::noSegundo, presencas.doSegundo);
+    marca(presencas, subListaCandidatos1, Presencas::noPrimeiro, presencas.doPrimeiro);
+    marca(presencas, subListaCandidatos2, Presencas::noSegundo, presencas.doSegundo);
 }
 
 // Candidates of `grupo` whose name no candidate of the other group bears, numbered by ranking
@@ -189,6 +181,20 @@ void relatorioDeVagas() { console::escreveLinha("Número de vagas: " + decimal(v
 
 // The ranking: listaCandidatosVotos and every candidate's position.
 void classifica() {
+    // Vote counts span far fewer values than a large file has candidates: counted, the ranking
+    // is two walks of the list, in the order the records lie in memory, and needs no sort keys.
+    const std::size_t n = listaCandidatos.size();
+    reservaComPaginasGrandes(listaCandidatosVotos, n);
+    listaCandidatosVotos.resize(n);
+    const bool contados = ordenaPorContagem(
+        n, menosVotos, maisVotos, [](std::size_t k) { return listaCandidatos[k]->getVotos(); },
+        [](std::size_t k, std::size_t lugar) {
+            listaCandidatosVotos[lugar] = listaCandidatos[k];
+            listaCandidatos[k]->setPosicao(static_cast<std::int64_t>(lugar) + 1);
+        });
+    if (contados) return;
+    // Keys spread wide: a sort of keys and places, its room given back before the list is made.
+    std::vector<Candidato*>().swap(listaCandidatosVotos);
     std::vector<std::int64_t> votos;
     reservaComPaginasGrandes(votos, listaCandidatos.size());
     for (const Candidato* candidato : listaCandidatos) votos.push_back(candidato->getVotos());

@@ -34,6 +34,7 @@ Carga::Carga(std::string_view arquivo, bool regular, Arena& arena,
       regular(regular),
       arena(arena),
       listaCandidatos(listaCandidatos),
+      primeiroDoArquivo(listaCandidatos.size()),
       ligacao(arena, listaPartidos, listaColigacoes),
       avisos(avisos) {
     // The candidates already listed count towards the total; if they leave the range, the
@@ -85,7 +86,10 @@ void Carga::bloco(std::string_view texto, bool ultimo) {
         inicio = proximo;
     }
     if (!ultimo && !naoAsciiAntes) naoAsciiAntes = !ehAscii(texto);
-    if (ultimo) avisaDoQueViu();
+    if (ultimo) {
+        ligacao.fecha(std::span<Candidato* const>(listaCandidatos).subspan(primeiroDoArquivo));
+        avisaDoQueViu();
+    }
 }
 
 void Carga::linha(std::string_view texto) {

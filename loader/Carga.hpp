@@ -48,6 +48,8 @@ class Carga {
     bool regular;
     Arena& arena;
     std::vector<Candidato*>& listaCandidatos;
+    // Where the candidates of this file start in listaCandidatos.
+    std::size_t primeiroDoArquivo;
     Ligacao ligacao;
     std::vector<std::string>& avisos;
     std::int64_t numeroDaLinha = 0;

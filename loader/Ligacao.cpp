@@ -34,12 +34,12 @@ std::size_t posicaoRecente(std::string_view grafia) {
 }  // namespace
 
 void Ligacao::Chamados::acrescenta(Partido& partido) {
-    if (primeiro == nullptr) {
-        primeiro = &partido;
+    if (primeiro.partido == nullptr) {
+        primeiro.partido = &partido;
         return;
     }
-    if (!demais) demais = std::make_unique<std::vector<Partido*>>();
-    demais->push_back(&partido);
+    if (!demais) demais = std::make_unique<std::vector<Membro>>();
+    demais->push_back({&partido});
 }
 
 Ligacao::Ligacao(Arena& arena, std::vector<Partido*>& listaPartidos,
@@ -51,19 +51,23 @@ Ligacao::Ligacao(Arena& arena, std::vector<Partido*>& listaPartidos,
 void Ligacao::liga(Candidato& candidato, std::string_view nomeDoPartido,
                    std::optional<std::string_view> textoDaColigacao) {
     Chamados& conhecidos = chamados(nomeDoPartido);
-    if (conhecidos.primeiro != nullptr) {
-        conhecidos.paraCada([&candidato](Partido& partido) {
-            partido.setCandidato(candidato);
-            candidato.setPartido(partido);
+    if (conhecidos.primeiro.partido != nullptr) {
+        conhecidos.paraCada([this, &candidato](Membro& membro) {
+            // The party the candidate was linked to before is not its last of that name.
+            if (candidato.partidoLigado() != nullptr) {
+                outros.push_back({&candidato, candidato.partidoLigado()});
+            }
+            ++membro.esperam;
+            candidato.setPartido(*membro.partido);
         });
         return;
     }
 
     Partido& partido = novoPartido(nomeDoPartido, conhecidos);
+    ++conhecidos.primeiro.esperam;
     Coligacao& coligacao = arena.cria<Coligacao>();
     if (!textoDaColigacao) {
         coligacao.setPartido(partido);
-        partido.setCandidato(candidato);
         partido.setColigacao(coligacao);
         candidato.setPartido(partido);
         listaPartidos.push_back(&partido);
@@ -71,7 +75,6 @@ void Ligacao::liga(Candidato& candidato, std::string_view nomeDoPartido,
         return;
     }
 
-    partido.setCandidato(candidato);
     candidato.setPartido(partido);
     listaPartidos.push_back(&partido);
     corta(*textoDaColigacao, " / ", membros);
@@ -88,6 +91,30 @@ void Ligacao::liga(Candidato& candidato, std::string_view nomeDoPartido,
     }
     partido.setColigacao(coligacao);
     listaColigacoes.push_back(&coligacao);
+}
+
+void Ligacao::fecha(std::span<Candidato* const> ligados) {
+    porNome.paraCada([](Chamados& doNome) {
+        doNome.paraCada([](Membro& membro) {
+            // One candidate is held in place: its party needs no room of its own.
+            if (membro.esperam > 1) membro.partido->reservaCandidatos(membro.esperam);
+            membro.esperam = 0;
+        });
+    });
+    // Each party takes its candidates in file order, whichever of their parties it is. The
+    // parties lie anywhere in memory: the one a few candidates ahead is asked for early.
+    constexpr std::size_t adiante = 8;
+    auto outro = outros.begin();
+    for (std::size_t k = 0; k < ligados.size(); ++k) {
+        if (k + 2 * adiante < ligados.size()) __builtin_prefetch(ligados[k + 2 * adiante]);
+        if (k + adiante < ligados.size()) __builtin_prefetch(ligados[k + adiante]->partidoLigado());
+        Candidato& candidato = *ligados[k];
+        for (; outro != outros.end() && outro->candidato == &candidato; ++outro) {
+            outro->partido->setCandidato(candidato);
+        }
+        candidato.partidoLigado()->setCandidato(candidato);
+    }
+    outros.clear();
 }
 
 // Parties are indexed as they are appended to listaPartidos, so each entry keeps its order.

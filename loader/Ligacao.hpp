@@ -4,8 +4,10 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,25 +31,43 @@ class Ligacao {
     Ligacao& operator=(const Ligacao&) = delete;
 
     /// Every party of that name takes the candidate, which keeps the last one; with none, the
-    /// party is created, with its coalition when the line gives one.
+    /// party is created, with its coalition when the line gives one. The parties take their
+    /// candidates in `fecha`.
     void liga(Candidato& candidato, std::string_view nomeDoPartido,
               std::optional<std::string_view> textoDaColigacao);
 
+    /// Attaches to their parties, in file order, the candidates linked since the start, which
+    /// are `ligados`: each party's list is then sized once, for all of them, instead of grown.
+    void fecha(std::span<Candidato* const> ligados);
+
   private:
+    // A party of a name, and how many candidates linked since the start it is to take.
+    struct Membro {
+        Partido* partido;
+        std::uint32_t esperam = 0;
+    };
+
     // The parties of one canonical name, in the order of listaPartidos. Nearly always one.
     struct Chamados {
-        Partido* primeiro = nullptr;
-        std::unique_ptr<std::vector<Partido*>> demais;
+        Membro primeiro{nullptr};
+        std::unique_ptr<std::vector<Membro>> demais;
 
         void acrescenta(Partido& partido);
         template <typename Faz>
-        void paraCada(Faz faz) const {
-            if (primeiro == nullptr) return;
-            faz(*primeiro);
+        void paraCada(Faz faz) {
+            if (primeiro.partido == nullptr) return;
+            faz(primeiro);
             if (demais) {
-                for (Partido* partido : *demais) faz(*partido);
+                for (Membro& membro : *demais) faz(membro);
             }
         }
+    };
+
+    // A candidate to be attached to a party of its name other than the last, which its own
+    // link names.
+    struct Outro {
+        const Candidato* candidato;
+        Partido* partido;
     };
 
     struct Lembranca {
@@ -69,6 +89,8 @@ class Ligacao {
     Tabela<Chamados*> porGrafia;
     // Most lines name one of the few parties of the lines just before.
     std::array<Lembranca, 256> recentes{};
+    // In file order; names borne by several parties alone bring them.
+    std::vector<Outro> outros;
     // The spelling last looked up, as the arena keeps it.
     std::string_view guardada;
     // Reused from line to line.

@@ -66,13 +66,12 @@ class Coligacao {
 
     void guardaNomes() const;
 
-    // Most coalitions have one or two parties: they are held in place. The length of the names
-    // fills the room the list leaves after its own, and the record is half a cache line.
-    [[no_unique_address]] ListaCurta<Partido, 2> partido;
+    // Most coalitions have one or two parties: they are held in place.
+    ListaCurta<Partido, 2> partido;
     mutable std::uint32_t tamanhoDosNomes = naoGuardados;
     mutable const char* nomes = nullptr;
 };
 
-static_assert(sizeof(Coligacao) == 32);
+static_assert(sizeof(Coligacao) == 40);
 
 }  // namespace apurix

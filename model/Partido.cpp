@@ -16,9 +16,19 @@ std::string Partido::getPartido() const { return std::string(getNome()); }
 
 void Partido::setCandidato(Candidato& candidato) {
     candidatos.acrescenta(&candidato);
-    votosEstouraram = votosEstouraram ||
-                      __builtin_add_overflow(votosAteAgora, candidato.getVotos(), &votosAteAgora);
-    if (candidato.isEleito()) ++eleitosAteAgora;
+    if (__builtin_add_overflow(votosAteAgora, candidato.getVotos(), &votosAteAgora)) {
+        votosEstouraram = 1;
+    }
+    if (candidato.isEleito()) {
+        if (eleitosAteAgora == (1U << 31) - 1) falhaInterna("setCandidato", "eleitos demais");
+        ++eleitosAteAgora;
+    }
+}
+
+void Partido::reservaCandidatos(std::uint32_t mais) {
+    if (mais > UINT32_MAX - candidatos.qtd())
+        falhaInterna("reservaCandidatos", "candidatos demais");
+    candidatos.reserva(candidatos.qtd() + mais);
 }
 
 void Partido::setColigacao(Coligacao& novaColigacao) { coligacao = &novaColigacao; }

@@ -40,6 +40,10 @@ class Partido {
     /// Appends the candidate, even one already attached; the candidate's own link is untouched.
     void setCandidato(Candidato& candidato);
 
+    /// Room for `mais` candidates more, when their number is known before they are attached: the
+    /// list is then made once instead of grown.
+    void reservaCandidatos(std::uint32_t mais);
+
     /// Makes it the party's coalition, replacing any earlier one; the coalition is untouched.
     void setColigacao(Coligacao& coligacao);
 
@@ -69,13 +73,12 @@ class Partido {
     // arrives: a candidate's votes and mark never change, so these equal a fresh walk of the
     // list, and the summaries of a million candidates need no walk at all. A sum of votes that
     // left the signed 64-bit range on the way stays out of range, as a walk would find it. The
-    // elected are never more than the attachments, which a 32-bit length bounds, so their count
-    // cannot leave the range.
-    std::uint32_t eleitosAteAgora = 0;
-    // Most parties have one candidate or none: one is held in place. The mark beside it fills
-    // the room the list leaves after its length.
-    [[no_unique_address]] ListaCurta<Candidato, 1> candidatos;
-    bool votosEstouraram = false;
+    // elected are never more than the attachments, and 2^31 of them would take more memory than
+    // a machine has, so their count shares a word with the mark of the sum out of range.
+    std::uint32_t eleitosAteAgora : 31 = 0;
+    std::uint32_t votosEstouraram : 1 = 0;
+    // Most parties have one candidate or none: one is held in place.
+    ListaCurta<Candidato, 1> candidatos;
     Coligacao* coligacao = nullptr;
     std::int64_t votosAteAgora = 0;
 };

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "plataforma/Memoria.hpp"
@@ -16,6 +17,31 @@ namespace apurix {
 /// may give. The keys' room serves the sort, and what it holds afterwards is unspecified: a
 /// caller may use it for a list of the same length.
 std::vector<std::uint64_t> ordemDecrescente(std::vector<std::int64_t>& chaves);
+
+/// Places in descending order of key, a strictly greater key first and equal keys in list order,
+/// when the keys span few values: `coloca(k, lugar)` is called for each element k in list order
+/// with its place from 0, `chaveDe(k)` being its key, all between `menor` and `maior`. Counting
+/// needs no room but one count per value, and no moving of the elements; when the keys span more
+/// values than there are elements, nothing is done and it returns false.
+template <typename ChaveDe, typename Coloca>
+bool ordenaPorContagem(std::size_t n, std::int64_t menor, std::int64_t maior, ChaveDe chaveDe,
+                       Coloca coloca) {
+    if (n == 0) return true;
+    const std::uint64_t amplitude =
+        static_cast<std::uint64_t>(maior) - static_cast<std::uint64_t>(menor);
+    if (amplitude >= n) return false;
+    const auto indice = [maior](std::int64_t chave) {
+        return static_cast<std::size_t>(static_cast<std::uint64_t>(maior) -
+                                        static_cast<std::uint64_t>(chave));
+    };
+    // How many keys of each value, from the greatest down; then where the next of each goes.
+    std::vector<std::size_t> proximo(static_cast<std::size_t>(amplitude) + 1);
+    for (std::size_t k = 0; k < n; ++k) ++proximo[indice(chaveDe(k))];
+    std::size_t lugar = 0;
+    for (std::size_t& quantos : proximo) lugar += std::exchange(quantos, lugar);
+    for (std::size_t k = 0; k < n; ++k) coloca(k, proximo[indice(chaveDe(k))]++);
+    return true;
+}
 
 /// Puts the list in descending order of its keys, where `chaves[k]` is the key of `lista[k]`,
 /// each computed once by the caller; records with equal keys keep the order they had.

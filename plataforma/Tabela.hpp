@@ -51,6 +51,12 @@ class Tabela {
         return *busca(chave, marcaDe(chave), true, nova);
     }
 
+    /// Does `faz` with the value of every entry, in the order they were added.
+    template <typename Faz>
+    void paraCada(Faz faz) {
+        for (std::size_t k = 0; k < quantas; ++k) faz(entrada(k).valor);
+    }
+
   private:
     // Blocks of entries double in size from the first: entry k is found without a search.
     static constexpr std::size_t primeiroBloco = 64;

@@ -1,11 +1,11 @@
 // Tests of the fields of one candidate line, read on their own, with no file around them.
-#include "loader/LinhaDeCandidato.hpp"
-
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "loader/LinhaDeCandidato.hpp"
 
 namespace apurix {
 namespace {
