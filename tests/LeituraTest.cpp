@@ -385,6 +385,31 @@ TEST_F(LeituraTest, ParceiroComNomeDeUmPartidoExistenteEOutroPartido) {
     EXPECT_EQ("Caio (ALFA, 30 votos) - Coligação GAMA / ALFA", candidatos[2]->imprimeCandidato());
 }
 
+// The parties take their candidates once the file is read, and still each in file order, also
+// when a name comes to be borne by more parties as the file goes on.
+TEST_F(LeituraTest, PartidosDeUmNomeRecebemOsCandidatosNaOrdemDoArquivo) {
+    carrega(std::string(cabecalho) +
+            "1;1;Ana;ALFA;10\n"
+            "2;2;Bia;GAMA - GAMA / ALFA;20\n"
+            "*3;3;Caio;ALFA;30\n"
+            "4;4;Duda;ALFA;40\n"
+            "5;5;Eva;BETA - BETA / ALFA;1\n"
+            "6;6;Fabi;ALFA;2\n"
+            "7;7;Gil;GAMA;3\n");
+    ASSERT_EQ((std::vector<std::string>{"ALFA", "GAMA", "ALFA", "BETA", "ALFA"}), nomes(partidos));
+    EXPECT_EQ((std::vector<std::string>{"Ana", "Caio", "Duda", "Fabi"}),
+              nomes(partidos[0]->getCandidato()));
+    EXPECT_EQ((std::vector<std::string>{"Bia", "Gil"}), nomes(partidos[1]->getCandidato()));
+    EXPECT_EQ((std::vector<std::string>{"Caio", "Duda", "Fabi"}),
+              nomes(partidos[2]->getCandidato()));
+    EXPECT_EQ((std::vector<std::string>{"Eva"}), nomes(partidos[3]->getCandidato()));
+    EXPECT_EQ((std::vector<std::string>{"Fabi"}), nomes(partidos[4]->getCandidato()));
+    EXPECT_EQ(82, partidos[0]->qtdVotosNominais());
+    EXPECT_EQ(72, partidos[2]->qtdVotosNominais());
+    EXPECT_EQ(1, partidos[2]->qtdCandidatosEleitos());
+    EXPECT_EQ("Fabi (ALFA, 2 votos) - Coligação BETA / ALFA", candidatos[5]->imprimeCandidato());
+}
+
 TEST_F(LeituraTest, PartidosSaoIguaisPorEquivalenciaCanonica) {
     carrega(std::string(cabecalho) +
             "1;1;Ana;ALFA - ALFA / JOSE\xCC\x81;10\n"  // E + U+0301

@@ -347,30 +347,38 @@ TEST(Coligacao, FigurasAcompanhamOQueFoiLigadoDepois) {
 }
 
 TEST(Partido, ListaDeCandidatosDeQualquerTamanho) {
-    // The first candidate is held in place and the others in a block that doubles: each length
-    // around those steps keeps the order, the repeats and the sums.
-    for (const std::size_t tamanho : {0u, 1u, 2u, 3u, 4u, 5u, 8u, 9u, 17u, 64u, 65u}) {
-        Eleicao e;
-        Partido& p = e.partidoSozinho("AAA");
-        Candidato* tres[] = {&e.candidato("ANA", 1, e.partido("X"), true),
-                             &e.candidato("BIA", 10, e.partido("X")),
-                             &e.candidato("CAIO", 100, e.partido("X"), true)};
-        std::vector<Candidato*> esperados;
-        std::int64_t votos = 0;
-        std::int64_t eleitos = 0;
-        for (std::size_t k = 0; k < tamanho; ++k) {
-            // A, B, C, A, A, B, C, A, A...: a repeat right away and one further on.
-            Candidato* c = tres[k % 4 == 3 ? 0 : k % 4];
-            p.setCandidato(*c);
-            esperados.push_back(c);
-            votos += c->getVotos();
-            eleitos += c->isEleito() ? 1 : 0;
+    // The first candidate is held in place and the others in a block that doubles, or in room
+    // reserved beforehand, which the list may outgrow: each length around those steps keeps the
+    // order, the repeats and the sums.
+    for (const std::uint32_t reservados : {0u, 1u, 3u, 10u})
+        for (const std::size_t tamanho : {0u, 1u, 2u, 3u, 4u, 5u, 8u, 9u, 17u, 64u, 65u}) {
+            Eleicao e;
+            Partido& p = e.partidoSozinho("AAA");
+            if (tamanho > 0) p.setCandidato(e.candidato("ZECA", 1000, e.partido("X")));
+            p.reservaCandidatos(reservados);
+            Candidato* tres[] = {&e.candidato("ANA", 1, e.partido("X"), true),
+                                 &e.candidato("BIA", 10, e.partido("X")),
+                                 &e.candidato("CAIO", 100, e.partido("X"), true)};
+            std::vector<Candidato*> esperados(p.getCandidato());
+            std::int64_t votos = p.qtdVotosNominais();
+            std::int64_t eleitos = 0;
+            for (std::size_t k = esperados.size(); k < tamanho; ++k) {
+                // A, B, C, A, A, B, C, A, A...: a repeat right away and one further on.
+                Candidato* c = tres[k % 4 == 3 ? 0 : k % 4];
+                p.setCandidato(*c);
+                esperados.push_back(c);
+                votos += c->getVotos();
+                eleitos += c->isEleito() ? 1 : 0;
+            }
+            EXPECT_EQ(tamanho, p.qtdCandidatos())
+                << "tamanho " << tamanho << ", reservados " << reservados;
+            EXPECT_EQ(esperados, p.getCandidato())
+                << "tamanho " << tamanho << ", reservados " << reservados;
+            EXPECT_EQ(votos, p.qtdVotosNominais())
+                << "tamanho " << tamanho << ", reservados " << reservados;
+            EXPECT_EQ(eleitos, p.qtdCandidatosEleitos())
+                << "tamanho " << tamanho << ", reservados " << reservados;
         }
-        EXPECT_EQ(tamanho, p.qtdCandidatos()) << "tamanho " << tamanho;
-        EXPECT_EQ(esperados, p.getCandidato()) << "tamanho " << tamanho;
-        EXPECT_EQ(votos, p.qtdVotosNominais()) << "tamanho " << tamanho;
-        EXPECT_EQ(eleitos, p.qtdCandidatosEleitos()) << "tamanho " << tamanho;
-    }
 }
 
 TEST(Coligacao, ListaDePartidosDeQualquerTamanho) {
