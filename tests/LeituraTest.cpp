@@ -589,7 +589,7 @@ TEST_F(LeituraDeathTest, ErroDepoisDoPrimeiroBlocoNomeiaALinhaCerta) {
 
 // A file is read in blocks, yet the line named is always the first bad one in file order,
 // wherever the blocks were cut.
-TEST_F(LeituraDeathTest, ErroNumLoteAdianteNomeiaAPrimeiraLinhaRuim) {
+TEST_F(LeituraDeathTest, ErroNumBlocoAdianteNomeiaAPrimeiraLinhaRuim) {
     struct Caso {
         std::string_view linha;
         std::string_view mensagem;
