@@ -22,6 +22,7 @@
 #include "model/Candidato.hpp"
 #include "model/Coligacao.hpp"
 #include "model/Partido.hpp"
+#include "tests/Execucao.hpp"
 
 namespace apurix {
 namespace {
@@ -435,12 +436,6 @@ TEST_F(ArquivosReaisDeathTest, ConversaoDeUmPipeVaiParaODiretorioDeTrabalho) {
 }
 
 // --- The program, whose standard output and status the warnings leave alone ---
-
-struct Execucao {
-    std::string saida;
-    std::string erro;
-    int status = -1;
-};
 
 // Runs apurix in `pasta` with the name of the file on its standard input.
 Execucao executa(const std::filesystem::path& pasta, const std::string& nome) {

@@ -11,21 +11,10 @@
 #include <string>
 #include <string_view>
 
+#include "tests/Execucao.hpp"
+
 namespace apurix {
 namespace {
-
-std::string conteudoDe(const std::filesystem::path& caminho) {
-    std::ifstream arquivo(caminho, std::ios::binary);
-    std::ostringstream conteudo;
-    conteudo << arquivo.rdbuf();
-    return conteudo.str();
-}
-
-struct Execucao {
-    std::string saida;
-    std::string erro;
-    int status = -1;
-};
 
 // A working directory of the test's own holding the candidate files of a case; the program is
 // run in it with its standard input read from a file.

@@ -15,24 +15,10 @@
 #include <string>
 #include <string_view>
 
+#include "tests/Execucao.hpp"
+
 namespace apurix {
 namespace {
-
-const std::string prompt = "Insira nome do arquivo e sua extensão: \n";
-
-std::string conteudoDe(const std::string& caminho) {
-    std::ifstream arquivo(caminho, std::ios::binary);
-    std::ostringstream conteudo;
-    conteudo << arquivo.rdbuf();
-    return conteudo.str();
-}
-
-struct Execucao {
-    std::string saida;
-    std::string erro;
-    int status = -1;  // -1 when a signal ended the run
-    int sinal = 0;    // the signal that ended it
-};
 
 // A file of the test's own, removed when the test ends.
 class Temporario {

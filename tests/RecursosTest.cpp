@@ -17,25 +17,12 @@
 #include <string_view>
 
 #include "plataforma/Texto.hpp"
+#include "tests/Execucao.hpp"
 
 namespace apurix {
 namespace {
 
-const std::string prompt = "Insira nome do arquivo e sua extensão: \n";
 const std::string semMemoria = "apurix: memória insuficiente para apurar o arquivo\n";
-
-std::string conteudoDe(const std::string& caminho) {
-    std::ifstream arquivo(caminho, std::ios::binary);
-    std::ostringstream conteudo;
-    conteudo << arquivo.rdbuf();
-    return conteudo.str();
-}
-
-struct Execucao {
-    std::string saida;
-    std::string erro;
-    int status = -1;  // -1 when a signal ended the run
-};
 
 // How a run is limited.
 struct Limites {
