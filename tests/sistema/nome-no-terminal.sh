@@ -33,9 +33,9 @@ teclas=("$@")
 command -v tmux > /dev/null || { echo "tmux não encontrado: rode scripts/setup" >&2; exit 1; }
 
 temporario=$(mktemp -d)
-soquete=$temporario/tmux
 naCasa=
-tmx() { tmux -u -S "$soquete" -f /dev/null "$@"; }
+# shellcheck source=tests/sistema/tmux-comum.sh
+. "$(dirname "$0")/tmux-comum.sh"
 trap 'tmx kill-server 2> /dev/null || true; rm -rf "$temporario"; [ -z "$naCasa" ] || rm -f "$naCasa"' EXIT
 
 if [ -n "$paraCasa" ]; then
@@ -52,28 +52,13 @@ if [ -n "$paraCasa" ]; then
     erroEsperado=${erroEsperado//@CASA@/$base}
 fi
 
-export LC_ALL=C.UTF-8 SHELL=/bin/sh
-unset TMUX
-
-espera() {
-    local tentativas=300
-    until "$@"; do
-        tentativas=$((tentativas - 1))
-        [ "$tentativas" -gt 0 ] || return 1
-        sleep 0.1
-    done
-}
-
-tela() { tmx capture-pane -p -J -N -S - -E - -t apurix; }
 if [ "$emArquivo" = 1 ]; then
     # The prompt goes to the file, and only the echo of the name to the screen.
     temPergunta() { grep -Fqx 'Insira nome do arquivo e sua extensão: ' "$temporario/saida" 2> /dev/null; }
     redirecao='> "$3"'
 else
-    temPergunta() { tela | grep -Fqx 'Insira nome do arquivo e sua extensão: '; }
     redirecao=
 fi
-terminou() { [ "$(tmx display-message -p -t apurix '#{pane_dead}')" = 1 ]; }
 
 tmx set-option -g remain-on-exit on \; set-option -g history-limit 10000 \; \
     new-session -d -s apurix -x 200 -y 120 -c "$diretorio" \
@@ -121,22 +106,5 @@ else
         tail -n +2 "$saidaEsperada"
     } > "$temporario/esperada"
 fi
-if ! diff -u "$temporario/esperada" "$temporario/tela"; then
-    echo "a tela (+) difere da esperada (-)" >&2
-    falhou=1
-fi
-status=$(cat "$temporario/status" 2> /dev/null || echo desconhecido)
-if [ "$status" != 0 ]; then
-    echo "status de saída $status, esperado 0" >&2
-    falhou=1
-fi
-if [ -n "$erroEsperado" ]; then
-    printf '%s\n' "$erroEsperado" > "$temporario/erro-esperado"
-else
-    : > "$temporario/erro-esperado"
-fi
-if ! diff -u "$temporario/erro-esperado" "$temporario/erro"; then
-    echo "a saída de erros (+) difere da esperada (-)" >&2
-    falhou=1
-fi
+confereFim || falhou=1
 exit "$falhou"

@@ -17,29 +17,9 @@ nome=${5-}
 command -v tmux > /dev/null || { echo "tmux não encontrado: rode scripts/setup" >&2; exit 1; }
 
 temporario=$(mktemp -d)
-soquete=$temporario/tmux
-# A server of the test's own, on its own socket, without the user's configuration.
-tmx() { tmux -u -S "$soquete" -f /dev/null "$@"; }
+# shellcheck source=tests/sistema/tmux-comum.sh
+. "$(dirname "$0")/tmux-comum.sh"
 trap 'tmx kill-server 2> /dev/null || true; rm -rf "$temporario"' EXIT
-
-export LC_ALL=C.UTF-8 SHELL=/bin/sh
-unset TMUX
-
-# Waits up to 30 seconds for the condition; the limit only keeps a broken run from hanging.
-espera() {
-    local tentativas=300
-    until "$@"; do
-        tentativas=$((tentativas - 1))
-        [ "$tentativas" -gt 0 ] || return 1
-        sleep 0.1
-    done
-}
-
-tela() { tmx capture-pane -p -J -N -S - -E - -t apurix; }
-temPergunta() { tela | grep -Fqx 'Insira nome do arquivo e sua extensão: '; }
-# The terminal has read the last of the output when the pane is dead. The exit status is
-# written by the pane's shell, as tmux may mark the pane dead before it learns the status.
-terminou() { [ "$(tmx display-message -p -t apurix '#{pane_dead}')" = 1 ]; }
 
 # The pane stays after the program ends, so that its screen can still be read; it is wide and
 # tall enough that no report line wraps or scrolls away.
@@ -71,23 +51,4 @@ tela | sed '/^Pane is dead/d' | sed -e :a -e '/^\n*$/{$d;N;ba' -e '}' > "$tempor
     tail -n +2 "$saidaEsperada"
 } > "$temporario/esperada"
 
-falhou=0
-if ! diff -u "$temporario/esperada" "$temporario/tela"; then
-    echo "a tela (+) difere da esperada (-)" >&2
-    falhou=1
-fi
-status=$(cat "$temporario/status" 2> /dev/null || echo desconhecido)
-if [ "$status" != 0 ]; then
-    echo "status de saída $status, esperado 0" >&2
-    falhou=1
-fi
-if [ -n "$erroEsperado" ]; then
-    printf '%s\n' "$erroEsperado" > "$temporario/erro-esperado"
-else
-    : > "$temporario/erro-esperado"
-fi
-if ! diff -u "$temporario/erro-esperado" "$temporario/erro"; then
-    echo "a saída de erros (+) difere da esperada (-)" >&2
-    falhou=1
-fi
-exit "$falhou"
+confereFim
