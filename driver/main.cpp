@@ -75,7 +75,7 @@ void antecipaLinhas(std::span<Candidato* const> lista, std::size_t k) {
 
 // A numbered line: the number and " - ", then the rest of the line.
 void numerada(std::string& linha, std::int64_t numero) {
-    linha += decimal(numero);
+    acrescentaDecimal(linha, numero);
     linha += " - ";
 }
 
@@ -286,7 +286,7 @@ void resumos() {
         numerada(linha, numeroDoLugar(k));
         linha += partido->getNome();
         linha += ", ";
-        linha += partido->votacaoNominal();
+        partido->votacaoNominal(linha);
         console::escreveLinha(linha);
     }
     i = numeroDoLugar(listaPartidos.size());

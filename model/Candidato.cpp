@@ -47,17 +47,17 @@ void Candidato::imprimeCandidato(std::string& linha) const {
     // A coalition of a single party is not named on the candidate's line.
     const std::string_view membros =
         coligacao->qtdPartidos() < 2 ? std::string_view() : coligacao->nomesGuardados();
-    const std::string votosEmTexto = decimal(votos);
     const std::string_view partidoDoCandidato = partido->getNome();
     const std::string_view nomeDoCandidato = getNome();
 
+    // Room for the longest number as well: a name may be as long as a file.
     linha.reserve(linha.size() + nomeDoCandidato.size() + partidoDoCandidato.size() +
-                  votosEmTexto.size() + membros.size() + 32);
+                  membros.size() + 52);
     linha += nomeDoCandidato;
     linha += " (";
     linha += partidoDoCandidato;
     linha += ", ";
-    linha += votosEmTexto;
+    acrescentaDecimal(linha, votos);
     linha += " votos) - Coligação ";
     linha += membros;
 }

@@ -43,18 +43,16 @@ std::string Coligacao::imprimeColigacao() const {
 
 void Coligacao::imprimeColigacao(std::string& texto) const {
     const std::int64_t eleitos = totaldeCandidatosEleitos();
+    const std::int64_t votos = totaldeVotosColigacao();
     const std::string_view nomesDosMembros = nomesGuardados();
-    const std::string votos = decimal(totaldeVotosColigacao());
-    const std::string contagem = decimal(eleitos);
     const std::string_view terminacao = terminacaoEleitos(eleitos);
-    texto.reserve(texto.size() + nomesDosMembros.size() + votos.size() + contagem.size() +
-                  terminacao.size() + 21);
+    texto.reserve(texto.size() + nomesDosMembros.size() + terminacao.size() + 61);
     texto += "Coligacao: ";
     texto += nomesDosMembros;
     texto += ", ";
-    texto += votos;
+    acrescentaDecimal(texto, votos);
     texto += " votos, ";
-    texto += contagem;
+    acrescentaDecimal(texto, eleitos);
     texto += terminacao;
 }
 

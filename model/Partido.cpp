@@ -42,17 +42,17 @@ std::int64_t Partido::qtdVotosNominais() const {
 std::int64_t Partido::qtdCandidatosEleitos() const { return eleitosAteAgora; }
 
 std::string Partido::votacaoNominal() const {
-    const std::int64_t eleitos = qtdCandidatosEleitos();
-    const std::string votos = decimal(qtdVotosNominais());
-    const std::string contagem = decimal(eleitos);
-    const std::string_view terminacao = terminacaoEleitos(eleitos);
     std::string texto;
-    texto.reserve(votos.size() + contagem.size() + terminacao.size() + 8);
-    texto += votos;
-    texto += " votos, ";
-    texto += contagem;
-    texto += terminacao;
+    votacaoNominal(texto);
     return texto;
+}
+
+void Partido::votacaoNominal(std::string& texto) const {
+    const std::int64_t eleitos = qtdCandidatosEleitos();
+    acrescentaDecimal(texto, qtdVotosNominais());
+    texto += " votos, ";
+    acrescentaDecimal(texto, eleitos);
+    texto += terminacaoEleitos(eleitos);
 }
 
 std::string Partido::imprimePartido() const {

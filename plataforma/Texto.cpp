@@ -274,9 +274,15 @@ InteiroLido leInteiro(std::string_view texto) { return leDecimal<false>(texto); 
 InteiroLido leInteiroSemPontos(std::string_view texto) { return leDecimal<true>(texto); }
 
 std::string decimal(std::int64_t valor) {
+    std::string texto;
+    acrescentaDecimal(texto, valor);
+    return texto;
+}
+
+void acrescentaDecimal(std::string& texto, std::int64_t valor) {
     char digitos[24];
     const auto fim = std::to_chars(digitos, digitos + sizeof digitos, valor).ptr;
-    return {digitos, fim};
+    texto.append(digitos, fim);
 }
 
 void escapaControles(std::string_view texto, std::string& destino, FimDeLinha fimDeLinha) {

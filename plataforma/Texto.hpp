@@ -62,6 +62,9 @@ InteiroLido leInteiroSemPontos(std::string_view texto);
 /// The integer in plain decimal: a minus sign when negative, no leading zeros, no grouping.
 std::string decimal(std::int64_t valor);
 
+/// The same digits appended to `texto`: report lines are built in place, with no text apart.
+void acrescentaDecimal(std::string& texto, std::int64_t valor);
+
 /// What the escaping does with a line feed: the reports' own lines keep theirs, while a name or
 /// a quote, which holds none of its own, shows it.
 enum class FimDeLinha { guarda, mostra };
