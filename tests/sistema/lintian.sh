@@ -2,10 +2,10 @@
 # Builds the Debian package from the build tree and runs lintian on it, pedantic tags and
 # information included; fails on any error, warning or hardening tag.
 #
-# One tag is accepted, and only when every unit was compiled with fortify on:
-# hardening-no-fortify-functions. Lintian gives it when the program imports a function that has
-# a checked variant and no checked one; the program's only such call is the read(2) that fills
-# the loader's buffer, whose size the compiler cannot know, so no level of fortify checks it.
+# The package overrides one tag, hardening-no-fortify-functions (pacote/lintian-overrides): the
+# program's only call with a checked variant is the read(2) that fills the loader's block, whose
+# size the compiler cannot know. The override holds only while every unit is compiled with
+# fortify on, which is checked here too.
 #
 #   lintian.sh CPACK CPACK-CONFIG COMPILE-COMMANDS
 set -euo pipefail
@@ -46,10 +46,9 @@ fortificado() {
 }
 
 falhou=0
+fortificado || { echo "sem -D_FORTIFY_SOURCE=2 em todas as unidades" >&2; falhou=1; }
 while read -r tipo pacote etiqueta resto; do
     case "$tipo $etiqueta" in
-        "I: hardening-no-fortify-functions")
-            fortificado || { echo "sem -D_FORTIFY_SOURCE=2 em todas as unidades" >&2; falhou=1; } ;;
         "E: "* | "W: "* | *" hardening-"*)
             echo "recusado: $tipo $pacote $etiqueta $resto" >&2; falhou=1 ;;
     esac
