@@ -31,9 +31,6 @@ install(CODE "execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.com
 install(FILES ${PROJECT_BINARY_DIR}/pacote/apurix.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${PROJECT_SOURCE_DIR}/pacote/copyright ${PROJECT_BINARY_DIR}/pacote/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
-# Where lintian looks for the tags a package declares false for itself, each with its reason.
-install(FILES ${PROJECT_SOURCE_DIR}/pacote/lintian-overrides
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME apurix)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME apurix)

@@ -1,11 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Debian package from the build tree and runs lintian on it, pedantic tags and
 # information included; fails on any error, warning or hardening tag.
-#
-# The package overrides one tag, hardening-no-fortify-functions (pacote/lintian-overrides): the
-# program's only call with a checked variant is the read(2) that fills the loader's block, whose
-# size the compiler cannot know. The override holds only while every unit is compiled with
-# fortify on, which is checked here too.
+# Every unit must also be compiled with fortify on: lintian sees only the calls the compiler
+# could check, and a program with none would pass it without the flag.
 #
 #   lintian.sh CPACK CPACK-CONFIG COMPILE-COMMANDS
 set -euo pipefail
