@@ -6,7 +6,9 @@
 #include <cerrno>
 #include <cstring>
 
+#include "loader/Abertura.hpp"
 #include "plataforma/Falha.hpp"
+#include "plataforma/Texto.hpp"
 
 namespace apurix {
 namespace {
@@ -54,7 +56,7 @@ std::string_view LeitorDeBlocos::proximo() {
         const ssize_t lidos = ::read(descritor, memoria.get() + cheios, capacidade - cheios);
         if (lidos < 0) {
             if (errno == EINTR) continue;
-            paraComErro(std::string(caminho) + ": erro de leitura: " + std::strerror(errno));
+            paraComErro(escapaControles(caminho) + ": erro de leitura: " + motivoDaFalha(errno));
         }
         if (lidos == 0) {
             acabou = true;

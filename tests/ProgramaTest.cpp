@@ -223,6 +223,9 @@ TEST(Programa, EntradaInvalidaNaoEscreveRelatorio) {
         {"estouro-coligacao.csv",
          "apurix: a soma dos votos da coligação \"ALFAALFA\" sai do intervalo dos inteiros de 64 "
          "bits com sinal\n"},
+        // A file that opens but cannot be read: the program's own memory, where nothing is mapped
+        // at the first offset.
+        {"/proc/self/mem", "apurix: /proc/self/mem: erro de leitura: erro de entrada e saída\n"},
         // Its first line would also have made a warning: a refused file gets its refusal alone.
         {"estouro-com-aviso.csv",
          "apurix: a soma dos votos do partido \"ALFA\" sai do intervalo dos inteiros de 64 bits "
