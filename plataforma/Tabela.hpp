@@ -38,17 +38,11 @@ class Tabela {
         devolveMemoria(lugares, tamanho * sizeof(std::uint64_t));
     }
 
-    /// The entry of `chave`, or null.
-    Entrada* procura(std::string_view chave) {
-        bool nova = false;
-        return busca(chave, marcaDe(chave), false, nova);
-    }
-
     /// The entry of `chave`; when there is none, a new one with an empty value, whose key the
     /// caller then points at a text that outlives the table. `nova` says which. One hash and one
     /// walk of the slots serve both the search and the addition.
     Entrada& obtem(std::string_view chave, bool& nova) {
-        return *busca(chave, marcaDe(chave), true, nova);
+        return busca(chave, marcaDe(chave), nova);
     }
 
     /// Does `faz` with the value of every entry, in the order they were added.
@@ -77,21 +71,19 @@ class Tabela {
 
     std::size_t mascara() const { return tamanho - 1; }
 
-    // The entry of the key, or where a new one goes: in the first free slot of its walk.
-    Entrada* busca(std::string_view chave, std::uint32_t marca, bool acrescenta, bool& nova) {
+    // The entry of the key, or a new one in the first free slot of its walk.
+    Entrada& busca(std::string_view chave, std::uint32_t marca, bool& nova) {
         nova = false;
-        if (acrescenta && 4 * (quantas + 1) > 3 * tamanho) cresce();
-        if (tamanho == 0) return nullptr;
+        if (4 * (quantas + 1) > 3 * tamanho) cresce();
         std::size_t i = marca & mascara();
         for (;; i = (i + 1) & mascara()) {
             const std::uint64_t lugar = lugares[i];
             if (lugar == 0) break;
             if (lugar >> 32 == marca) {
                 Entrada& achada = entrada((lugar & 0xffffffff) - 1);
-                if (achada.chave == chave) return &achada;
+                if (achada.chave == chave) return achada;
             }
         }
-        if (!acrescenta) return nullptr;
         if (quantas >= 0xffffffff) falhaInterna("Tabela", "entradas demais");
         const std::size_t bloco = blocoDe(quantas);
         if (blocos[bloco] == nullptr) {
@@ -102,7 +94,7 @@ class Tabela {
         ++quantas;
         lugares[i] = std::uint64_t{marca} << 32 | quantas;
         nova = true;
-        return criada;
+        return *criada;
     }
 
     // A slot holds the entry's mark and its number counted from 1, so that 0 is a free slot.

@@ -26,7 +26,6 @@ TEST(Tabela, AchaCadaChaveAcrescentadaENenhumaOutra) {
     std::vector<std::string> chaves;
     for (int k = 0; k < 20000; ++k) chaves.push_back(chave(k));
     Tabela<int> tabela;
-    EXPECT_EQ(nullptr, tabela.procura("P0"));
     for (int k = 0; k < 20000; ++k) {
         bool nova = false;
         tabela.obtem(chaves[static_cast<std::size_t>(k)], nova).valor = k;
@@ -36,14 +35,17 @@ TEST(Tabela, AchaCadaChaveAcrescentadaENenhumaOutra) {
         EXPECT_FALSE(nova) << k;
     }
     for (int k = 0; k < 20000; ++k) {
-        const auto* entrada = tabela.procura(chave(k));
-        ASSERT_NE(nullptr, entrada) << k;
-        EXPECT_EQ(k, entrada->valor);
-        EXPECT_EQ(chaves[static_cast<std::size_t>(k)].data(), entrada->chave.data());
+        bool nova = true;
+        const auto& entrada = tabela.obtem(chave(k), nova);
+        EXPECT_FALSE(nova) << k;
+        EXPECT_EQ(k, entrada.valor);
+        EXPECT_EQ(chaves[static_cast<std::size_t>(k)].data(), entrada.chave.data());
     }
-    EXPECT_EQ(nullptr, tabela.procura("P20000"));
-    EXPECT_EQ(nullptr, tabela.procura("p1"));
-    EXPECT_EQ(nullptr, tabela.procura(""));
+    for (const std::string_view outra : {"P20000", "p1", ""}) {
+        bool nova = false;
+        EXPECT_EQ(0, tabela.obtem(outra, nova).valor) << outra;
+        EXPECT_TRUE(nova) << outra;
+    }
 }
 
 // Standard output sent to a file for the length of the test.
