@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
-#include <utility>
 
 #include "loader/Mensagens.hpp"
 #include "plataforma/Falha.hpp"
@@ -137,12 +136,7 @@ void Carga::recusa(std::string_view motivoDaRecusa) const {
 }
 
 void Carga::guardaAviso(std::int64_t numero, std::string_view texto) {
-    std::string mensagem(arquivo);
-    mensagem += ':';
-    mensagem += decimal(numero);
-    mensagem += ": ";
-    mensagem += texto;
-    avisos.push_back(std::move(mensagem));
+    avisos.push_back(naLinha(arquivo, numero, texto));
 }
 
 // Kept once the whole file is accepted, so that a refused file gets its refusal alone.

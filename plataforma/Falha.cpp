@@ -92,14 +92,18 @@ void paraComErro(std::string_view mensagem) {
     std::_Exit(1);
 }
 
-void paraPorEntradaInvalida(std::string_view arquivo, std::int64_t linha, std::string_view motivo) {
-    if (tratadorDeParada != nullptr) tratadorDeParada(arquivo, linha, motivo);
+std::string naLinha(std::string_view arquivo, std::int64_t linha, std::string_view texto) {
     std::string mensagem(arquivo);
     mensagem += ':';
     mensagem += decimal(linha);
     mensagem += ": ";
-    mensagem += motivo;
-    paraComErro(mensagem);
+    mensagem += texto;
+    return mensagem;
+}
+
+void paraPorEntradaInvalida(std::string_view arquivo, std::int64_t linha, std::string_view motivo) {
+    if (tratadorDeParada != nullptr) tratadorDeParada(arquivo, linha, motivo);
+    paraComErro(naLinha(arquivo, linha, motivo));
 }
 
 void paraPorEstouro(std::string_view oQue) {
