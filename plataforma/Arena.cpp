@@ -49,26 +49,9 @@ void Arena::preve(std::size_t bytes) {
     proximoBloco = std::clamp(bytes + sizeof(Bloco), proximoBloco, maiorBloco);
 }
 
-void* Arena::reserva(std::size_t bytes, std::size_t alinhamento) {
-    // How far the free room starts from a multiple of the alignment, a power of two.
-    const auto salto = [this, alinhamento] {
-        return (0 - reinterpret_cast<std::uintptr_t>(livre)) & (alinhamento - 1);
-    };
-    std::size_t antes = salto();
-    if (static_cast<std::size_t>(fim - livre) < antes + bytes) {
-        novoBloco(bytes + alinhamento);
-        antes = salto();
-    }
-    char* const lugar = livre + antes;
-    livre = lugar + bytes;
-    return lugar;
-}
-
-std::string_view Arena::copia(std::string_view texto) {
-    if (texto.empty()) return {};
-    char* destino = static_cast<char*>(reserva(texto.size(), 1));
-    std::memcpy(destino, texto.data(), texto.size());
-    return {destino, texto.size()};
+void* Arena::emNovoBloco(std::size_t bytes, std::size_t alinhamento) {
+    novoBloco(bytes + alinhamento);
+    return reserva(bytes, alinhamento);
 }
 
 void Arena::novoBloco(std::size_t minimo) {

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string_view>
 #include <type_traits>
@@ -28,10 +30,23 @@ class Arena {
     void preve(std::size_t bytes);
 
     /// Room for `bytes` bytes aligned for any record; it lives as long as the arena.
-    void* reserva(std::size_t bytes, std::size_t alinhamento = alignof(std::max_align_t));
+    void* reserva(std::size_t bytes, std::size_t alinhamento = alignof(std::max_align_t)) {
+        // Every record and name of a file comes by here: the block in use serves it inline.
+        const auto salto = (0 - reinterpret_cast<std::uintptr_t>(livre)) & (alinhamento - 1);
+        if (static_cast<std::size_t>(fim - livre) < salto + bytes)
+            return emNovoBloco(bytes, alinhamento);
+        char* const lugar = livre + salto;
+        livre = lugar + bytes;
+        return lugar;
+    }
 
     /// A copy of the text that lives as long as the arena.
-    std::string_view copia(std::string_view texto);
+    std::string_view copia(std::string_view texto) {
+        if (texto.empty()) return {};
+        char* destino = static_cast<char*>(reserva(texto.size(), 1));
+        std::memcpy(destino, texto.data(), texto.size());
+        return {destino, texto.size()};
+    }
 
     /// A record made in the arena. Records are never destroyed one by one, so they must need no
     /// destructor.
@@ -46,6 +61,7 @@ class Arena {
   private:
     struct Bloco;
 
+    void* emNovoBloco(std::size_t bytes, std::size_t alinhamento);
     void novoBloco(std::size_t minimo);
 
     Bloco* ultimo = nullptr;

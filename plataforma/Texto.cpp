@@ -8,10 +8,6 @@
 #include <unicode/utext.h>
 #include <unicode/utf8.h>
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
-
 #include <algorithm>
 #include <bit>
 #include <charconv>
@@ -21,6 +17,7 @@
 #include <system_error>
 
 #include "plataforma/Falha.hpp"
+#include "plataforma/Mascaras.hpp"
 
 namespace apurix {
 namespace {
@@ -101,57 +98,49 @@ void percorreCaracteres(std::string_view texto, Passo passo) {
     }
 }
 
-// Length of the ASCII start of the text, sixteen or eight bytes at a time.
-std::size_t inicioAscii(std::string_view bytes) {
-    const char* const dados = bytes.data();
-    const std::size_t tamanho = bytes.size();
-    std::size_t i = 0;
-#ifdef __SSE2__
-    for (; i + 16 <= tamanho; i += 16) {
-        const auto altos = static_cast<unsigned>(
-            _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(dados + i))));
-        if (altos != 0) return i + static_cast<std::size_t>(std::countr_zero(altos));
-    }
-    if (i < tamanho && tamanho >= 16) {
-        // The last sixteen bytes, of which those already seen are shifted out.
-        const unsigned vistos = static_cast<unsigned>(16 - (tamanho - i));
-        const unsigned altos = static_cast<unsigned>(_mm_movemask_epi8(_mm_loadu_si128(
-                                   reinterpret_cast<const __m128i*>(dados + tamanho - 16)))) >>
-                               vistos;
-        return altos != 0 ? i + static_cast<std::size_t>(std::countr_zero(altos)) : tamanho;
-    }
-#endif
-    constexpr std::uint64_t altos = 0x8080808080808080;
-    for (; i + 8 <= tamanho; i += 8) {
-        std::uint64_t bloco;
-        std::memcpy(&bloco, dados + i, sizeof bloco);
-        if ((bloco & altos) != 0) break;
-    }
-    while (i < tamanho && static_cast<unsigned char>(dados[i]) < 0x80) ++i;
-    return i;
-}
-
 }  // namespace
 
-bool ehAscii(std::string_view bytes) { return inicioAscii(bytes) == bytes.size(); }
+bool ehAscii(std::string_view bytes) {
+    if (bytes.size() < 16) {
+        // A name or a party's acronym: its bytes or'ed together, eight at a time.
+        std::uint64_t juntos = 0;
+        std::size_t i = 0;
+        for (; i + 8 <= bytes.size(); i += 8) {
+            std::uint64_t oito;
+            std::memcpy(&oito, bytes.data() + i, sizeof oito);
+            juntos |= oito;
+        }
+        for (; i < bytes.size(); ++i) juntos |= static_cast<unsigned char>(bytes[i]);
+        return (juntos & 0x8080808080808080) == 0;
+    }
+    for (std::size_t inicio = 0; inicio < bytes.size(); inicio += 64) {
+        if (mascaraDosAltos(bytes, inicio) != 0) return false;
+    }
+    return true;
+}
 
 std::optional<std::size_t> primeiroByteInvalido(std::string_view bytes) {
-    // Most text of an election file is ASCII: runs of it are skipped eight bytes at a time, and
-    // ICU decodes only the characters in between.
+    // Most text of an election file is ASCII: it is passed over 64 bytes at a time, and ICU
+    // decodes only the characters at the bytes of 0x80 and above.
     const auto* base = reinterpret_cast<const std::uint8_t*>(bytes.data());
-    std::size_t i = inicioAscii(bytes);
+    std::size_t i = 0;  // where a character starts, all before it valid
     while (i < bytes.size()) {
-        if (base[i] < 0x80) {
-            i += inicioAscii(bytes.substr(i));
-            continue;
+        const std::size_t inicio = i;
+        const std::size_t fim = inicio + std::min<std::size_t>(64, bytes.size() - inicio);
+        for (std::uint64_t altos = mascaraDosAltos(bytes, inicio); altos != 0;
+             altos &= ~std::uint64_t{0} << (i - inicio)) {
+            i = inicio + static_cast<std::size_t>(std::countr_zero(altos));
+            // No character is longer than four bytes, so a window of four decodes any of them.
+            const auto janela =
+                static_cast<std::int32_t>(std::min<std::size_t>(bytes.size() - i, 4));
+            std::int32_t lidos = 0;
+            UChar32 c;
+            U8_NEXT(base + i, lidos, janela, c);
+            if (c < 0) return i;
+            i += static_cast<std::size_t>(lidos);
+            if (i >= fim) break;
         }
-        // No character is longer than four bytes, so a window of four decodes any of them.
-        const auto janela = static_cast<std::int32_t>(std::min<std::size_t>(bytes.size() - i, 4));
-        std::int32_t lidos = 0;
-        UChar32 c;
-        U8_NEXT(base + i, lidos, janela, c);
-        if (c < 0) return i;
-        i += static_cast<std::size_t>(lidos);
+        i = std::max(i, fim);
     }
     return std::nullopt;
 }
@@ -230,6 +219,21 @@ namespace {
 // sign: the text is read as if they had been removed first.
 template <bool ignoraPontos>
 InteiroLido leDecimal(std::string_view texto) {
+    // Nearly every field is a few digits (and dots): read in one plain loop. Eighteen of them
+    // never leave the range; anything else takes the full reading below.
+    if (!texto.empty() && texto.size() <= 18 && texto.front() != '.') {
+        std::uint64_t valor = 0;
+        bool algarismos = true;
+        for (const char c : texto) {
+            if constexpr (ignoraPontos) {
+                if (c == '.') continue;
+            }
+            const auto algarismo = static_cast<unsigned>(static_cast<unsigned char>(c) - '0');
+            algarismos = algarismos && algarismo <= 9;
+            valor = valor * 10 + algarismo;
+        }
+        if (algarismos) return {static_cast<std::int64_t>(valor), ErroInteiro::nenhum};
+    }
     const std::size_t tamanho = texto.size();
     std::size_t i = 0;
     if constexpr (ignoraPontos) {

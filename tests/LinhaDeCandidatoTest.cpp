@@ -44,6 +44,31 @@ TEST(LinhaDeCandidato, LeOsCincoPrimeirosCampos) {
     }
 }
 
+// The scan reads a line 64 bytes at a time: fields and separators are put across that step.
+TEST(LinhaDeCandidato, CamposDepoisDosPrimeiros64Bytes) {
+    for (std::size_t tamanho = 0; tamanho <= 140; ++tamanho) {
+        const std::string nome(tamanho, 'N');
+        const std::string partido = std::string(tamanho, 'P');
+        const std::string linha =
+            "*1;2;" + nome + ";" + partido + " - " + partido + " / Q - R;3.004;x;y";
+        LinhaDeCandidato campos;
+        std::string motivo;
+        ASSERT_EQ(ResultadoDaLinha::candidato, leLinhaDeCandidato(linha, campos, motivo))
+            << tamanho << ": " << motivo;
+        EXPECT_EQ(nome, campos.nome) << tamanho;
+        EXPECT_EQ(partido, campos.nomeDoPartido) << tamanho;
+        EXPECT_EQ(partido + " / Q", campos.textoDaColigacao) << tamanho;
+        EXPECT_EQ(3004, campos.votos) << tamanho;
+
+        const std::string semEspacos = "1;2;" + nome + ";" + partido + "-B;3";
+        EXPECT_EQ(ResultadoDaLinha::recusada, leLinhaDeCandidato(semEspacos, campos, motivo))
+            << tamanho;
+        const std::string quatroCampos = "1;2;" + nome + ";" + partido;
+        EXPECT_EQ(ResultadoDaLinha::recusada, leLinhaDeCandidato(quatroCampos, campos, motivo))
+            << tamanho;
+    }
+}
+
 TEST(LinhaDeCandidato, RecusaComOMotivo) {
     struct Caso {
         std::string_view linha;

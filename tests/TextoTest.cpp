@@ -56,6 +56,36 @@ TEST(Texto, PrimeiroByteInvalidoDaOOffset) {
     }
 }
 
+// The check passes over ASCII 64 bytes at a time: characters and bad bytes are put on each side
+// of that step and of the last, shorter piece.
+TEST(Texto, PrimeiroByteInvalidoEmTodaPosicao) {
+    for (std::size_t antes = 0; antes <= 130; ++antes) {
+        const std::string ascii(antes, 'a');
+        EXPECT_EQ(std::nullopt,
+                  primeiroByteInvalido(ascii + "\xC3\xA7" + ascii + "\xF0\x9F\x98\x80"))
+            << antes;
+        EXPECT_EQ(std::optional<std::size_t>(antes), primeiroByteInvalido(ascii + "\x80" + ascii))
+            << antes;
+        EXPECT_EQ(std::optional<std::size_t>(antes + 2),
+                  primeiroByteInvalido(ascii + "\xC3\xA7\xC3" + ascii))
+            << antes;
+        EXPECT_EQ(std::optional<std::size_t>(antes), primeiroByteInvalido(ascii + "\xE2\x82"))
+            << antes;
+    }
+}
+
+TEST(Texto, EhAsciiEmTodaPosicao) {
+    for (std::size_t tamanho = 1; tamanho <= 130; ++tamanho) {
+        std::string texto(tamanho, 'a');
+        EXPECT_TRUE(ehAscii(texto)) << tamanho;
+        for (std::size_t alto = 0; alto < tamanho; ++alto) {
+            texto[alto] = '\xC3';
+            EXPECT_FALSE(ehAscii(texto)) << tamanho << " " << alto;
+            texto[alto] = 'a';
+        }
+    }
+}
+
 TEST(Texto, ContaCodepoints) {
     struct Caso {
         std::string_view texto;

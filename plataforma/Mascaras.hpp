@@ -1,0 +1,75 @@
+// Up to 64 bytes of a text as one bit a byte, found sixteen bytes at a time: the loader's scans
+// look at lines and blocks this way rather than byte by byte.
+#pragma once
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace apurix {
+namespace mascaras {
+
+#ifdef __SSE2__
+// Every x86-64 processor has these instructions.
+template <typename Marca>
+std::uint64_t dezesseis(const char* bytes, Marca marca) {
+    const __m128i lidos = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+    return static_cast<std::uint16_t>(_mm_movemask_epi8(marca(lidos)));
+}
+#endif
+
+// Bit k tells whether the byte at `inicio + k` is marked, for the bytes up to the text's end.
+// `marca` marks bytes of sixteen at a time (all bits of a marked byte set), `marcaUm` one byte.
+template <typename Marca, typename MarcaUm>
+std::uint64_t deAte64(std::string_view texto, std::size_t inicio, Marca marca, MarcaUm marcaUm) {
+    const char* const bytes = texto.data() + inicio;
+    const std::size_t n = std::min<std::size_t>(64, texto.size() - inicio);
+    std::size_t k = 0;
+    std::uint64_t bits = 0;
+#ifdef __SSE2__
+    for (; k + 16 <= n; k += 16) bits |= dezesseis(bytes + k, marca) << k;
+    if (k < n && texto.size() >= 16) {
+        // The text's last sixteen bytes, of which those already seen are shifted out.
+        const std::uint64_t ultimos =
+            dezesseis(texto.data() + texto.size() - 16, marca) >> (16 - (n - k));
+        return bits | (ultimos << k);
+    }
+#else
+    (void)marca;
+#endif
+    for (; k < n; ++k) bits |= std::uint64_t{marcaUm(static_cast<unsigned char>(bytes[k]))} << k;
+    return bits;
+}
+
+}  // namespace mascaras
+
+/// One bit for each byte from `inicio` to at most 64 bytes on that equals `byte`: bit k for the
+/// byte at inicio + k. `inicio` is within the text.
+inline std::uint64_t mascaraDoByte(std::string_view texto, std::size_t inicio, char byte) {
+#ifdef __SSE2__
+    const __m128i procurado = _mm_set1_epi8(byte);
+    const auto marca = [procurado](__m128i lidos) { return _mm_cmpeq_epi8(lidos, procurado); };
+#else
+    const auto marca = nullptr;
+#endif
+    return mascaras::deAte64(texto, inicio, marca, [byte](unsigned char lido) {
+        return lido == static_cast<unsigned char>(byte);
+    });
+}
+
+/// The same for the bytes of 0x80 and above, which ASCII never has.
+inline std::uint64_t mascaraDosAltos(std::string_view texto, std::size_t inicio) {
+#ifdef __SSE2__
+    const auto marca = [](__m128i lidos) { return lidos; };
+#else
+    const auto marca = nullptr;
+#endif
+    return mascaras::deAte64(texto, inicio, marca, [](unsigned char lido) { return lido >= 0x80; });
+}
+
+}  // namespace apurix
