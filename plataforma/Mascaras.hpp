@@ -32,6 +32,11 @@ std::uint64_t deAte64(std::string_view texto, std::size_t inicio, Marca marca, M
     std::size_t k = 0;
     std::uint64_t bits = 0;
 #ifdef __SSE2__
+    if (n == 64) {
+        // The usual case, written out: four loads that do not wait on one another.
+        return dezesseis(bytes, marca) | dezesseis(bytes + 16, marca) << 16 |
+               dezesseis(bytes + 32, marca) << 32 | dezesseis(bytes + 48, marca) << 48;
+    }
     for (; k + 16 <= n; k += 16) bits |= dezesseis(bytes + k, marca) << k;
     if (k < n && texto.size() >= 16) {
         // The text's last sixteen bytes, of which those already seen are shifted out.

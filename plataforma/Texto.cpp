@@ -101,16 +101,27 @@ void percorreCaracteres(std::string_view texto, Passo passo) {
 }  // namespace
 
 bool ehAscii(std::string_view bytes) {
-    if (bytes.size() < 16) {
-        // A name or a party's acronym: its bytes or'ed together, eight at a time.
+    const std::size_t n = bytes.size();
+    if (n < 16) {
+        // A party's acronym or a short name: its first and last bytes, overlapping, read as two
+        // words of eight or of four.
+        const char* const dados = bytes.data();
         std::uint64_t juntos = 0;
-        std::size_t i = 0;
-        for (; i + 8 <= bytes.size(); i += 8) {
-            std::uint64_t oito;
-            std::memcpy(&oito, bytes.data() + i, sizeof oito);
-            juntos |= oito;
+        if (n >= 8) {
+            std::uint64_t inicio;
+            std::uint64_t fim;
+            std::memcpy(&inicio, dados, 8);
+            std::memcpy(&fim, dados + n - 8, 8);
+            juntos = inicio | fim;
+        } else if (n >= 4) {
+            std::uint32_t inicio;
+            std::uint32_t fim;
+            std::memcpy(&inicio, dados, 4);
+            std::memcpy(&fim, dados + n - 4, 4);
+            juntos = inicio | fim;
+        } else {
+            for (std::size_t i = 0; i < n; ++i) juntos |= static_cast<unsigned char>(dados[i]);
         }
-        for (; i < bytes.size(); ++i) juntos |= static_cast<unsigned char>(bytes[i]);
         return (juntos & 0x8080808080808080) == 0;
     }
     for (std::size_t inicio = 0; inicio < bytes.size(); inicio += 64) {
@@ -174,6 +185,7 @@ std::string_view formaCanonica(std::string_view texto, std::string& guarda) {
 
 bool equivalentes(std::string_view a, std::string_view b) {
     if (a == b) return true;
+    if (ehAscii(a) && ehAscii(b)) return false;
     // Two different texts that are both in NFC already are never equivalent.
     if (jaCanonica(a) && jaCanonica(b)) return false;
     return formaCanonica(a) == formaCanonica(b);
@@ -223,16 +235,17 @@ InteiroLido leDecimal(std::string_view texto) {
     // never leave the range; anything else takes the full reading below.
     if (!texto.empty() && texto.size() <= 18 && texto.front() != '.') {
         std::uint64_t valor = 0;
-        bool algarismos = true;
-        for (const char c : texto) {
+        std::size_t i = 0;
+        for (; i < texto.size(); ++i) {
             if constexpr (ignoraPontos) {
-                if (c == '.') continue;
+                if (texto[i] == '.') continue;
             }
-            const auto algarismo = static_cast<unsigned>(static_cast<unsigned char>(c) - '0');
-            algarismos = algarismos && algarismo <= 9;
+            const auto algarismo =
+                static_cast<unsigned>(static_cast<unsigned char>(texto[i]) - '0');
+            if (algarismo > 9) break;
             valor = valor * 10 + algarismo;
         }
-        if (algarismos) return {static_cast<std::int64_t>(valor), ErroInteiro::nenhum};
+        if (i == texto.size()) return {static_cast<std::int64_t>(valor), ErroInteiro::nenhum};
     }
     const std::size_t tamanho = texto.size();
     std::size_t i = 0;
