@@ -155,6 +155,7 @@ void marca(Presencas& presencas, std::span<Candidato* const> grupo, std::uint8_t
 }
 
 void comparaGrupos(Presencas& presencas) {
+    presencas.porNome.reserva(subListaCandidatos1.size() + subListaCandidatos2.size());
     marca(presencas, subListaCandidatos1, Presencas::noPrimeiro, presencas.doPrimeiro);
     marca(presencas, subListaCandidatos2, Presencas::noSegundo, presencas.doSegundo);
 }

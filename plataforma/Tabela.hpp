@@ -45,6 +45,12 @@ class Tabela {
         return busca(chave, marcaDe(chave), nova);
     }
 
+    /// Slots for `total` entries at once, when their number is known before they are added: the
+    /// table then never grows, nor places its entries again, until they are all in.
+    void reserva(std::size_t total) {
+        while (4 * total > 3 * tamanho) cresce();
+    }
+
     /// Does `faz` with the value of every entry, in the order they were added.
     template <typename Faz>
     void paraCada(Faz faz) {

@@ -231,22 +231,6 @@ namespace {
 // sign: the text is read as if they had been removed first.
 template <bool ignoraPontos>
 InteiroLido leDecimal(std::string_view texto) {
-    // Nearly every field is a few digits (and dots): read in one plain loop. Eighteen of them
-    // never leave the range; anything else takes the full reading below.
-    if (!texto.empty() && texto.size() <= 18 && texto.front() != '.') {
-        std::uint64_t valor = 0;
-        std::size_t i = 0;
-        for (; i < texto.size(); ++i) {
-            if constexpr (ignoraPontos) {
-                if (texto[i] == '.') continue;
-            }
-            const auto algarismo =
-                static_cast<unsigned>(static_cast<unsigned char>(texto[i]) - '0');
-            if (algarismo > 9) break;
-            valor = valor * 10 + algarismo;
-        }
-        if (i == texto.size()) return {static_cast<std::int64_t>(valor), ErroInteiro::nenhum};
-    }
     const std::size_t tamanho = texto.size();
     std::size_t i = 0;
     if constexpr (ignoraPontos) {
@@ -286,9 +270,9 @@ InteiroLido leDecimal(std::string_view texto) {
 
 }  // namespace
 
-InteiroLido leInteiro(std::string_view texto) { return leDecimal<false>(texto); }
+InteiroLido leitura::inteiro(std::string_view texto) { return leDecimal<false>(texto); }
 
-InteiroLido leInteiroSemPontos(std::string_view texto) { return leDecimal<true>(texto); }
+InteiroLido leitura::inteiroSemPontos(std::string_view texto) { return leDecimal<true>(texto); }
 
 std::string decimal(std::int64_t valor) {
     std::string texto;

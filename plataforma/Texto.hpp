@@ -51,13 +51,46 @@ struct InteiroLido {
     ErroInteiro erro = ErroInteiro::nenhum;
 };
 
+namespace leitura {
+
+/// Nearly every field is a few digits (and dots, where they are ignored): read inline by one
+/// plain loop. Eighteen of them never leave the range; false for anything else.
+template <bool ignoraPontos>
+bool soAlgarismos(std::string_view texto, std::int64_t& valor) {
+    if (texto.empty() || texto.size() > 18 || texto.front() == '.') return false;
+    std::uint64_t lido = 0;
+    for (const char c : texto) {
+        if constexpr (ignoraPontos) {
+            if (c == '.') continue;
+        }
+        const auto algarismo = static_cast<unsigned>(static_cast<unsigned char>(c) - '0');
+        if (algarismo > 9) return false;
+        lido = lido * 10 + algarismo;
+    }
+    valor = static_cast<std::int64_t>(lido);
+    return true;
+}
+
+InteiroLido inteiro(std::string_view texto);
+InteiroLido inteiroSemPontos(std::string_view texto);
+
+}  // namespace leitura
+
 /// Reads an optional "+" or "-" followed by one or more ASCII digits and nothing else, within
 /// the signed 64-bit range.
-InteiroLido leInteiro(std::string_view texto);
+inline InteiroLido leInteiro(std::string_view texto) {
+    std::int64_t valor = 0;
+    if (leitura::soAlgarismos<false>(texto, valor)) return {valor, ErroInteiro::nenhum};
+    return leitura::inteiro(texto);
+}
 
 /// The same reading of the text that remains once every "." is removed, as vote counts write
 /// their digit groups; no copy of the text is made.
-InteiroLido leInteiroSemPontos(std::string_view texto);
+inline InteiroLido leInteiroSemPontos(std::string_view texto) {
+    std::int64_t valor = 0;
+    if (leitura::soAlgarismos<true>(texto, valor)) return {valor, ErroInteiro::nenhum};
+    return leitura::inteiroSemPontos(texto);
+}
 
 /// The integer in plain decimal: a minus sign when negative, no leading zeros, no grouping.
 std::string decimal(std::int64_t valor);

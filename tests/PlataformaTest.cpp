@@ -21,6 +21,26 @@ std::string chave(int numero) {
     return texto;
 }
 
+TEST(Tabela, ReservaComEntradasJaDentro) {
+    // Slots reserved after some entries are in place those again; the entries added later find
+    // their own, and every key its entry.
+    std::vector<std::string> chaves;
+    for (int k = 0; k < 30000; ++k) chaves.push_back(chave(k));
+    Tabela<int> tabela;
+    bool nova = false;
+    for (int k = 0; k < 1000; ++k)
+        tabela.obtem(chaves[static_cast<std::size_t>(k)], nova).valor = k;
+    tabela.reserva(chaves.size());
+    for (int k = 1000; k < 30000; ++k) {
+        tabela.obtem(chaves[static_cast<std::size_t>(k)], nova).valor = k;
+        EXPECT_TRUE(nova) << k;
+    }
+    for (int k = 0; k < 30000; ++k) {
+        EXPECT_EQ(k, tabela.obtem(chave(k), nova).valor) << k;
+        EXPECT_FALSE(nova) << k;
+    }
+}
+
 TEST(Tabela, AchaCadaChaveAcrescentadaENenhumaOutra) {
     // Enough keys for the entries to fill several blocks and the slots to grow many times.
     std::vector<std::string> chaves;
