@@ -164,7 +164,6 @@ void comparaGrupos(Presencas& presencas) {
 // position.
 void escreveAusentes(std::span<Candidato* const> grupo,
                      const std::vector<const std::uint8_t*>& marcas, std::uint8_t outroBit) {
-    std::string linha;
     for (std::size_t k = 0; k < grupo.size(); ++k) {
         if (k + distancia < grupo.size()) {
             __builtin_prefetch(grupo[k + distancia]);
@@ -172,9 +171,9 @@ void escreveAusentes(std::span<Candidato* const> grupo,
         }
         antecipaLinhas(grupo, k);
         if ((*marcas[k] & outroBit) != 0) continue;
-        linha.clear();
+        std::string& linha = console::linhaEmCurso();
         numerada(linha, grupo[k]->getPosicao(), *grupo[k]);
-        console::escreveLinha(linha);
+        console::terminaLinha();
     }
 }
 
@@ -224,13 +223,12 @@ void ordenaResumos() {
 
 void relatorioDeEleitos() {
     console::escreveLinha("Vereadores eleitos:");
-    std::string linha;
     for (std::size_t k = 0; k < listaCandidatos.size(); ++k) {
         const Candidato* candidato = listaCandidatos[k];
         if (!candidato->isEleito()) continue;
-        linha.clear();
+        std::string& linha = console::linhaEmCurso();
         numerada(linha, numeroDoLugar(k), *candidato);
-        console::escreveLinha(linha);
+        console::terminaLinha();
     }
     i = numeroDoLugar(listaCandidatos.size());
 }
@@ -240,13 +238,12 @@ void relatorioDoRanking() {
         "\n\nCandidatos mais votados (em ordem decrescente de votação e respeitando número de "
         "vagas):");
     const std::span<Candidato* const> ranking = subListaCandidatos2;
-    std::string linha;
     for (std::size_t k = 0; k < ranking.size(); ++k) {
         if (k + distancia < ranking.size()) __builtin_prefetch(ranking[k + distancia]);
         antecipaLinhas(ranking, k);
-        linha.clear();
+        std::string& linha = console::linhaEmCurso();
         numerada(linha, numeroDoLugar(k), *ranking[k]);
-        console::escreveLinha(linha);
+        console::terminaLinha();
     }
     i = numeroDoLugar(listaCandidatosVotos.size());
 }
@@ -265,14 +262,13 @@ void relatoriosDePresenca(const Presencas& presencas) {
 
 void resumos() {
     console::escreveLinha("\n\nVotação (nominal) das coligações e número de candidatos eleitos:");
-    std::string linha;
     for (std::size_t k = 0; k < listaColigacoes.size(); ++k) {
         antecipa(std::span<Coligacao* const>(listaColigacoes), k,
                  [](const Coligacao& c) { return c.nomesGuardados().data(); });
-        linha.clear();
+        std::string& linha = console::linhaEmCurso();
         numerada(linha, numeroDoLugar(k));
         listaColigacoes[k]->imprimeColigacao(linha);
-        console::escreveLinha(linha);
+        console::terminaLinha();
     }
     i = numeroDoLugar(listaColigacoes.size());
 
@@ -283,12 +279,12 @@ void resumos() {
         // A party without candidates is left out but keeps its place in the numbering.
         const Partido* partido = listaPartidos[k];
         if (partido->qtdCandidatos() == 0) continue;
-        linha.clear();
+        std::string& linha = console::linhaEmCurso();
         numerada(linha, numeroDoLugar(k));
         linha += partido->getNome();
         linha += ", ";
         partido->votacaoNominal(linha);
-        console::escreveLinha(linha);
+        console::terminaLinha();
     }
     i = numeroDoLugar(listaPartidos.size());
 

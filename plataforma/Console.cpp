@@ -95,6 +95,13 @@ void escreveLinha(std::string_view texto) {
     descarregaSeCheia();
 }
 
+std::string& linhaEmCurso() { return fila(); }
+
+void terminaLinha() {
+    fila() += '\n';
+    descarregaSeCheia();
+}
+
 void descarrega() {
     std::string& pendente = fila();
     escreveTudo(pendente);

@@ -9,8 +9,8 @@
 #include <unicode/utf8.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
-#include <charconv>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -280,10 +280,42 @@ std::string decimal(std::int64_t valor) {
     return texto;
 }
 
+namespace {
+
+// The two digits of every number below 100, side by side: a number is written two digits at a
+// time, from its last.
+constexpr std::array<char, 200> paresDeAlgarismos = [] {
+    std::array<char, 200> pares{};
+    for (std::size_t k = 0; k < 100; ++k) {
+        pares[2 * k] = static_cast<char>('0' + k / 10);
+        pares[2 * k + 1] = static_cast<char>('0' + k % 10);
+    }
+    return pares;
+}();
+
+}  // namespace
+
 void acrescentaDecimal(std::string& texto, std::int64_t valor) {
-    char digitos[24];
-    const auto fim = std::to_chars(digitos, digitos + sizeof digitos, valor).ptr;
-    texto.append(digitos, fim);
+    // Every report line has numbers; most are short. The lowest value has 19 digits and a sign.
+    char digitos[20];
+    char* const fim = digitos + sizeof digitos;
+    char* inicio = fim;
+    std::uint64_t resto =
+        valor < 0 ? 0 - static_cast<std::uint64_t>(valor) : static_cast<std::uint64_t>(valor);
+    while (resto >= 100) {
+        const auto par = static_cast<std::size_t>(resto % 100);
+        resto /= 100;
+        inicio -= 2;
+        std::memcpy(inicio, &paresDeAlgarismos[2 * par], 2);
+    }
+    if (resto >= 10) {
+        inicio -= 2;
+        std::memcpy(inicio, &paresDeAlgarismos[2 * static_cast<std::size_t>(resto)], 2);
+    } else {
+        *--inicio = static_cast<char>('0' + resto);
+    }
+    if (valor < 0) *--inicio = '-';
+    texto.append(inicio, fim);
 }
 
 void escapaControles(std::string_view texto, std::string& destino, FimDeLinha fimDeLinha) {

@@ -97,15 +97,21 @@ class SaidaCapturada {
 };
 
 TEST(Console, LinhasSaemEmOrdemMesmoAsMaioresQueUmBloco) {
-    // A line longer than the console's block goes out on its own, between the queued ones.
+    // A line longer than the console's block goes out on its own, between the queued ones; the
+    // lines made in place in the queue, every third one, go out in their turn too.
     const std::string longa(100000, 'x');
     std::string esperado;
     SaidaCapturada saida;
     for (std::size_t k = 0; k < 20000; ++k) {
         std::string texto = "linha " + std::to_string(k);
-        if (k % 5000 == 1) texto += longa;
+        if (k % 5000 == 1 || k % 5000 == 3) texto += longa;
         esperado += texto + "\n";
-        console::escreveLinha(texto);
+        if (k % 3 == 0) {
+            console::linhaEmCurso() += texto;
+            console::terminaLinha();
+        } else {
+            console::escreveLinha(texto);
+        }
     }
     // Compared whole, but reported by the first byte that differs: the texts are long.
     const std::string obtido = saida.texto();

@@ -323,6 +323,14 @@ TEST(Texto, Decimal) {
     for (const Caso& caso : casos) {
         EXPECT_EQ(caso.esperado, decimal(caso.valor)) << "caso: " << caso.valor;
     }
+    // Digits are written two at a time: every count of digits, odd and even, on both sides of
+    // each power of ten.
+    for (std::int64_t potencia = 1; potencia <= 1'000'000'000'000'000'000; potencia *= 10) {
+        for (const std::int64_t valor : {potencia - 1, potencia, potencia + 1}) {
+            EXPECT_EQ(std::to_string(valor), decimal(valor));
+            EXPECT_EQ(std::to_string(-valor), decimal(-valor));
+        }
+    }
 }
 
 }  // namespace
