@@ -155,7 +155,9 @@ void marca(Presencas& presencas, std::span<Candidato* const> grupo, std::uint8_t
 }
 
 void comparaGrupos(Presencas& presencas) {
-    presencas.porNome.reserva(subListaCandidatos1.size() + subListaCandidatos2.size());
+    // Slots for the first group's names at once; the second's are mostly the same names, so
+    // the table grows, if at all, only for those it adds.
+    presencas.porNome.reserva(subListaCandidatos1.size());
     marca(presencas, subListaCandidatos1, Presencas::noPrimeiro, presencas.doPrimeiro);
     marca(presencas, subListaCandidatos2, Presencas::noSegundo, presencas.doSegundo);
 }
