@@ -325,11 +325,13 @@ TEST(Texto, Decimal) {
     }
     // Digits are written two at a time: every count of digits, odd and even, on both sides of
     // each power of ten.
-    for (std::int64_t potencia = 1; potencia <= 1'000'000'000'000'000'000; potencia *= 10) {
+    std::int64_t potencia = 1;
+    for (int expoente = 0; expoente <= 18; ++expoente) {
         for (const std::int64_t valor : {potencia - 1, potencia, potencia + 1}) {
             EXPECT_EQ(std::to_string(valor), decimal(valor));
             EXPECT_EQ(std::to_string(-valor), decimal(-valor));
         }
+        if (expoente < 18) potencia *= 10;
     }
 }
 
