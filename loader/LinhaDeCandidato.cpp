@@ -1,12 +1,12 @@
-// Every byte of an election file goes through this scan, so it looks at sixteen bytes at a time
-// and reads the numbers in place. Lines with a quoted field, which are rare, take a plainer path.
+// Every line of an election file goes through this scan, so it looks at 64 bytes at a time, only
+// as far as the fields it reads, and reads the numbers in place. Lines with a quoted field, which
+// are rare, take a plainer path.
 #include "loader/LinhaDeCandidato.hpp"
 
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <cstddef>
-#include <cstring>
 #include <limits>
 
 #include "loader/Mensagens.hpp"
