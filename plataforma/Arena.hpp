@@ -33,8 +33,9 @@ class Arena {
     void* reserva(std::size_t bytes, std::size_t alinhamento = alignof(std::max_align_t)) {
         // Every record and name of a file comes by here: the block in use serves it inline.
         const auto salto = (0 - reinterpret_cast<std::uintptr_t>(livre)) & (alinhamento - 1);
-        if (static_cast<std::size_t>(fim - livre) < salto + bytes)
+        if (static_cast<std::size_t>(fim - livre) < salto + bytes) {
             return emNovoBloco(bytes, alinhamento);
+        }
         char* const lugar = livre + salto;
         livre = lugar + bytes;
         return lugar;

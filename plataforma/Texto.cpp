@@ -270,9 +270,11 @@ InteiroLido leDecimal(std::string_view texto) {
 
 }  // namespace
 
-InteiroLido leitura::inteiro(std::string_view texto) { return leDecimal<false>(texto); }
+InteiroLido inteiros::leituraCompleta(std::string_view texto) { return leDecimal<false>(texto); }
 
-InteiroLido leitura::inteiroSemPontos(std::string_view texto) { return leDecimal<true>(texto); }
+InteiroLido inteiros::leituraCompletaSemPontos(std::string_view texto) {
+    return leDecimal<true>(texto);
+}
 
 std::string decimal(std::int64_t valor) {
     std::string texto;

@@ -51,7 +51,7 @@ struct InteiroLido {
     ErroInteiro erro = ErroInteiro::nenhum;
 };
 
-namespace leitura {
+namespace inteiros {
 
 /// Nearly every field is a few digits (and dots, where they are ignored): read inline by one
 /// plain loop. Eighteen of them never leave the range; false for anything else.
@@ -71,25 +71,26 @@ bool soAlgarismos(std::string_view texto, std::int64_t& valor) {
     return true;
 }
 
-InteiroLido inteiro(std::string_view texto);
-InteiroLido inteiroSemPontos(std::string_view texto);
+/// The full reading, signs, long numbers and refusals included, for every other text.
+InteiroLido leituraCompleta(std::string_view texto);
+InteiroLido leituraCompletaSemPontos(std::string_view texto);
 
-}  // namespace leitura
+}  // namespace inteiros
 
 /// Reads an optional "+" or "-" followed by one or more ASCII digits and nothing else, within
 /// the signed 64-bit range.
 inline InteiroLido leInteiro(std::string_view texto) {
     std::int64_t valor = 0;
-    if (leitura::soAlgarismos<false>(texto, valor)) return {valor, ErroInteiro::nenhum};
-    return leitura::inteiro(texto);
+    if (inteiros::soAlgarismos<false>(texto, valor)) return {valor, ErroInteiro::nenhum};
+    return inteiros::leituraCompleta(texto);
 }
 
 /// The same reading of the text that remains once every "." is removed, as vote counts write
 /// their digit groups; no copy of the text is made.
 inline InteiroLido leInteiroSemPontos(std::string_view texto) {
     std::int64_t valor = 0;
-    if (leitura::soAlgarismos<true>(texto, valor)) return {valor, ErroInteiro::nenhum};
-    return leitura::inteiroSemPontos(texto);
+    if (inteiros::soAlgarismos<true>(texto, valor)) return {valor, ErroInteiro::nenhum};
+    return inteiros::leituraCompletaSemPontos(texto);
 }
 
 /// The integer in plain decimal: a minus sign when negative, no leading zeros, no grouping.
