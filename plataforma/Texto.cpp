@@ -5,6 +5,9 @@
 #include <unicode/bytestream.h>
 #include <unicode/locid.h>
 #include <unicode/normalizer2.h>
+#include <unicode/putil.h>
+#include <unicode/udata.h>
+#include <unicode/uloc.h>
 #include <unicode/utext.h>
 #include <unicode/utf8.h>
 
@@ -28,6 +31,22 @@ void verificaIcu(UErrorCode estado, const char* operacao) {
     if (estado == U_MEMORY_ALLOCATION_ERROR) paraPorFaltaDeMemoria();
     if (U_FAILURE(estado)) falhaInterna(operacao, u_errorName(estado));
 }
+
+// ICU would take rules from files in the folder ICU_DATA names, before its own, and its default
+// locale from LANG and LC_ALL: a rules file left there could change how names compare or where
+// a character ends. It is told, before anything asks it for data, to use the data built into its
+// library and the root locale, so that the environment changes nothing. The stop for memory
+// (Falha, priority 101) is in place before this runs.
+struct SoDadosEmbutidos {
+    SoDadosEmbutidos() {
+        u_setDataDirectory("");
+        UErrorCode estado = U_ZERO_ERROR;
+        udata_setFileAccess(UDATA_NO_FILES, &estado);
+        uloc_setDefault("", &estado);
+        verificaIcu(estado, "SoDadosEmbutidos");
+    }
+};
+[[maybe_unused]] __attribute__((init_priority(102))) const SoDadosEmbutidos soDadosEmbutidos;
 
 const icu::Normalizer2& nfc() {
     static const icu::Normalizer2* instancia = [] {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unicode/utypes.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -11,9 +12,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "tests/Execucao.hpp"
 
@@ -54,6 +58,8 @@ struct Preparo {
     const char* destino = nullptr;  // a file that standard output is opened on, when given
     Saida saida = Saida::capturada;
     bool semEntrada = false;  // no descriptor 0 at all, as after `apurix <&-`
+    // Variables set for the run over the test's own environment, or taken out of it (nothing).
+    std::vector<std::pair<std::string, std::optional<std::string>>> ambiente;
 };
 
 // Runs apurix as `preparo` says, with `entrada` as its standard input.
@@ -78,6 +84,13 @@ Execucao executa(std::string_view entrada, const Preparo& preparo) {
         }
         if (preparo.semEntrada) ::close(0);
         if (preparo.saida == Saida::fechada) ::close(1);
+        for (const auto& [nome, valor] : preparo.ambiente) {
+            if (valor) {
+                ::setenv(nome.c_str(), valor->c_str(), 1);
+            } else {
+                ::unsetenv(nome.c_str());
+            }
+        }
         ::execl(APURIX_PROGRAMA, "apurix", "argumento-ignorado", static_cast<char*>(nullptr));
         ::_exit(127);
     }
@@ -120,9 +133,8 @@ class Pasta {
         return arquivo;
     }
 
-    // Runs apurix in the folder.
-    Execucao executa(std::string_view entrada) const {
-        Preparo preparo;
+    // Runs apurix in the folder, set up as `preparo` says otherwise.
+    Execucao executa(std::string_view entrada, Preparo preparo = {}) const {
         preparo.diretorio = caminho.c_str();
         return apurix::executa(entrada, preparo);
     }
@@ -424,6 +436,47 @@ TEST(Programa, CadaArquivoQueNaoAbreDizSeuMotivo) {
         EXPECT_EQ(prompt + "Ooops! Erro na abertura do arquivo!\n" + relatorioVazio, execucao.saida)
             << "entrada: " << caso.entrada;
         EXPECT_EQ(0, execucao.status) << "entrada: " << caso.entrada;
+    }
+}
+
+// ICU would read rules from the folder of ICU_DATA before its own, and its default locale from
+// LANG and LC_ALL: the results of the Unicode work (an asterisk with a combining mark, names
+// written two ways, a quote cut at whole characters) stay the same bytes whatever they say.
+TEST(Programa, AmbienteNaoMudaNadaDoQueOProgramaEscreve) {
+    Pasta pasta;
+    // Damaged files where ICU looks for its rules, which an ICU that read them would stop at.
+    const std::string dados = std::string("icu/") + U_ICUDATA_NAME;
+    std::filesystem::create_directories(pasta.caminho + "/" + dados + "/brkitr");
+    for (const std::string_view arquivo : {"/brkitr/char.brk", "/brkitr/root.res", ".dat"}) {
+        pasta.poe(dados + std::string(arquivo), "estragado");
+    }
+    const std::string_view variaveis[] = {"ICU_DATA", "LANG", "LC_ALL", "LC_MESSAGES"};
+    Preparo hostil;
+    hostil.ambiente = {{"ICU_DATA", pasta.caminho + "/icu"},
+                       {"LANG", "tr_TR.UTF-8"},
+                       {"LC_ALL", "th_TH@calendar=buddhist;numbers=thai"},
+                       {"LC_MESSAGES", "../../../../tmp/x"}};
+    Preparo limpo;
+    for (const std::string_view variavel : variaveis) {
+        limpo.ambiente.emplace_back(std::string(variavel), std::nullopt);
+    }
+    std::string agudos;
+    for (int k = 0; k < 50; ++k) agudos += "e\xCC\x81";
+    const struct {
+        std::string conteudo;
+        int status;
+    } casos[] = {
+        {"h\n*1;2;Jose\xCC\x81;P;7\n2;3;Jos\xC3\xA9;Q - P / Q;9\n*\xCC\x81;1;Ana;P;5\n", 0},
+        {"h\n*1;2;" + agudos + ";P\n", 1},
+    };
+    for (const auto& caso : casos) {
+        pasta.poe("cidade.csv", caso.conteudo);
+        const Execucao semAmbiente = pasta.executa("cidade.csv\n", limpo);
+        const Execucao comAmbiente = pasta.executa("cidade.csv\n", hostil);
+        EXPECT_EQ(caso.status, semAmbiente.status) << "conteúdo: " << caso.conteudo;
+        EXPECT_EQ(semAmbiente.status, comAmbiente.status) << "conteúdo: " << caso.conteudo;
+        EXPECT_EQ(semAmbiente.saida, comAmbiente.saida) << "conteúdo: " << caso.conteudo;
+        EXPECT_EQ(semAmbiente.erro, comAmbiente.erro) << "conteúdo: " << caso.conteudo;
     }
 }
 
