@@ -6,6 +6,7 @@
 #include <unicode/locid.h>
 #include <unicode/normalizer2.h>
 #include <unicode/putil.h>
+#include <unicode/uchar.h>
 #include <unicode/udata.h>
 #include <unicode/uloc.h>
 #include <unicode/utext.h>
@@ -340,10 +341,11 @@ void acrescentaDecimal(std::string& texto, std::int64_t valor) {
 }
 
 void escapaControles(std::string_view texto, std::string& destino, FimDeLinha fimDeLinha) {
-    static constexpr char digitos[] = "0123456789ABCDEF";
-    const auto hexadecimal = [&destino](std::uint32_t codigo) {
-        const char escape[] = {'\\', 'x', digitos[(codigo >> 4) & 0xf], digitos[codigo & 0xf]};
-        destino.append(escape, sizeof escape);
+    // The code in uppercase hexadecimal, with at least `algarismos` digits.
+    const auto hexadecimal = [&destino](std::uint32_t codigo, int algarismos) {
+        static constexpr char digitos[] = "0123456789ABCDEF";
+        while (algarismos < 8 && (codigo >> (4 * algarismos)) != 0) ++algarismos;
+        for (int k = algarismos - 1; k >= 0; --k) destino += digitos[(codigo >> (4 * k)) & 0xf];
     };
     const auto* base = reinterpret_cast<const std::uint8_t*>(texto.data());
     std::size_t copiados = 0;
@@ -364,15 +366,23 @@ void escapaControles(std::string_view texto, std::string& destino, FimDeLinha fi
         const bool guardado = codigo == '\n' && fimDeLinha == FimDeLinha::guarda;
         const bool controle =
             codigo < 0 || (codigo < 0x20 && !guardado) || (codigo >= 0x7f && codigo <= 0x9f);
-        if (!controle) continue;
+        // Format characters are invisible, and some of them reorder the text around them: a
+        // right-to-left override makes "gpj.exe" of "exe.jpg".
+        const bool formato = !controle && codigo > 0x9f && u_charType(codigo) == U_FORMAT_CHAR;
+        if (!controle && !formato) continue;
         destino.append(texto, copiados, inicio - copiados);
         copiados = i;
-        if (codigo == '\r') {
+        if (formato) {
+            destino += "\\u{";
+            hexadecimal(static_cast<std::uint32_t>(codigo), 4);
+            destino += '}';
+        } else if (codigo == '\r') {
             destino += "\\r";
         } else if (codigo == '\t') {
             destino += "\\t";
         } else {
-            hexadecimal(codigo < 0 ? base[inicio] : static_cast<std::uint32_t>(codigo));
+            destino += "\\x";
+            hexadecimal(codigo < 0 ? base[inicio] : static_cast<std::uint32_t>(codigo), 2);
         }
     }
     destino.append(texto, copiados);

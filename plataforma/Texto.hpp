@@ -106,7 +106,10 @@ enum class FimDeLinha { guarda, mostra };
 /// Appends the text to `destino` with its control characters shown, so that it cannot act on a
 /// terminal: a carriage return as \r, a tab as \t, the other C0 controls (the line feed as
 /// `fimDeLinha` says), DEL and the C1 controls (U+0080 to U+009F) as \xNN, NN the character's
-/// code in hexadecimal, and every byte that is not valid UTF-8 as \xNN too, NN the byte.
+/// code in hexadecimal, and every byte that is not valid UTF-8 as \xNN too, NN the byte. The
+/// format characters (Unicode's category Cf: bidirectional controls, zero-width characters, the
+/// byte-order mark), which a terminal would show as nothing or obey, as \u{NNNN}, the code in
+/// uppercase hexadecimal of at least four digits.
 void escapaControles(std::string_view texto, std::string& destino,
                      FimDeLinha fimDeLinha = FimDeLinha::mostra);
 

@@ -188,6 +188,16 @@ TEST(EscapaControles, MostraOsControlesEOsBytesInvalidos) {
         {"\xc3", "\\xC3"},
         // A C1 code inside a valid character is part of it: "ś" is C5 9B.
         {"\xc5\x9b", "\xc5\x9b"},
+        // Format characters, invisible or reordering, by their code of four digits or more: the
+        // right-to-left override, the zero-width space and joiner, the byte-order mark, the soft
+        // hyphen, and a language tag beyond the first plane.
+        {"foto\u202Egpj.exe", "foto\\u{202E}gpj.exe"},
+        {"Ana\u200B Lima\u200D", "Ana\\u{200B} Lima\\u{200D}"},
+        {"\uFEFFnome.csv", "\\u{FEFF}nome.csv"},
+        {"Ma\u00ADria", "Ma\\u{00AD}ria"},
+        {"\U000E0001x", "\\u{E0001}x"},
+        // Marks, blanks and separators that are no format characters stay as they are.
+        {"Jose\u0301 \u00A0\u2028", "Jose\u0301 \u00A0\u2028"},
     };
     for (const auto& caso : casos) {
         EXPECT_EQ(caso.escapado, escapaControles(caso.texto)) << "texto: " << caso.escapado;

@@ -252,17 +252,17 @@ TEST(Controles, ArquivoRecebeOsTextosComoEstao) {
     Pasta pasta;
     pasta.poe("cidade.csv",
               "ordem;numero;nome;partido;votos\n"
-              "*1;46;M\x1B[1A\x1B[2K\x1B[1G;BETA;10\n"
+              "*1;46;M\x1B[1A\x1B[2K\x1B[1G\u202E\uFEFF;BETA;10\n"
               "2;47;Tab\taqui\xC2\x9B"
               "2J\x7F;GAMA\x1B[7m;5\n");
     const Execucao execucao = pasta.executa("cidade.csv");
     EXPECT_EQ(0, execucao.status);
     EXPECT_EQ(prompt +
                   "Número de vagas: 1\n\nVereadores eleitos:\n"
-                  "1 - M\x1B[1A\x1B[2K\x1B[1G (BETA, 10 votos) - Coligação \n\n\n"
+                  "1 - M\x1B[1A\x1B[2K\x1B[1G\u202E\uFEFF (BETA, 10 votos) - Coligação \n\n\n"
                   "Candidatos mais votados (em ordem decrescente de votação e respeitando número "
                   "de vagas):\n"
-                  "1 - M\x1B[1A\x1B[2K\x1B[1G (BETA, 10 votos) - Coligação \n\n\n"
+                  "1 - M\x1B[1A\x1B[2K\x1B[1G\u202E\uFEFF (BETA, 10 votos) - Coligação \n\n\n"
                   "Teriam sido eleitos se a votação fosse majoritária, e não foram eleitos:\n"
                   "(com sua posição no ranking de mais votados)\n\n\n"
                   "Eleitos, que se beneficiaram do sistema proporcional:\n"
