@@ -24,16 +24,25 @@ std::string byteInvalido(std::string_view linha, std::size_t invalido) {
            decimal(static_cast<std::int64_t>(coluna)) + " não é UTF-8 válido";
 }
 
-// The input and output of a conversion. A pipe or a device cannot take a file beside it, so the
-// output of one goes to the working directory, under the last part of its name.
-std::string conversao(std::string_view arquivo, bool regular) {
+// The advice to convert the file from `codificacao`: a command to copy, the input and output
+// named so that the shell takes them as they are. A pipe or a device cannot take a file beside
+// it, so the output of one goes to the working directory, under the last part of its name. A
+// name that the messages show escaped would show a command other than the one that runs, so it
+// gets the words alone.
+std::string conversao(std::string_view codificacao, std::string_view arquivo, bool regular) {
+    if (escapaControles(arquivo) != arquivo) {
+        return "converta-o de " + std::string(codificacao) +
+               " para UTF-8 com o iconv (o comando pronto não vai aqui porque o nome do arquivo "
+               "tem caracteres que não podem ser mostrados como são)";
+    }
     std::string saida(arquivo);
     if (!regular) {
         const std::size_t barra = saida.rfind('/');
         if (barra != std::string::npos) saida.erase(0, barra + 1);
         if (saida.empty()) saida = "arquivo";
     }
-    return palavraDeShell(arquivo) + " > " + palavraDeShell(saida + ".utf8");
+    return "converta-o com: iconv -f " + std::string(codificacao) + " -t UTF-8 " +
+           palavraDeShell(arquivo) + " > " + palavraDeShell(saida + ".utf8");
 }
 
 }  // namespace
@@ -47,9 +56,11 @@ std::string citacao(std::string_view texto) {
     return citado;
 }
 
-std::string palavraDeShell(std::string_view texto) {
-    std::string palavra = "'";
-    for (char c : texto) {
+std::string palavraDeShell(std::string_view nome) {
+    // Inside single quotes only the quote itself means anything: it closes them, is written
+    // escaped, and opens them again. A name that starts with "-" would be read as an option.
+    std::string palavra = nome.starts_with('-') ? "'./" : "'";
+    for (const char c : nome) {
         if (c == '\'') {
             palavra += "'\\''";
         } else {
@@ -100,9 +111,8 @@ std::string campoLongoDemais(std::string_view oQue) {
 std::string naoEUtf8(std::string_view arquivo, bool regular, std::string_view linha,
                      std::size_t invalido) {
     return byteInvalido(linha, invalido) +
-           "; se o arquivo foi salvo em ISO-8859-1 ou Windows-1252, converta-o com: "
-           "iconv -f WINDOWS-1252 -t UTF-8 " +
-           conversao(arquivo, regular);
+           "; se o arquivo foi salvo em ISO-8859-1 ou Windows-1252, " +
+           conversao("WINDOWS-1252", arquivo, regular);
 }
 
 std::string codificacoesMisturadas(std::string_view linha, std::size_t invalido,
@@ -117,8 +127,8 @@ std::string codificacoesMisturadas(std::string_view linha, std::size_t invalido,
 
 std::string utf16(std::string_view arquivo, bool regular) {
     return "o arquivo está em UTF-16 (começa com a marca de ordem de bytes do UTF-16), e o "
-           "programa lê só UTF-8; converta-o com: iconv -f UTF-16 -t UTF-8 " +
-           conversao(arquivo, regular);
+           "programa lê só UTF-8; " +
+           conversao("UTF-16", arquivo, regular);
 }
 
 std::string totalForaDoIntervalo() {

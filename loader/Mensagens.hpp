@@ -15,8 +15,9 @@ namespace apurix::mensagens {
 /// shown so that they cannot act on the terminal.
 std::string citacao(std::string_view texto);
 
-/// A shell word that stands for the text itself, for commands suggested in messages.
-std::string palavraDeShell(std::string_view texto);
+/// A shell word that names the file `nome` as an argument of a command suggested in a message:
+/// the shell takes it as it is, and a command does not take it for an option.
+std::string palavraDeShell(std::string_view nome);
 
 /// A line with fewer than five fields; it has `campos`.
 std::string poucosCampos(std::string_view linha, std::size_t campos);
@@ -39,6 +40,7 @@ std::string campoLongoDemais(std::string_view oQue);
 
 /// The byte at `invalido` of the line is not UTF-8, in a file all ASCII until then; `arquivo` is
 /// the file's name, for the conversion suggested, and `regular` whether it names a regular file.
+/// A name that would show escaped gets the advice without a command.
 std::string naoEUtf8(std::string_view arquivo, bool regular, std::string_view linha,
                      std::size_t invalido);
 

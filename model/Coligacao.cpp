@@ -29,7 +29,8 @@ std::int64_t Coligacao::somaDosPartidos(std::int64_t (Partido::*parcela)() const
     std::int64_t total = 0;
     for (const Partido* membro : partido.itens()) {
         total = somaVerificada(total, (membro->*parcela)(), [&] {
-            return std::string(oQue) + " da coligação \"" + nomesDosPartidos() + "\"";
+            return std::string(oQue) + " da coligação \"" + escapaControles(nomesGuardados()) +
+                   "\"";
         });
     }
     return total;

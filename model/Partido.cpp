@@ -35,7 +35,7 @@ void Partido::setColigacao(Coligacao& novaColigacao) { coligacao = &novaColigaca
 
 std::int64_t Partido::qtdVotosNominais() const {
     if (votosEstouraram)
-        paraPorEstouro("a soma dos votos do partido \"" + std::string(getNome()) + "\"");
+        paraPorEstouro("a soma dos votos do partido \"" + escapaControles(getNome()) + "\"");
     return votosAteAgora;
 }
 

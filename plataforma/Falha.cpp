@@ -93,7 +93,7 @@ void paraComErro(std::string_view mensagem) {
 }
 
 std::string naLinha(std::string_view arquivo, std::int64_t linha, std::string_view texto) {
-    std::string mensagem(arquivo);
+    std::string mensagem = escapaControles(arquivo);
     mensagem += ':';
     mensagem += decimal(linha);
     mensagem += ": ";

@@ -14,7 +14,8 @@ void avisa(std::string_view mensagem);
 /// Writes "apurix: " and the message on standard error and ends the run with status 1.
 [[noreturn]] void paraComErro(std::string_view mensagem);
 
-/// "ARQUIVO:LINHA: texto", the form of every message about a line of a file.
+/// "ARQUIVO:LINHA: texto", the form of every message about a line of a file, the name escaped
+/// (escapaControles) as every name in a message is.
 std::string naLinha(std::string_view arquivo, std::int64_t linha, std::string_view texto);
 
 /// Bad content of an input file: "apurix: ARQUIVO:LINHA: motivo", status 1.

@@ -145,17 +145,17 @@ TEST(LinhaDeCandidato, AspasMalFechadasEOutrasLinhasRecusadas) {
 
 class ArquivosReaisTest : public testing::Test {
   protected:
-    // Loads the text as the file cidade.csv into empty lists.
-    void carrega(const std::string& conteudo) {
+    // Loads the text as the file `nome` into empty lists.
+    void carrega(const std::string& conteudo, std::string_view nome = "cidade.csv") {
         limpa();
-        leituras.emplace_back("cidade.csv", conteudo, candidatos, partidos, coligacoes);
+        leituras.emplace_back(nome, conteudo, candidatos, partidos, coligacoes);
     }
 
     // The same, with what the load writes on standard error, its warnings included, kept in
     // `erro`.
-    void carregaGuardandoErro(const std::string& conteudo) {
+    void carregaGuardandoErro(const std::string& conteudo, std::string_view nome = "cidade.csv") {
         testing::internal::CaptureStderr();
-        carrega(conteudo);
+        carrega(conteudo, nome);
         leituras.back().escreveAvisos();
         erro = testing::internal::GetCapturedStderr();
     }
@@ -405,6 +405,104 @@ TEST_F(ArquivosReaisDeathTest, CadaCodificacaoTemSeuConselho) {
     for (const Caso& caso : casos) {
         EXPECT_EXIT(carrega(caso.conteudo), testing::ExitedWithCode(1),
                     testing::Matcher<const std::string&>(caso.erro));
+    }
+}
+
+// A file's name is the user's to choose only as far as the archive it came in lets them: every
+// message shows it escaped, and the advice to convert gives a command only for a name that shows
+// as it is, so that what is copied from the screen is what runs.
+TEST_F(ArquivosReaisDeathTest, NomeDoArquivoEscapadoEmCadaMensagem) {
+    const std::string latin1 = "ordem;numero\n1;1;Jos\xE9;P;5\n";
+    const std::string utf16("\xFF\xFEo\0\n\0", 6);
+    const std::string semComando =
+        " para UTF-8 com o iconv (o comando pronto não vai aqui porque o nome do arquivo tem "
+        "caracteres que não podem ser mostrados como são)\n";
+    const std::string byteInvalido =
+        ":2: o byte 0xE9 na coluna 8 não é UTF-8 válido; se o arquivo foi salvo em ISO-8859-1 ou "
+        "Windows-1252, ";
+    const std::string emUtf16 =
+        ":1: o arquivo está em UTF-16 (começa com a marca de ordem de bytes do UTF-16), e o "
+        "programa lê só UTF-8; ";
+    const std::string falsa = "dados.csv\x1B[H\x1B[J; touch PWNED #";
+    const std::string falsaEscapada = "dados.csv\\x1B[H\\x1B[J; touch PWNED #";
+    struct Caso {
+        std::string nome;
+        std::string conteudo;
+        std::string erro;
+    };
+    const Caso casos[] = {
+        {falsa, "h\n1;1;Ana;P;x\n",
+         "apurix: " + falsaEscapada + ":2: o campo de votos não é um número inteiro: \"x\"\n"},
+        {falsa, latin1,
+         "apurix: " + falsaEscapada + byteInvalido + "converta-o de WINDOWS-1252" + semComando},
+        {"foto\u202Ecsv.exe", utf16,
+         "apurix: foto\\u{202E}csv.exe" + emUtf16 + "converta-o de UTF-16" + semComando},
+        {"relat\xF3rio.csv", latin1,
+         "apurix: relat\\xF3rio.csv" + byteInvalido + "converta-o de WINDOWS-1252" + semComando},
+        // A name that starts with "-" is no option of the command.
+        {"--output=resultado.csv", latin1,
+         "apurix: --output=resultado.csv" + byteInvalido +
+             "converta-o com: iconv -f WINDOWS-1252 -t UTF-8 './--output=resultado.csv' > "
+             "'./--output=resultado.csv.utf8'\n"},
+        {"it's $(x) `y`.csv", utf16,
+         "apurix: it's $(x) `y`.csv" + emUtf16 +
+             "converta-o com: iconv -f UTF-16 -t UTF-8 'it'\\''s $(x) `y`.csv' > 'it'\\''s $(x) "
+             "`y`.csv.utf8'\n"},
+    };
+    for (const Caso& caso : casos) {
+        EXPECT_EXIT(carrega(caso.conteudo, caso.nome), testing::ExitedWithCode(1),
+                    testing::Matcher<const std::string&>(caso.erro))
+            << caso.nome;
+    }
+}
+
+TEST_F(ArquivosReaisTest, AvisoNomeiaOArquivoEscapado) {
+    carregaGuardandoErro("*1;1;Ana;P;5\n", "a\x1B[2Jb\u200F.csv");
+    EXPECT_EQ(
+        "apurix: a\\x1B[2Jb\\u{200F}.csv:1: aviso: esta linha parece uma linha de candidato, mas "
+        "foi tomada como o cabeçalho e não foi contada; se o arquivo não tem cabeçalho, acrescente "
+        "um antes dela\n",
+        erro);
+}
+
+// The command of the advice, copied and run by a shell where the file is, converts that file and
+// touches no other, whatever its name holds.
+TEST_F(ArquivosReaisDeathTest, ComandoDoConselhoConverteOArquivoNomeado) {
+    const std::string latin1 = "ordem;numero\n1;1;Jos\xE9;P;5\n";
+    for (const std::string nome : {"--output=resultado.csv", "-",
+                                   "it's $(touch PWNED) `touch PWNED`.csv", "a b;c|d&>e.csv"}) {
+        std::string modelo = testing::TempDir() + "apurix-conselho-XXXXXX";
+        ASSERT_NE(nullptr, ::mkdtemp(modelo.data())) << nome;
+        const std::filesystem::path pasta = modelo;
+        std::ofstream(pasta / nome, std::ios::binary) << latin1;
+        std::ofstream(pasta / "resultado.csv", std::ios::binary) << "intacto\n";
+        // The advice is taken from the message on standard error, as a user copies it.
+        const std::string mensagem = pasta / "mensagem";
+        EXPECT_EXIT(
+            {
+                if (::freopen(mensagem.c_str(), "w", stderr) == nullptr) std::_Exit(2);
+                carrega(latin1, nome);
+            },
+            testing::ExitedWithCode(1), "")
+            << nome;
+        const std::string texto = conteudoDe(mensagem);
+        const std::string comeco = "converta-o com: ";
+        const std::size_t comando = texto.find(comeco);
+        ASSERT_NE(std::string::npos, comando) << texto;
+        const std::string linha = texto.substr(comando + comeco.size());
+        const pid_t filho = ::fork();
+        if (filho == 0) {
+            if (::chdir(pasta.c_str()) != 0) ::_exit(127);
+            ::execl("/bin/sh", "sh", "-c", linha.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        int estado = 0;
+        ::waitpid(filho, &estado, 0);
+        EXPECT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0) << linha;
+        EXPECT_EQ("ordem;numero\n1;1;José;P;5\n", conteudoDe(pasta / (nome + ".utf8"))) << linha;
+        EXPECT_EQ("intacto\n", conteudoDe(pasta / "resultado.csv")) << linha;
+        EXPECT_FALSE(std::filesystem::exists(pasta / "PWNED")) << linha;
+        std::filesystem::remove_all(pasta);
     }
 }
 

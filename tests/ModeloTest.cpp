@@ -475,6 +475,13 @@ TEST(PartidoDeathTest, SomaDeVotosForaDoIntervaloParaOPrograma) {
     e.candidato("DUDA", -1, baixo);
     EXPECT_EXIT(baixo.qtdVotosNominais(), testing::ExitedWithCode(1),
                 "apurix: a soma dos votos do partido \"BAIXO\" sai do intervalo");
+
+    // The name is shown as every name in a message is, its controls escaped.
+    Partido& estranho = e.partidoSozinho("P\x1B[2J\u202E");
+    e.candidato("CID", maximo, estranho);
+    e.candidato("DUDA", 1, estranho);
+    EXPECT_EXIT(estranho.qtdVotosNominais(), testing::ExitedWithCode(1),
+                R"(partido "P\\x1B\[2J\\u\{202E\}" sai do)");
 }
 
 TEST(ColigacaoDeathTest, SomaDeVotosForaDoIntervaloParaOPrograma) {
@@ -494,6 +501,12 @@ TEST(ColigacaoDeathTest, SomaDeVotosForaDoIntervaloParaOPrograma) {
     e.candidato("DUDA", -1, e.partido("DDD", baixa));
     EXPECT_EXIT(baixa.totaldeVotosColigacao(), testing::ExitedWithCode(1),
                 "apurix: a soma dos votos da coligação \"CCC / DDD\" sai do intervalo");
+
+    Coligacao& estranha = e.coligacao();
+    e.candidato("EVA", maximo, e.partido("E\r", estranha));
+    e.candidato("FABIO", 1, e.partido("F\u200B", estranha));
+    EXPECT_EXIT(estranha.totaldeVotosColigacao(), testing::ExitedWithCode(1),
+                R"(coligação "E\\r / F\\u\{200B\}" sai do)");
 }
 
 }  // namespace
