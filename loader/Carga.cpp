@@ -28,14 +28,16 @@ bool comecaComMarcaDoUtf16(std::string_view texto) {
 
 Carga::Carga(std::string_view arquivo, bool regular, Arena& arena,
              std::vector<Candidato*>& listaCandidatos, std::vector<Partido*>& listaPartidos,
-             std::vector<Coligacao*>& listaColigacoes, std::vector<std::string>& avisos)
+             std::vector<Coligacao*>& listaColigacoes, std::vector<std::string>& avisos,
+             const LeitorDeBlocos* leitor)
     : arquivo(arquivo),
       regular(regular),
       arena(arena),
       listaCandidatos(listaCandidatos),
       primeiroDoArquivo(listaCandidatos.size()),
       ligacao(arena, listaPartidos, listaColigacoes),
-      avisos(avisos) {
+      avisos(avisos),
+      leitor(leitor) {
     // The candidates already listed count towards the total; if they leave the range, the
     // report says so itself.
     for (const Candidato* candidato : listaCandidatos) {
@@ -132,6 +134,9 @@ void Carga::recusaCodificacao(std::string_view texto, std::size_t inicio,
 }
 
 void Carga::recusa(std::string_view motivoDaRecusa) const {
+    // Bytes another program was still writing look like a fault of the file ("o arquivo
+    // mistura codificações"): a file that changed is refused for that instead.
+    if (leitor != nullptr) leitor->confereQueNaoMudou();
     paraPorEntradaInvalida(arquivo, numeroDaLinha, motivoDaRecusa);
 }
 

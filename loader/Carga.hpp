@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "loader/LeitorDeBlocos.hpp"
 #include "loader/Ligacao.hpp"
 #include "loader/LinhaDeCandidato.hpp"
 #include "model/Candidato.hpp"
@@ -21,10 +22,13 @@ class Carga {
   public:
     /// Loads the file named `arquivo` into the lists, with its records made in `arena`, and
     /// what is odd about it into `avisos`, one message each. `regular` tells whether the name
-    /// is that of a regular file, for the advice of messages.
+    /// is that of a regular file, for the advice of messages. `leitor`, when the blocks come
+    /// from one, is asked before a line is refused whether the file changed meanwhile, which
+    /// would then be the cause.
     Carga(std::string_view arquivo, bool regular, Arena& arena,
           std::vector<Candidato*>& listaCandidatos, std::vector<Partido*>& listaPartidos,
-          std::vector<Coligacao*>& listaColigacoes, std::vector<std::string>& avisos);
+          std::vector<Coligacao*>& listaColigacoes, std::vector<std::string>& avisos,
+          const LeitorDeBlocos* leitor = nullptr);
 
     Carga(const Carga&) = delete;
     Carga& operator=(const Carga&) = delete;
@@ -52,6 +56,7 @@ class Carga {
     std::size_t primeiroDoArquivo;
     Ligacao ligacao;
     std::vector<std::string>& avisos;
+    const LeitorDeBlocos* leitor;
     std::int64_t numeroDaLinha = 0;
     std::int64_t totalDeVotos = 0;
     bool totalIncerto = false;

@@ -31,6 +31,17 @@ std::size_t depoisDoUltimoFim(const char* texto, std::size_t tamanho) {
     return static_cast<std::size_t>(ultimo + 1 - texto);
 }
 
+// Another program that writes the file changes its size or its modification time, and its
+// change time too, which no program can set back; one that puts another file in its place
+// under the same name takes this one's name away, which changes its change time as well.
+bool mesmoEstado(const struct stat& antes, const struct stat& agora) {
+    return antes.st_dev == agora.st_dev && antes.st_ino == agora.st_ino &&
+           antes.st_size == agora.st_size && antes.st_mtim.tv_sec == agora.st_mtim.tv_sec &&
+           antes.st_mtim.tv_nsec == agora.st_mtim.tv_nsec &&
+           antes.st_ctim.tv_sec == agora.st_ctim.tv_sec &&
+           antes.st_ctim.tv_nsec == agora.st_ctim.tv_nsec;
+}
+
 }  // namespace
 
 LeitorDeBlocos::LeitorDeBlocos(int descritor, std::string_view caminho)
@@ -38,7 +49,22 @@ LeitorDeBlocos::LeitorDeBlocos(int descritor, std::string_view caminho)
       caminho(caminho),
       // Not cleared: only what is read is ever looked at, and a small file touches little.
       memoria(std::make_unique_for_overwrite<char[]>(tamanhoDoBloco)),
-      capacidade(tamanhoDoBloco) {}
+      capacidade(tamanhoDoBloco) {
+    regular = ::fstat(descritor, &inicial) == 0 && S_ISREG(inicial.st_mode);
+}
+
+void LeitorDeBlocos::confereQueNaoMudou() const {
+    if (!regular) return;
+    struct stat agora {};
+    const auto tamanho = static_cast<std::uint64_t>(inicial.st_size);
+    const bool mudou = ::fstat(descritor, &agora) != 0 || !mesmoEstado(inicial, agora) ||
+                       lidosAteAgora > tamanho || (acabou && lidosAteAgora != tamanho);
+    if (mudou) {
+        paraComErro(escapaControles(caminho) +
+                    ": o arquivo mudou enquanto era lido; rode de novo quando ele estiver "
+                    "completo");
+    }
+}
 
 std::string_view LeitorDeBlocos::proximo() {
     // The line left over moves to the front, and the room after it is filled.
@@ -60,10 +86,12 @@ std::string_view LeitorDeBlocos::proximo() {
         }
         if (lidos == 0) {
             acabou = true;
+            confereQueNaoMudou();
             inicioPendente = cheios;
             return {memoria.get(), cheios};
         }
         const auto novos = static_cast<std::size_t>(lidos);
+        lidosAteAgora += novos;
         if (semFimDeLinha == cheios &&
             std::memchr(memoria.get() + cheios, '\n', novos) == nullptr &&
             std::memchr(memoria.get() + cheios, '\r', novos) == nullptr) {

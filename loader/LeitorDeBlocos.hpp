@@ -1,8 +1,12 @@
-// A file read to its end in blocks of whole lines, whatever size it claims: a pipe claims none,
-// and a sparse or lying file claims what it does not hold.
+// A file read to its end in blocks of whole lines, as far as its reads go and not as far as the
+// size it claims (a pipe claims none). A regular file that another program changes while it is
+// read is refused, as what was read belongs to no one version of it.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -19,17 +23,27 @@ class LeitorDeBlocos {
 
     /// The next lines of the file, each ended by a line feed or a carriage return, valid until
     /// the next call; at the end of the file (`fim()`), what is left after the last line end.
-    /// A failed read stops the run with its reason.
+    /// A failed read stops the run with its reason, and so does a regular file that changed
+    /// while it was read, found at its end.
     std::string_view proximo();
 
     /// Whether the last block given was the end of the file.
     bool fim() const { return acabou; }
+
+    /// Stops the run when the file, if regular, is no longer the one that was being read: another
+    /// file, another size or other times than when the reading started, or more bytes read than
+    /// it held, or, at the end, fewer. A pipe or a device has nothing to compare.
+    void confereQueNaoMudou() const;
 
   private:
     void cresce();
 
     int descritor;
     std::string_view caminho;
+    // The file as it was when the reading started, for a regular file.
+    bool regular = false;
+    struct stat inicial {};
+    std::uint64_t lidosAteAgora = 0;
     std::unique_ptr<char[]> memoria;
     std::size_t capacidade;
     // What the last block left over: the start of a line, at [inicioPendente, cheios).

@@ -71,9 +71,9 @@ Leitura::Leitura(std::vector<Candidato*>& listaCandidatos, std::vector<Partido*>
     const std::string& caminho = abertura.getNome();
     preparaPara(abertura.getTamanho(), registros, listaCandidatos);
     const Desfeita desfeita(listaCandidatos, listaPartidos, listaColigacoes);
-    Carga carga(caminho, abertura.regular(), registros, listaCandidatos, listaPartidos,
-                listaColigacoes, avisos);
     LeitorDeBlocos leitor(abertura.getDescritor().get(), caminho);
+    Carga carga(caminho, abertura.regular(), registros, listaCandidatos, listaPartidos,
+                listaColigacoes, avisos, &leitor);
     do {
         const std::string_view bloco = leitor.proximo();
         carga.bloco(bloco, leitor.fim());

@@ -3,6 +3,7 @@
 // each encoding.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,11 +18,14 @@
 #include <string_view>
 #include <vector>
 
+#include "loader/Carga.hpp"
+#include "loader/LeitorDeBlocos.hpp"
 #include "loader/Leitura.hpp"
 #include "loader/LinhaDeCandidato.hpp"
 #include "model/Candidato.hpp"
 #include "model/Coligacao.hpp"
 #include "model/Partido.hpp"
+#include "plataforma/Arena.hpp"
 #include "tests/Execucao.hpp"
 
 namespace apurix {
@@ -180,6 +184,24 @@ class ArquivosReaisTest : public testing::Test {
         testing::internal::GetCapturedStdout();
     }
 
+    // Loads the file `caminho` as the loader loads a file it opened, block by block, and lets
+    // `muda` change the file on disk once the first block was read, as another program might.
+    void carregaMudandoDepoisDoPrimeiroBloco(const std::string& caminho,
+                                             void (*muda)(const std::string& caminho)) {
+        limpa();
+        const int descritor = ::open(caminho.c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_LE(0, descritor) << caminho;
+        LeitorDeBlocos leitor(descritor, caminho);
+        std::vector<std::string> avisos;
+        Carga carga(caminho, true, arena, candidatos, partidos, coligacoes, avisos, &leitor);
+        for (bool primeiro = true; primeiro || !leitor.fim(); primeiro = false) {
+            const std::string_view bloco = leitor.proximo();
+            carga.bloco(bloco, leitor.fim());
+            if (primeiro) muda(caminho);
+        }
+        ::close(descritor);
+    }
+
     std::string poe(const std::string& conteudo, std::string_view extensao = ".csv") {
         const std::filesystem::path arquivo =
             std::filesystem::temp_directory_path() /
@@ -216,6 +238,7 @@ class ArquivosReaisTest : public testing::Test {
     std::vector<Partido*> partidos;
     std::vector<Coligacao*> coligacoes;
     std::deque<Leitura> leituras;
+    Arena arena;
     std::vector<std::filesystem::path> criados;
     std::string erro;
 };
@@ -514,6 +537,78 @@ TEST_F(ArquivosReaisDeathTest, CodificacoesMisturadasEmOutroBloco) {
     const std::string arquivo = poe(conteudo);
     EXPECT_EXIT(carregaPeloNome(arquivo), testing::ExitedWithCode(1),
                 ":30002: o byte 0xE9 na coluna 8 não é UTF-8 válido, mas linhas anteriores");
+}
+
+// --- A file that another program changes while it is read ---
+
+// A header and 30,000 candidates with accented names, some 800 KB: four blocks.
+std::string arquivoDeVariosBlocos() {
+    std::string conteudo = "ordem;número;nome;partido;votos\n";
+    for (int k = 1; k <= 30000; ++k) {
+        conteudo +=
+            std::to_string(k) + ";" + std::to_string(k) + ";José " + std::to_string(k) + ";P;1\n";
+    }
+    return conteudo;
+}
+
+// The same size and other bytes, as another version of the file written over it, with the
+// modification time of that version, as `cp -p` gives it.
+void sobrescreveDoMesmoTamanho(const std::string& caminho) {
+    std::string outro = arquivoDeVariosBlocos();
+    for (char& c : outro) {
+        if (c == '1') c = '2';
+    }
+    std::ofstream(caminho, std::ios::binary | std::ios::in) << outro;
+    const timespec datas[] = {{1, 0}, {1, 0}};
+    ::utimensat(AT_FDCWD, caminho.c_str(), datas, 0);
+}
+
+// A line of Windows-1252 written over one of the second block, while the file grows: without a
+// second look at the file it would be refused for mixing encodings.
+void escreveLinhaEmOutraCodificacao(const std::string& caminho) {
+    std::string conteudo = conteudoDe(caminho);
+    const std::size_t linha = conteudo.find("\n20000;") + 1;
+    const std::size_t jose = conteudo.find("José", linha);
+    conteudo.replace(jose, 5, "Jos\xE9 ");
+    std::ofstream(caminho, std::ios::binary | std::ios::in) << conteudo << "30001;1;Ana;P;1\n";
+}
+
+TEST_F(ArquivosReaisDeathTest, ArquivoQueMudaEnquantoELidoERecusado) {
+    struct Caso {
+        std::string_view mudanca;
+        void (*muda)(const std::string& caminho);
+    };
+    const Caso casos[] = {
+        {"truncado",
+         [](const std::string& caminho) { std::filesystem::resize_file(caminho, 300000); }},
+        {"estendido",
+         [](const std::string& caminho) {
+             std::ofstream(caminho, std::ios::binary | std::ios::app) << "30001;1;Ana;P;1\n";
+         }},
+        {"sobrescrito por um menor",
+         [](const std::string& caminho) {
+             std::ofstream(caminho, std::ios::binary) << "ordem;número;nome;partido;votos\n";
+         }},
+        {"sobrescrito do mesmo tamanho", sobrescreveDoMesmoTamanho},
+        // The file being read is whole, but no longer the one of that name.
+        {"substituído por outro com o mesmo nome",
+         [](const std::string& caminho) {
+             const std::string novo = caminho + ".novo";
+             std::ofstream(novo, std::ios::binary) << "ordem;numero\n1;1;Outro;Q;9\n";
+             std::filesystem::rename(novo, caminho);
+         }},
+        {"linha de outra codificação", escreveLinhaEmOutraCodificacao},
+    };
+    for (const Caso& caso : casos) {
+        const std::string caminho = poe(arquivoDeVariosBlocos());
+        EXPECT_EXIT(carregaMudandoDepoisDoPrimeiroBloco(caminho, caso.muda),
+                    testing::ExitedWithCode(1),
+                    testing::Matcher<const std::string&>(
+                        "apurix: " + caminho +
+                        ": o arquivo mudou enquanto era lido; rode de novo quando ele estiver "
+                        "completo\n"))
+            << caso.mudanca;
+    }
 }
 
 // A pipe has no place beside it for a converted file: the command writes to the working
