@@ -1,6 +1,9 @@
 // The fuzz target: arbitrary bytes loaded as the content of a candidate file, then the texts of
 // the reports built from the records. Beyond surviving, it checks what must hold of every file
 // accepted and of every file refused; a check that fails aborts, so the input is kept.
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cstddef>
@@ -243,6 +246,19 @@ Previsao preve(std::string_view conteudo) {
 
 // --- Checks on what the loader made. ---
 
+// Whether valid UTF-8 holds a character that a terminal obeys or shows as nothing: a C1 control
+// or a format character, which reorders the text or hides in it.
+bool temInvisivel(std::string_view texto) {
+    const auto* base = reinterpret_cast<const std::uint8_t*>(texto.data());
+    const auto tamanho = static_cast<std::int32_t>(texto.size());
+    for (std::int32_t i = 0; i < tamanho;) {
+        UChar32 c;
+        U8_NEXT(base, i, tamanho, c);
+        if ((c >= 0x80 && c <= 0x9f) || u_charType(c) == U_FORMAT_CHAR) return true;
+    }
+    return false;
+}
+
 void confereRecusa(const Parada& parada, const Previsao& previsao) {
     exige(parada.arquivo == nomeDoArquivo, "a recusa nomeia o arquivo");
     exige(parada.linha >= 1 && parada.linha <= previsao.linhas,
@@ -257,6 +273,7 @@ void confereRecusa(const Parada& parada, const Previsao& previsao) {
     exige(std::none_of(parada.motivo.begin(), parada.motivo.end(),
                        [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; }),
           "a mensagem não tem caracteres de controle");
+    exige(!temInvisivel(parada.motivo), "a mensagem não tem controles C1 nem de formatação");
 }
 
 // A text of the reports: UTF-8, and within one line.
