@@ -455,7 +455,7 @@ TEST(Programa, AmbienteNaoMudaNadaDoQueOProgramaEscreve) {
     hostil.ambiente = {{"ICU_DATA", pasta.caminho + "/icu"},
                        {"LANG", "tr_TR.UTF-8"},
                        {"LC_ALL", "th_TH@calendar=buddhist;numbers=thai"},
-                       {"LC_MESSAGES", "../../../../tmp/x"}};
+                       {"LC_MESSAGES", "../../../x@y"}};
     Preparo limpo;
     for (const std::string_view variavel : variaveis) {
         limpo.ambiente.emplace_back(std::string(variavel), std::nullopt);
