@@ -1,5 +1,6 @@
 #include "loader/Mensagens.hpp"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace apurix::mensagens {
@@ -36,15 +37,49 @@ std::string conversao(std::string_view arquivo, bool regular) {
     return palavraDeShell(arquivo) + " > " + palavraDeShell(saida + ".utf8");
 }
 
+// The start of a quoted text: its first 40 characters, never a doubled quote ("") cut in two.
+// A line may be gigabytes long, and 40 characters of any real text fit in the first bytes: only
+// those go through ICU, less a character that the bound may cut.
+std::string_view inicioDaCitacao(std::string_view texto) {
+    constexpr std::size_t maximo = 40;
+    // The part looked at ends where a character starts: ICU would take a piece of one for
+    // another character.
+    std::size_t janela = std::min<std::size_t>(texto.size(), 4096);
+    for (int k = 0; k < 3 && janela < texto.size() &&
+                    (static_cast<unsigned char>(texto[janela]) & 0xC0) == 0x80;
+         ++k) {
+        --janela;
+    }
+    const std::string_view olhado = texto.substr(0, janela);
+    std::string_view inicio = inicioEmCaracteres(olhado, maximo);
+    for (std::size_t n = maximo;
+         n > 0 && inicio.size() == olhado.size() && olhado.size() < texto.size();) {
+        inicio = inicioEmCaracteres(olhado, --n);
+    }
+    std::size_t fim = inicio.size();
+    if (fim < texto.size() && texto[fim] == '"') {
+        while (fim > 0 && texto[fim - 1] == '"') --fim;
+    }
+    return texto.substr(0, fim);
+}
+
 }  // namespace
 
 std::string citacao(std::string_view texto) {
-    constexpr std::size_t maximo = 40;
-    const std::string_view inicio = inicioEmCaracteres(texto, maximo);
+    // The mark of the cut stands inside the quotes, so that a cut after a quote of the text
+    // never reads as a doubled one.
     std::string citado = "\"";
-    escapaControles(inicio, citado);
-    citado += inicio.size() < texto.size() ? "\"..." : "\"";
+    citado += encurtado(texto);
+    citado += '"';
     return citado;
+}
+
+std::string encurtado(std::string_view texto) {
+    const std::string_view inicio = inicioDaCitacao(texto);
+    std::string curto;
+    escapaControles(inicio, curto);
+    if (inicio.size() < texto.size()) curto += "…";
+    return curto;
 }
 
 std::string palavraDeShell(std::string_view texto) {

@@ -11,9 +11,13 @@
 
 namespace apurix::mensagens {
 
-/// Quoted text for a message: shortened to 40 user-perceived characters, with control characters
-/// shown so that they cannot act on the terminal.
+/// Quoted text for a message: shortened to 40 user-perceived characters, and short of a doubled
+/// quote that the cut would split, with "…" before the closing quote when shortened; control
+/// characters are shown so that they cannot act on the terminal.
 std::string citacao(std::string_view texto);
+
+/// The same text as a quote shows it, without the quotes around it.
+std::string encurtado(std::string_view texto);
 
 /// A shell word that stands for the text itself, for commands suggested in messages.
 std::string palavraDeShell(std::string_view texto);

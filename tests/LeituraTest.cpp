@@ -473,7 +473,7 @@ TEST_F(LeituraDeathTest, ConteudoMalFormadoParaOProgramaNaLinhaDoErro) {
     for (int i = 0; i < 50; ++i) longa += "ç";
     std::string citadaLonga = "\"";
     for (int i = 0; i < 40; ++i) citadaLonga += "ç";
-    citadaLonga += "\"...";
+    citadaLonga += "…\"";
 
     struct Caso {
         std::string conteudo;

@@ -532,7 +532,7 @@ TEST(Programa, LinhaDeCemMegabytesELidaInteira) {
     EXPECT_EQ(
         "apurix: cidade.csv:2: a linha tem 4 campos, mas uma linha de candidato tem pelo "
         "menos 5 separados por \";\" (eleito;número;nome;partido;votos): "
-        "\"*1;1;«José da Conceição José da Conceiçã\"...\n",
+        "\"*1;1;«José da Conceição José da Conceiçã…\"\n",
         curta.erro);
 
     pasta.poe("cidade.csv", cabecalho + "*1;1;" + nome + "\xE9;ALFA;7\n");
