@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "plataforma/Falha.hpp"
+
 namespace apurix::mensagens {
 namespace {
 
@@ -157,8 +159,7 @@ std::string utf16(std::string_view arquivo, bool regular) {
 }
 
 std::string totalForaDoIntervalo() {
-    return "com este candidato, o total de votos nominais sai do intervalo dos inteiros de 64 "
-           "bits com sinal";
+    return "com este candidato, o total de votos nominais" + std::string(foraDoQueSeConta);
 }
 
 std::string cabecalhoPareceCandidato() {

@@ -211,25 +211,27 @@ TEST(Programa, DizNoErroPorqueOArquivoNaoAbriu) {
 }
 
 TEST(Programa, EntradaInvalidaNaoEscreveRelatorio) {
+    const std::string alemDoLimite =
+        " ultrapassa o que o programa consegue contar (cerca de nove quintilhões, positivos ou "
+        "negativos)\n";
     const struct {
         std::string_view arquivo;
-        std::string_view erro;
+        std::string erro;
     } casos[] = {
         {"votos-invalidos.csv",
          "apurix: votos-invalidos.csv:3: o campo de votos não é um número inteiro: \"1,5\"\n"},
         {"estouro-total.csv",
-         "apurix: estouro-total.csv:3: com este candidato, o total de votos nominais sai do "
-         "intervalo dos inteiros de 64 bits com sinal\n"},
+         "apurix: estouro-total.csv:3: com este candidato, o total de votos nominais" +
+             alemDoLimite},
         {"estouro-coligacao.csv",
-         "apurix: a soma dos votos da coligação \"ALFAALFA\" sai do intervalo dos inteiros de 64 "
-         "bits com sinal\n"},
+         "apurix: estouro-coligacao.csv: a soma dos votos da coligação \"ALFAALFA\"" +
+             alemDoLimite},
         // A file that opens but cannot be read: the program's own memory, where nothing is mapped
         // at the first offset.
         {"/proc/self/mem", "apurix: /proc/self/mem: erro de leitura: erro de entrada e saída\n"},
         // Its first line would also have made a warning: a refused file gets its refusal alone.
         {"estouro-com-aviso.csv",
-         "apurix: a soma dos votos do partido \"ALFA\" sai do intervalo dos inteiros de 64 bits "
-         "com sinal\n"},
+         "apurix: estouro-com-aviso.csv: a soma dos votos do partido \"ALFA\"" + alemDoLimite},
     };
     for (const auto& caso : casos) {
         const Execucao execucao = executa(std::string(caso.arquivo) + "\n");
@@ -291,8 +293,8 @@ TEST(Programa, CadaClasseDeEntradaInvalidaTemSuaMensagemENenhumRelatorio) {
          "partido e a coligação: \"ALFA-BETA\""},
         // 512 and this make one more than the largest total.
         {"2;13;Nome Dois;BETA;9.223.372.036.854.775.296\n",
-         "cidade.csv:3: com este candidato, o total de votos nominais sai do intervalo dos "
-         "inteiros de 64 bits com sinal"},
+         "cidade.csv:3: com este candidato, o total de votos nominais ultrapassa o que o programa "
+         "consegue contar (cerca de nove quintilhões, positivos ou negativos)"},
     };
     for (const auto& caso : casos) {
         Pasta pasta;
