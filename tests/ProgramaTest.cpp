@@ -53,7 +53,8 @@ struct Preparo {
     const char* diretorio = APURIX_DADOS_TESTE "/programa";
     const char* destino = nullptr;  // a file that standard output is opened on, when given
     Saida saida = Saida::capturada;
-    bool semEntrada = false;  // no descriptor 0 at all, as after `apurix <&-`
+    bool semEntrada = false;          // no descriptor 0 at all, as after `apurix <&-`
+    const char* argumento = nullptr;  // one argument on the command line, when given
 };
 
 // Runs apurix as `preparo` says, with `entrada` as its standard input.
@@ -78,7 +79,7 @@ Execucao executa(std::string_view entrada, const Preparo& preparo) {
         }
         if (preparo.semEntrada) ::close(0);
         if (preparo.saida == Saida::fechada) ::close(1);
-        ::execl(APURIX_PROGRAMA, "apurix", "argumento-ignorado", static_cast<char*>(nullptr));
+        ::execl(APURIX_PROGRAMA, "apurix", preparo.argumento, static_cast<char*>(nullptr));
         ::_exit(127);
     }
     Execucao execucao;
@@ -208,6 +209,31 @@ TEST(Programa, ArquivoSemCandidatosDaRelatoriosVazios) {
 TEST(Programa, DizNoErroPorqueOArquivoNaoAbriu) {
     EXPECT_EQ("apurix: nao-existe.csv: arquivo não encontrado\n", executa("nao-existe.csv\n").erro);
     EXPECT_EQ("apurix: .: é um diretório, não um arquivo\n", executa(".\n").erro);
+}
+
+TEST(Programa, ArgumentosNaoSaoLidosEUmaLinhaDizComoDarONome) {
+    const std::string semArgumentos =
+        "apurix: o programa não lê argumentos; digite o nome do arquivo depois da pergunta, ou "
+        "passe-o pela entrada padrão: echo arquivo.csv | apurix\n";
+    const struct {
+        std::string_view entrada;
+        std::string_view erro;  // without the argument
+    } casos[] = {
+        {"tres-candidatos.csv\n", ""},
+        // The name given as the argument alone: the empty answer is refused as ever.
+        {"", "apurix: nenhum nome de arquivo foi informado\n"},
+    };
+    for (const auto& caso : casos) {
+        const Execucao semArgumento = executa(caso.entrada);
+        Preparo preparo;
+        preparo.argumento = "tres-candidatos.csv";
+        const Execucao comArgumento = executa(caso.entrada, preparo);
+        EXPECT_EQ(caso.erro, semArgumento.erro) << "entrada: " << caso.entrada;
+        EXPECT_EQ(semArgumentos + std::string(caso.erro), comArgumento.erro)
+            << "entrada: " << caso.entrada;
+        EXPECT_EQ(semArgumento.saida, comArgumento.saida) << "entrada: " << caso.entrada;
+        EXPECT_EQ(0, comArgumento.status) << "entrada: " << caso.entrada;
+    }
 }
 
 TEST(Programa, EntradaInvalidaNaoEscreveRelatorio) {
