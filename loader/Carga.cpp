@@ -4,6 +4,7 @@
 #include <cstring>
 #include <optional>
 
+#include "loader/Dicas.hpp"
 #include "loader/Mensagens.hpp"
 #include "plataforma/Falha.hpp"
 #include "plataforma/Texto.hpp"
@@ -94,7 +95,7 @@ void Carga::bloco(std::string_view texto, bool ultimo) {
 void Carga::linha(std::string_view texto) {
     const ResultadoDaLinha lida = leLinhaDeCandidato(texto, campos, motivo);
     if (lida == ResultadoDaLinha::semDados) return;
-    if (lida == ResultadoDaLinha::recusada) recusa(motivo);
+    if (lida == ResultadoDaLinha::recusada) recusaLinha(texto);
     // The total is summed in file order, as the report sums it: the line where it leaves the
     // range is named here, before any report.
     if (!totalIncerto && __builtin_add_overflow(totalDeVotos, campos.votos, &totalDeVotos)) {
@@ -117,6 +118,13 @@ void Carga::cabecalho(std::string_view texto) {
     // A file saved without its header loses its first candidate here; the user is told.
     cabecalhoComoCandidato =
         leLinhaDeCandidato(texto, campos, motivo) == ResultadoDaLinha::candidato;
+    // What the hints after a refusal need to know of the header.
+    cabecalhoDeCincoCampos = temCincoCampos(texto);
+}
+
+void Carga::recusaLinha(std::string_view texto) {
+    motivo += dicaDaRecusa(texto, numeroDaLinha, cabecalhoDeCincoCampos);
+    recusa(motivo);
 }
 
 void Carga::recusaCodificacao(std::string_view texto, std::size_t inicio,

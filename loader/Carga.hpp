@@ -41,6 +41,7 @@ class Carga {
                                         std::string_view linhaDoArquivo,
                                         std::size_t invalido) const;
     [[noreturn]] void recusa(std::string_view motivo) const;
+    [[noreturn]] void recusaLinha(std::string_view texto);
     void guardaAviso(std::int64_t numero, std::string_view texto);
     void avisaDoQueViu();
 
@@ -67,6 +68,9 @@ class Carga {
     std::int64_t eleitos = 0;
     std::int64_t primeiroNaoEleito = -1;  // its place among the candidates, -1 for none
     std::int64_t linhaDoPrimeiroNaoEleito = 0;
+    // What the refusal of a later line tells from the header: whether it has five fields or
+    // more.
+    bool cabecalhoDeCincoCampos = false;
     // Reused from line to line.
     LinhaDeCandidato campos;
     std::string motivo;

@@ -134,6 +134,24 @@ std::string campoLongoDemais(std::string_view oQue) {
     return std::string(oQue) + " tem 4 GiB ou mais";
 }
 
+std::string dicaNumeroDeLinhaDoR() {
+    return "; o 1.º campo parece ser o número de linha que o R acrescenta (os row.names), e sem "
+           "ele a linha seria aceita: salve o arquivo com write.csv2(…, row.names = FALSE), que "
+           "não escreve esses números";
+}
+
+std::string dicaDeSeparador(char separador) {
+    return std::string("; o arquivo parece separado por ") +
+           (separador == '\t' ? "tabulações" : "vírgulas") +
+           ", e o programa lê campos separados por \";\": abra-o numa planilha e salve-o como "
+           "CSV com \";\" como separador de campos";
+}
+
+std::string dicaDoisCabecalhos() {
+    return "; o arquivo parece ter duas linhas de cabeçalho (nesta, o número e os votos são "
+           "títulos, sem algarismos), e só a linha 1 é tomada como cabeçalho: apague uma das duas";
+}
+
 std::string naoEUtf8(std::string_view arquivo, bool regular, std::string_view linha,
                      std::size_t invalido) {
     return byteInvalido(linha, invalido) +

@@ -41,6 +41,17 @@ std::string inteiroInvalido(std::string_view oQue, std::string_view campo, ErroI
 /// A field too long for the records.
 std::string campoLongoDemais(std::string_view oQue);
 
+/// Hint after a refusal: the line read from its second field on is a candidate line, as R's
+/// write.csv2 writes them with its row names first.
+std::string dicaNumeroDeLinhaDoR();
+
+/// Hint after a refusal: the line has five fields when cut at `separador`, a comma or a tab.
+std::string dicaDeSeparador(char separador);
+
+/// Hint after the refusal of line 2, whose number and votes are headings after a header of five
+/// fields or more.
+std::string dicaDoisCabecalhos();
+
 /// The byte at `invalido` of the line is not UTF-8, in a file all ASCII until then; `arquivo` is
 /// the file's name, for the conversion suggested, and `regular` whether it names a regular file.
 std::string naoEUtf8(std::string_view arquivo, bool regular, std::string_view linha,

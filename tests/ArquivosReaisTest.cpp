@@ -1,6 +1,6 @@
 // Tests of files as spreadsheets, R and older systems write them: quoted fields, lines without
-// data, line ends of every kind, the warnings for a file that reads oddly, and the advice for
-// each encoding.
+// data, line ends of every kind, the warnings for a file that reads oddly, the hints after a
+// refusal that show how the file was made, and the advice for each encoding.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -22,7 +22,9 @@
 #include "model/Candidato.hpp"
 #include "model/Coligacao.hpp"
 #include "model/Partido.hpp"
+#include "plataforma/Falha.hpp"
 #include "tests/Execucao.hpp"
+#include "tests/Parada.hpp"
 
 namespace apurix {
 namespace {
@@ -371,6 +373,81 @@ TEST_F(ArquivosReaisTest, AvisosPresentesEAusentes) {
         carregaGuardandoErro(caso.conteudo);
         EXPECT_EQ(caso.erro, erro) << "conteúdo: " << caso.conteudo;
     }
+}
+
+// The refusal of a line is followed by a hint only where the line shows how the file was made:
+// R's row names, fields separated by commas or tabs, a second header line.
+TEST_F(ArquivosReaisTest, DicaDepoisDaRecusaSoOndeALinhaMostraACausa) {
+    const std::string doR =
+        "; o 1.º campo parece ser o número de linha que o R acrescenta (os row.names), e sem ele "
+        "a linha seria aceita: salve o arquivo com write.csv2(…, row.names = FALSE), que não "
+        "escreve esses números";
+    const auto separadoPor = [](std::string_view quais) {
+        return "; o arquivo parece separado por " + std::string(quais) +
+               ", e o programa lê campos separados por \";\": abra-o numa planilha e salve-o como "
+               "CSV com \";\" como separador de campos";
+    };
+    const std::string doisCabecalhos =
+        "; o arquivo parece ter duas linhas de cabeçalho (nesta, o número e os votos são "
+        "títulos, sem algarismos), e só a linha 1 é tomada como cabeçalho: apague uma das duas";
+    const std::string numero = "o número do candidato não é um número inteiro: ";
+    const std::string votos = "o campo de votos não é um número inteiro: ";
+    const std::string umCampo =
+        "a linha tem 1 campo, mas uma linha de candidato tem pelo menos 5 separados por \";\" "
+        "(eleito;número;nome;partido;votos): ";
+    struct Caso {
+        std::string conteudo;
+        std::int64_t linha;
+        std::string motivo;
+    };
+    const Caso casos[] = {
+        // write.csv2 with its row names, quoted; and a first field of digits before a line
+        // that reads, unquoted.
+        {"\"\";\"ordem\";\"numero\";\"nome\";\"partido\";\"votos\"\n"
+         "\"1\";\"*1\";\"45\";\"Ana\";\"ALFA - ALFA / BETA\";1500\n",
+         2, numero + "\"*1\"" + doR},
+        {"h\n12;3;45;Ana;ALFA;1500\n", 2, votos + "\"ALFA\"" + doR},
+        // A first field of digits, but the rest is no candidate line either; a first field
+        // that is not all digits.
+        {"h\n1;45;Ana;ALFA;1,5\n", 2, votos + "\"1,5\""},
+        {"h\n1a;*1;45;Ana;ALFA;1500\n", 2, numero + "\"*1\""},
+        // Commas and tabs count as the reading counts ";": a quoted field runs to its closing
+        // quote, separators and all.
+        {"ordem,numero,nome,partido,votos\n*1,45,Ana Lima,ALFA - ALFA / BETA,1.500\n", 2,
+         umCampo + "\"*1,45,Ana Lima,ALFA - ALFA / BETA,1.500\"" + separadoPor("vírgulas")},
+        {"h\n2,13,\"Dias, Bruno\",GAMA,300\n", 2,
+         umCampo + "\"2,13,\"Dias, Bruno\",GAMA,300\"" + separadoPor("vírgulas")},
+        {"h\n\"*1\",\"45\",\"Ana\",\"ALFA\",\"1.500\"\n", 2,
+         "o 1.º campo (eleito) está entre aspas (\"), mas as aspas que o fecham não são seguidas "
+         "de \";\" nem do fim da linha (aspas dentro do texto se escrevem duas vezes: \"\"): "
+         "\"\"*1\",\"45\",\"Ana\",\"ALFA\",\"1.500\"\"" +
+             separadoPor("vírgulas")},
+        {"h\n\"a,b,c,d,e\"\n", 2, umCampo + "\"\"a,b,c,d,e\"\""},
+        {"h\n*1\t45\tAna\tALFA\t1.500\n", 2,
+         umCampo + "\"*1\\t45\\tAna\\tALFA\\t1.500\"" + separadoPor("tabulações")},
+        {"h\n2;13;Bia, Souza;BETA\n", 2,
+         "a linha tem 4 campos, mas uma linha de candidato tem pelo menos 5 separados por \";\" "
+         "(eleito;número;nome;partido;votos): \"2;13;Bia, Souza;BETA\""},
+        // A title above the header: line 2 has headings where the number and the votes go.
+        {"Resultado da eleição;;;;\nordem;número;nome;partido;votos\n*1;45;Ana;ALFA;10\n", 2,
+         numero + "\"número\"" + doisCabecalhos},
+        {"Resultado da eleição\nordem;número;nome;partido;votos\n", 2, numero + "\"número\""},
+        {"h;h;h;h;h\n*1;45;Ana;ALFA;10\nordem;número;nome;partido;votos\n", 3,
+         numero + "\"número\""},
+        {"h;h;h;h;h\nordem;nº 1;nome;partido;votos\n", 2, numero + "\"nº 1\""},
+        {"h;h;h;h;h\n;;Ana;;\n", 2, numero + "\"\""},
+    };
+    const TratadorDeParada anterior = trataParadasCom(lancaParada);
+    for (const Caso& caso : casos) {
+        try {
+            carrega(caso.conteudo);
+            ADD_FAILURE() << "aceito: " << caso.conteudo;
+        } catch (const Parada& parada) {
+            EXPECT_EQ(caso.linha, parada.linha) << "conteúdo: " << caso.conteudo;
+            EXPECT_EQ(caso.motivo, parada.motivo) << "conteúdo: " << caso.conteudo;
+        }
+    }
+    trataParadasCom(anterior);
 }
 
 TEST_F(ArquivosReaisDeathTest, ArquivoRecusadoNaoTemAvisos) {
