@@ -27,11 +27,17 @@ std::string byteInvalido(std::string_view linha, std::size_t invalido) {
            decimal(static_cast<std::int64_t>(coluna)) + " não é UTF-8 válido";
 }
 
+// A name under /dev/fd or /proc stands for a file open in some process: nothing can be written
+// beside it, whatever the file it leads to.
+bool semLugarAoLado(std::string_view arquivo) {
+    return arquivo.starts_with("/dev/fd/") || arquivo.starts_with("/proc/");
+}
+
 // The input and output of a conversion. A pipe or a device cannot take a file beside it, so the
 // output of one goes to the working directory, under the last part of its name.
 std::string conversao(std::string_view arquivo, bool regular) {
     std::string saida(arquivo);
-    if (!regular) {
+    if (!regular || semLugarAoLado(arquivo)) {
         const std::size_t barra = saida.rfind('/');
         if (barra != std::string::npos) saida.erase(0, barra + 1);
         if (saida.empty()) saida = "arquivo";

@@ -510,6 +510,18 @@ TEST_F(ArquivosReaisDeathTest, ConversaoDeUmPipeVaiParaODiretorioDeTrabalho) {
     EXPECT_EXIT(carregaDeUmPipe(std::string("\xFF\xFEo\0\n\0", 6)), testing::ExitedWithCode(1),
                 ":1: o arquivo está em UTF-16 .* iconv -f UTF-16 -t UTF-8 '/dev/fd/[0-9]+' > "
                 "'[0-9]+\\.utf8'\n$");
+    // A regular file reached through a descriptor: /dev/fd/3.utf8 could not be written either.
+    const std::string arquivo = poe("ordem;numero\n1;1;Jos\xE9;P;5\n");
+    for (const std::string_view pasta : {"/dev/fd/", "/proc/self/fd/"}) {
+        EXPECT_EXIT(
+            {
+                const int descritor = ::open(arquivo.c_str(), O_RDONLY);
+                carregaPeloNome(std::string(pasta) + std::to_string(descritor));
+            },
+            testing::ExitedWithCode(1),
+            "-t UTF-8 '" + std::string(pasta) + "[0-9]+' > '[0-9]+\\.utf8'\n$")
+            << pasta;
+    }
 }
 
 // --- The program, whose standard output and status the warnings leave alone ---
