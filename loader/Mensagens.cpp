@@ -182,6 +182,14 @@ std::string utf16(std::string_view arquivo, bool regular) {
            conversao(arquivo, regular);
 }
 
+std::string utf16SemMarca(std::string_view arquivo, bool regular, bool bigEndian) {
+    const std::string codificacao = bigEndian ? "UTF-16BE" : "UTF-16LE";
+    return "o arquivo parece estar em " + codificacao +
+           " (a primeira linha tem um byte nulo a cada dois bytes), e o programa lê só UTF-8; "
+           "converta-o com: iconv -f " +
+           codificacao + " -t UTF-8 " + conversao(arquivo, regular);
+}
+
 std::string totalForaDoIntervalo() {
     return "com este candidato, o total de votos nominais" + std::string(foraDoQueSeConta);
 }

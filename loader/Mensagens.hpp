@@ -65,6 +65,10 @@ std::string codificacoesMisturadas(std::string_view linha, std::size_t invalido,
 /// The file starts with the byte-order mark of UTF-16.
 std::string utf16(std::string_view arquivo, bool regular);
 
+/// The first line has a NUL byte in every other position, as UTF-16 without its byte-order mark
+/// has in little-endian order, or in big-endian order when `bigEndian`.
+std::string utf16SemMarca(std::string_view arquivo, bool regular, bool bigEndian);
+
 /// The total of votes leaves the range at this line.
 std::string totalForaDoIntervalo();
 

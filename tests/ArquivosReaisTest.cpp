@@ -455,6 +455,19 @@ TEST_F(ArquivosReaisDeathTest, ArquivoRecusadoNaoTemAvisos) {
                 "^apurix: cidade\\.csv:3: o campo de votos não é um número inteiro: \"x\"\n$");
 }
 
+// ASCII text in UTF-16 without a byte-order mark: each letter followed, or preceded, by a NUL.
+std::string emUtf16Le(std::string_view ascii) {
+    std::string texto;
+    for (const char c : ascii) texto += {c, '\0'};
+    return texto;
+}
+
+std::string emUtf16Be(std::string_view ascii) {
+    std::string texto;
+    for (const char c : ascii) texto += {'\0', c};
+    return texto;
+}
+
 TEST_F(ArquivosReaisDeathTest, CadaCodificacaoTemSeuConselho) {
     struct Caso {
         std::string conteudo;
@@ -464,9 +477,26 @@ TEST_F(ArquivosReaisDeathTest, CadaCodificacaoTemSeuConselho) {
         "apurix: cidade.csv:1: o arquivo está em UTF-16 (começa com a marca de ordem de bytes do "
         "UTF-16), e o programa lê só UTF-8; converta-o com: iconv -f UTF-16 -t UTF-8 "
         "'cidade.csv' > 'cidade.csv.utf8'\n";
+    const auto semMarca = [](std::string_view ordem) {
+        return "apurix: cidade.csv:1: o arquivo parece estar em UTF-16" + std::string(ordem) +
+               " (a primeira linha tem um byte nulo a cada dois bytes), e o programa lê só UTF-8; "
+               "converta-o com: iconv -f UTF-16" +
+               std::string(ordem) + " -t UTF-8 'cidade.csv' > 'cidade.csv.utf8'\n";
+    };
+    using namespace std::string_literals;
     const Caso casos[] = {
-        {std::string("\xFF\xFEo\0r\0d\0\n\0", 10), utf16},
-        {std::string("\xFE\xFF\0o\0r\0d\0\n", 10), utf16},
+        {"\xFF\xFEo\0r\0d\0\n\0"s, utf16},
+        {"\xFE\xFF\0o\0r\0d\0\n"s, utf16},
+        // Without the mark: the header passes, and the next line, refused for its fields, is
+        // UTF-16 too. In little-endian order each line after the first starts with a NUL byte.
+        {emUtf16Le("ord\n*1;45\n"), semMarca("LE")},
+        {emUtf16Be("ord\n*1;45\n"), semMarca("BE")},
+        {emUtf16Le("ord\r\n*1"), semMarca("LE")},
+        // A header with "ú", which is not UTF-8 here, is refused at once.
+        {"n\0\xFA\0m\0\n\0"s, semMarca("LE")},
+        // A line without NUL bytes after such a header is refused for what it is.
+        {emUtf16Le("ord") + "\n1;x;Ana;P;5\n",
+         "apurix: cidade.csv:2: o número do candidato não é um número inteiro: \"x\"\n"},
         // One line pasted from Windows-1252 into a file of UTF-8.
         {"ordem;número;nome;partido;votos\n*1;1;Ana;P;5\n2;2;Jos\xE9;P;6\n",
          "apurix: cidade.csv:3: o byte 0xE9 na coluna 8 não é UTF-8 válido, mas linhas "
@@ -482,6 +512,16 @@ TEST_F(ArquivosReaisDeathTest, CadaCodificacaoTemSeuConselho) {
     for (const Caso& caso : casos) {
         EXPECT_EXIT(carrega(caso.conteudo), testing::ExitedWithCode(1),
                     testing::Matcher<const std::string&>(caso.erro));
+    }
+}
+
+// A file in UTF-16 without its mark that is its header alone holds no candidate line: it gives
+// the empty reports, as before the mark was looked for.
+TEST_F(ArquivosReaisTest, SoOCabecalhoEmUtf16SemMarcaNaoERecusado) {
+    for (const std::string& conteudo : {emUtf16Le("ord"), emUtf16Be("ord\n")}) {
+        carregaGuardandoErro(conteudo);
+        EXPECT_EQ("", erro);
+        EXPECT_TRUE(candidatos.empty());
     }
 }
 
