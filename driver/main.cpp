@@ -9,6 +9,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -293,12 +294,21 @@ void resumos() {
     console::escreveLinha("\n\nTotal de votos nominais: " + decimal(tvotos));
 }
 
-int executa() {
+// The one line for a run started with arguments, which it reads none of: the name comes at the
+// prompt, and the run goes on as without them.
+constexpr std::string_view semArgumentos =
+    "o programa não lê argumentos; digite o nome do arquivo depois da pergunta, ou passe-o pela "
+    "entrada padrão: echo arquivo.csv | apurix";
+
+int executa(bool comArgumentos) {
+    if (comArgumentos) avisa(semArgumentos);
     // Memory freed during the run is kept for what is allocated next: on a national file a
     // fresh page, with its fault and its clearing, costs more than the work done in it.
     ::mallopt(M_MMAP_THRESHOLD, 32 << 20);
     ::mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
     leiura.emplace(listaCandidatos, listaPartidos, listaColigacoes);
+    // The sums of the figures are of this file, which their messages name.
+    nomeiaArquivoDasSomas(leiura->getNomeDoArquivo());
     conta();
     // Everything the reports show is worked out before the first of them is written: a sum out
     // of range, or memory that runs out, then stops the run before any report line.
@@ -324,4 +334,4 @@ int executa() {
 }  // namespace
 }  // namespace apurix
 
-int main() { return apurix::executa(); }
+int main(int argc, char**) { return apurix::executa(argc > 1); }

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 
+#include "loader/Mensagens.hpp"
 #include "plataforma/Texto.hpp"
 #include "plataforma/Usuario.hpp"
 
@@ -34,6 +35,26 @@ std::string_view semAspas(std::string_view nome) {
 
 // Nothing of that name exists: neither the file nor a directory on its way.
 bool naoExiste(int erro) { return erro == ENOENT || erro == ENOTDIR; }
+
+constexpr std::string_view marcaDoUtf8 = "\xEF\xBB\xBF";
+
+// A name that reads like the first line of a candidate file, as `apurix < planilha.csv` gives
+// it: fields separated by ";", or the byte-order mark that starts a file saved by a spreadsheet.
+bool pareceConteudo(std::string_view nome) {
+    return nome.find(';') != std::string_view::npos || nome.starts_with(marcaDoUtf8);
+}
+
+// Why the name did not open, after the name. A byte-order mark, which no one sees, is not shown;
+// a name that no file can bear and that reads like a file's content says how a name is given.
+std::string falhaDoNome(std::string_view nome, int erro) {
+    const std::string_view mostrado = nome.starts_with(marcaDoUtf8) ? nome.substr(3) : nome;
+    if (pareceConteudo(nome) && (naoExiste(erro) || erro == ENAMETOOLONG)) {
+        return mensagens::encurtado(mostrado) + ": " + motivoDaFalha(erro) +
+               "; isso parece o conteúdo de um arquivo, e não o seu nome: dê ao programa o nome "
+               "do arquivo, como em echo arquivo.csv | apurix";
+    }
+    return escapaControles(mostrado) + ": " + motivoDaFalha(erro);
+}
 
 // Opens the file of that name, or returns the errno that says why not; a directory is refused.
 int abre(const std::string& caminho, Descritor& descritor, std::size_t& tamanho, bool& regular) {
@@ -126,8 +147,7 @@ Abertura::Abertura(const console::Resposta& resposta) {
     const int erroDoDigitado = abre(digitado, descritor, tamanho, ehRegular);
     if (!naoExiste(erroDoDigitado)) {
         nome = digitado;
-        if (erroDoDigitado != 0)
-            falha = escapaControles(nome) + ": " + motivoDaFalha(erroDoDigitado);
+        if (erroDoDigitado != 0) falha = falhaDoNome(nome, erroDoDigitado);
         return;
     }
     for (const std::string& possivel : nomesPossiveis(digitado, diretorioPessoal())) {
@@ -135,14 +155,12 @@ Abertura::Abertura(const console::Resposta& resposta) {
         const int erro = abre(possivel, descritor, tamanho, ehRegular);
         if (naoExiste(erro)) continue;
         nome = possivel;
-        if (erro != 0) falha = escapaControles(nome) + ": " + motivoDaFalha(erro);
+        if (erro != 0) falha = falhaDoNome(nome, erro);
         return;
     }
     // Blanks alone, when no file bears them, are no name either.
     nome = digitado;
-    falha = semBrancos(digitado).empty()
-                ? std::string(semNome)
-                : escapaControles(nome) + ": " + motivoDaFalha(erroDoDigitado);
+    falha = semBrancos(digitado).empty() ? std::string(semNome) : falhaDoNome(nome, erroDoDigitado);
 }
 
 }  // namespace apurix

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <optional>
 
+#include "loader/Dicas.hpp"
 #include "loader/Mensagens.hpp"
 #include "plataforma/Falha.hpp"
 #include "plataforma/Texto.hpp"
@@ -22,6 +23,19 @@ std::size_t busca(std::string_view texto, char byte, std::size_t desde) {
 
 bool comecaComMarcaDoUtf16(std::string_view texto) {
     return texto.starts_with("\xFF\xFE") || texto.starts_with("\xFE\xFF");
+}
+
+// Text in UTF-16 saved without its mark has, in a line of Latin letters, a NUL byte in every other
+// position: after each letter in little-endian order, before it in big-endian.
+Carga::Utf16 ordemSemMarca(std::string_view linha) {
+    bool paresNulos = true;
+    bool imparesNulos = true;
+    for (std::size_t i = 0; i < linha.size() && (paresNulos || imparesNulos); ++i) {
+        if (linha[i] == '\0') continue;
+        (i % 2 == 0 ? paresNulos : imparesNulos) = false;
+    }
+    if (linha.size() < 2 || paresNulos == imparesNulos) return Carga::Utf16::nao;
+    return imparesNulos ? Carga::Utf16::le : Carga::Utf16::be;
 }
 
 }  // namespace
@@ -96,7 +110,7 @@ void Carga::bloco(std::string_view texto, bool ultimo) {
 void Carga::linha(std::string_view texto) {
     const ResultadoDaLinha lida = leLinhaDeCandidato(texto, campos, motivo);
     if (lida == ResultadoDaLinha::semDados) return;
-    if (lida == ResultadoDaLinha::recusada) recusa(motivo);
+    if (lida == ResultadoDaLinha::recusada) recusaLinha(texto);
     // The total is summed in file order, as the report sums it: the line where it leaves the
     // range is named here, before any report.
     if (!totalIncerto && __builtin_add_overflow(totalDeVotos, campos.votos, &totalDeVotos)) {
@@ -119,12 +133,33 @@ void Carga::cabecalho(std::string_view texto) {
     // A file saved without its header loses its first candidate here; the user is told.
     cabecalhoComoCandidato =
         leLinhaDeCandidato(texto, campos, motivo) == ResultadoDaLinha::candidato;
+    // What the hints after a refusal need to know of the header.
+    cabecalhoDeCincoCampos = temCincoCampos(texto);
+    utf16 = ordemSemMarca(texto);
+}
+
+void Carga::recusaLinha(std::string_view texto) {
+    // A file in UTF-16 gets past its header only when that is all ASCII; the next line, a NUL
+    // byte in every other place, is refused for its fields, but the cause is in the whole file.
+    if (utf16 != Utf16::nao && texto.find('\0') != std::string_view::npos) recusaUtf16(utf16);
+    motivo += dicaDaRecusa(texto, numeroDaLinha, cabecalhoDeCincoCampos);
+    recusa(motivo);
+}
+
+void Carga::recusaUtf16(Utf16 ordem) const {
+    paraPorEntradaInvalida(arquivo, 1,
+                           mensagens::utf16SemMarca(arquivo, regular, ordem == Utf16::be));
 }
 
 void Carga::recusaCodificacao(std::string_view texto, std::size_t inicio,
                               std::string_view linhaDoArquivo, std::size_t invalido) const {
     if (numeroDaLinha == 1 && invalido == 0 && comecaComMarcaDoUtf16(linhaDoArquivo)) {
         recusa(mensagens::utf16(arquivo, regular));
+    }
+    // A header that is not UTF-8 was never looked at for UTF-16.
+    const Utf16 ordem = numeroDaLinha == 1 ? ordemSemMarca(linhaDoArquivo) : utf16;
+    if (ordem != Utf16::nao && linhaDoArquivo.find('\0') != std::string_view::npos) {
+        recusaUtf16(ordem);
     }
     // After lines of good UTF-8 beyond ASCII, converting the whole file would spoil them.
     if (naoAsciiAntes || !ehAscii(texto.substr(0, inicio))) {

@@ -38,6 +38,10 @@ class Carga {
     /// after the last block, what is odd about the file is kept as warnings.
     void bloco(std::string_view texto, bool ultimo);
 
+    /// How the first line reads as UTF-16 without its byte-order mark: not at all, or in
+    /// little-endian or big-endian order.
+    enum class Utf16 { nao, le, be };
+
   private:
     void linha(std::string_view texto);
     void cabecalho(std::string_view texto);
@@ -45,6 +49,8 @@ class Carga {
                                         std::string_view linhaDoArquivo,
                                         std::size_t invalido) const;
     [[noreturn]] void recusa(std::string_view motivo) const;
+    [[noreturn]] void recusaLinha(std::string_view texto);
+    [[noreturn]] void recusaUtf16(Utf16 ordem) const;
     void guardaAviso(std::int64_t numero, std::string_view texto);
     void avisaDoQueViu();
 
@@ -72,6 +78,10 @@ class Carga {
     std::int64_t eleitos = 0;
     std::int64_t primeiroNaoEleito = -1;  // its place among the candidates, -1 for none
     std::int64_t linhaDoPrimeiroNaoEleito = 0;
+    // What the refusal of a later line tells from the header: whether it has five fields or
+    // more, and whether it reads as UTF-16 without its mark.
+    bool cabecalhoDeCincoCampos = false;
+    Utf16 utf16 = Utf16::nao;
     // Reused from line to line.
     LinhaDeCandidato campos;
     std::string motivo;

@@ -69,6 +69,7 @@ Leitura::Leitura(std::vector<Candidato*>& listaCandidatos, std::vector<Partido*>
         return;
     }
     const std::string& caminho = abertura.getNome();
+    nomeDoArquivo = caminho;
     preparaPara(abertura.getTamanho(), registros, listaCandidatos);
     const Desfeita desfeita(listaCandidatos, listaPartidos, listaColigacoes);
     LeitorDeBlocos leitor(abertura.getDescritor().get(), caminho);
@@ -82,7 +83,8 @@ Leitura::Leitura(std::vector<Candidato*>& listaCandidatos, std::vector<Partido*>
 
 Leitura::Leitura(std::string_view arquivo, std::string_view conteudo,
                  std::vector<Candidato*>& listaCandidatos, std::vector<Partido*>& listaPartidos,
-                 std::vector<Coligacao*>& listaColigacoes) {
+                 std::vector<Coligacao*>& listaColigacoes)
+    : nomeDoArquivo(arquivo) {
     preparaPara(conteudo.size(), registros, listaCandidatos);
     const Desfeita desfeita(listaCandidatos, listaPartidos, listaColigacoes);
     // A content held whole is taken as that of a regular file.

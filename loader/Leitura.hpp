@@ -35,8 +35,12 @@ class Leitura {
     /// gets its refusal alone.
     void escreveAvisos() const;
 
+    /// The name of the file loaded, as the messages give it; empty when none opened.
+    const std::string& getNomeDoArquivo() const { return nomeDoArquivo; }
+
   private:
     Arena registros;
+    std::string nomeDoArquivo;
     std::vector<std::string> avisos;
 };
 

@@ -128,8 +128,8 @@ struct Corte {
     std::string_view resto;
 };
 
-bool cortaComAspas(std::string_view linha, Corte& corte, std::string& refeitos,
-                   std::string& motivo) {
+bool cortaComAspas(std::string_view linha, Corte& corte, std::string& refeitos, std::string& motivo,
+                   char separador = ';') {
     // Reserved once for the whole line, the text made anew never moves while its views live.
     refeitos.clear();
     refeitos.reserve(linha.size());
@@ -154,7 +154,7 @@ bool cortaComAspas(std::string_view linha, Corte& corte, std::string& refeitos,
                     desde = aspas + 2;
                     continue;
                 }
-                if (aspas + 1 < n && linha[aspas + 1] != ';') {
+                if (aspas + 1 < n && linha[aspas + 1] != separador) {
                     motivo = mensagens::aspasSeguidas(corte.campos, linha.substr(inicio));
                     return false;
                 }
@@ -168,7 +168,7 @@ bool cortaComAspas(std::string_view linha, Corte& corte, std::string& refeitos,
                 break;
             }
         } else {
-            fim = std::min(linha.find(';', inicio), n);
+            fim = std::min(linha.find(separador, inicio), n);
             campo = linha.substr(inicio, fim - inicio);
         }
         corte.texto[corte.campos++] = campo;
@@ -210,6 +210,16 @@ ResultadoDaLinha leComAspas(std::string_view linha, LinhaDeCandidato& campos, st
 }
 
 }  // namespace
+
+std::optional<std::size_t> primeirosCampos(std::string_view linha, char separador,
+                                           std::array<std::string_view, 5>& texto,
+                                           std::string& refeitos) {
+    Corte corte;
+    std::string motivo;
+    if (!cortaComAspas(linha, corte, refeitos, motivo, separador)) return std::nullopt;
+    texto = corte.texto;
+    return corte.campos;
+}
 
 ResultadoDaLinha leLinhaDeCandidato(std::string_view linha, LinhaDeCandidato& campos,
                                     std::string& motivo) {

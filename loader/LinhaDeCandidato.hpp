@@ -1,6 +1,8 @@
 // The fields of one candidate line: a line's text in, its fields or the reason it is refused out.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -31,5 +33,12 @@ enum class ResultadoDaLinha {
 /// inside; the reason for a refusal is in Portuguese.
 ResultadoDaLinha leLinhaDeCandidato(std::string_view linha, LinhaDeCandidato& campos,
                                     std::string& motivo);
+
+/// The first five fields of a line cut at `separador` as a candidate line is cut at ";", quotes
+/// and all: how many there are (five when there are more), or nothing when a quote breaks the
+/// line. The views are into the line, or into `refeitos`.
+std::optional<std::size_t> primeirosCampos(std::string_view linha, char separador,
+                                           std::array<std::string_view, 5>& texto,
+                                           std::string& refeitos);
 
 }  // namespace apurix

@@ -1,6 +1,9 @@
 #include "loader/Mensagens.hpp"
 
+#include <algorithm>
 #include <cstdint>
+
+#include "plataforma/Falha.hpp"
 
 namespace apurix::mensagens {
 namespace {
@@ -24,6 +27,12 @@ std::string byteInvalido(std::string_view linha, std::size_t invalido) {
            decimal(static_cast<std::int64_t>(coluna)) + " não é UTF-8 válido";
 }
 
+// A name under /dev/fd or /proc stands for a file open in some process: nothing can be written
+// beside it, whatever the file it leads to.
+bool semLugarAoLado(std::string_view arquivo) {
+    return arquivo.starts_with("/dev/fd/") || arquivo.starts_with("/proc/");
+}
+
 // The advice to convert the file from `codificacao`: a command to copy, the input and output
 // named so that the shell takes them as they are. A pipe or a device cannot take a file beside
 // it, so the output of one goes to the working directory, under the last part of its name. A
@@ -36,7 +45,7 @@ std::string conversao(std::string_view codificacao, std::string_view arquivo, bo
                "tem caracteres que não podem ser mostrados como são)";
     }
     std::string saida(arquivo);
-    if (!regular) {
+    if (!regular || semLugarAoLado(arquivo)) {
         const std::size_t barra = saida.rfind('/');
         if (barra != std::string::npos) saida.erase(0, barra + 1);
         if (saida.empty()) saida = "arquivo";
@@ -45,15 +54,49 @@ std::string conversao(std::string_view codificacao, std::string_view arquivo, bo
            palavraDeShell(arquivo) + " > " + palavraDeShell(saida + ".utf8");
 }
 
+// The start of a quoted text: its first 40 characters, never a doubled quote ("") cut in two.
+// A line may be gigabytes long, and 40 characters of any real text fit in the first bytes: only
+// those go through ICU, less a character that the bound may cut.
+std::string_view inicioDaCitacao(std::string_view texto) {
+    constexpr std::size_t maximo = 40;
+    // The part looked at ends where a character starts: ICU would take a piece of one for
+    // another character.
+    std::size_t janela = std::min<std::size_t>(texto.size(), 4096);
+    for (int k = 0; k < 3 && janela < texto.size() &&
+                    (static_cast<unsigned char>(texto[janela]) & 0xC0) == 0x80;
+         ++k) {
+        --janela;
+    }
+    const std::string_view olhado = texto.substr(0, janela);
+    std::string_view inicio = inicioEmCaracteres(olhado, maximo);
+    for (std::size_t n = maximo;
+         n > 0 && inicio.size() == olhado.size() && olhado.size() < texto.size();) {
+        inicio = inicioEmCaracteres(olhado, --n);
+    }
+    std::size_t fim = inicio.size();
+    if (fim < texto.size() && texto[fim] == '"') {
+        while (fim > 0 && texto[fim - 1] == '"') --fim;
+    }
+    return texto.substr(0, fim);
+}
+
 }  // namespace
 
 std::string citacao(std::string_view texto) {
-    constexpr std::size_t maximo = 40;
-    const std::string_view inicio = inicioEmCaracteres(texto, maximo);
+    // The mark of the cut stands inside the quotes, so that a cut after a quote of the text
+    // never reads as a doubled one.
     std::string citado = "\"";
-    escapaControles(inicio, citado);
-    citado += inicio.size() < texto.size() ? "\"..." : "\"";
+    citado += encurtado(texto);
+    citado += '"';
     return citado;
+}
+
+std::string encurtado(std::string_view texto) {
+    const std::string_view inicio = inicioDaCitacao(texto);
+    std::string curto;
+    escapaControles(inicio, curto);
+    if (inicio.size() < texto.size()) curto += "…";
+    return curto;
 }
 
 std::string palavraDeShell(std::string_view nome) {
@@ -108,6 +151,24 @@ std::string campoLongoDemais(std::string_view oQue) {
     return std::string(oQue) + " tem 4 GiB ou mais";
 }
 
+std::string dicaNumeroDeLinhaDoR() {
+    return "; o 1.º campo parece ser o número de linha que o R acrescenta (os row.names), e sem "
+           "ele a linha seria aceita: salve o arquivo com write.csv2(…, row.names = FALSE), que "
+           "não escreve esses números";
+}
+
+std::string dicaDeSeparador(char separador) {
+    return std::string("; o arquivo parece separado por ") +
+           (separador == '\t' ? "tabulações" : "vírgulas") +
+           ", e o programa lê campos separados por \";\": abra-o numa planilha e salve-o como "
+           "CSV com \";\" como separador de campos";
+}
+
+std::string dicaDoisCabecalhos() {
+    return "; o arquivo parece ter duas linhas de cabeçalho (nesta, o número e os votos são "
+           "títulos, sem algarismos), e só a linha 1 é tomada como cabeçalho: apague uma das duas";
+}
+
 std::string naoEUtf8(std::string_view arquivo, bool regular, std::string_view linha,
                      std::size_t invalido) {
     return byteInvalido(linha, invalido) +
@@ -131,9 +192,15 @@ std::string utf16(std::string_view arquivo, bool regular) {
            conversao("UTF-16", arquivo, regular);
 }
 
+std::string utf16SemMarca(std::string_view arquivo, bool regular, bool bigEndian) {
+    const std::string codificacao = bigEndian ? "UTF-16BE" : "UTF-16LE";
+    return "o arquivo parece estar em " + codificacao +
+           " (a primeira linha tem um byte nulo a cada dois bytes), e o programa lê só UTF-8; " +
+           conversao(codificacao, arquivo, regular);
+}
+
 std::string totalForaDoIntervalo() {
-    return "com este candidato, o total de votos nominais sai do intervalo dos inteiros de 64 "
-           "bits com sinal";
+    return "com este candidato, o total de votos nominais" + std::string(foraDoQueSeConta);
 }
 
 std::string cabecalhoPareceCandidato() {

@@ -11,9 +11,13 @@
 
 namespace apurix::mensagens {
 
-/// Quoted text for a message: shortened to 40 user-perceived characters, with control characters
-/// shown so that they cannot act on the terminal.
+/// Quoted text for a message: shortened to 40 user-perceived characters, and short of a doubled
+/// quote that the cut would split, with "…" before the closing quote when shortened; control
+/// characters are shown so that they cannot act on the terminal.
 std::string citacao(std::string_view texto);
+
+/// The same text as a quote shows it, without the quotes around it.
+std::string encurtado(std::string_view texto);
 
 /// A shell word that names the file `nome` as an argument of a command suggested in a message:
 /// the shell takes it as it is, and a command does not take it for an option.
@@ -38,6 +42,17 @@ std::string inteiroInvalido(std::string_view oQue, std::string_view campo, ErroI
 /// A field too long for the records.
 std::string campoLongoDemais(std::string_view oQue);
 
+/// Hint after a refusal: the line read from its second field on is a candidate line, as R's
+/// write.csv2 writes them with its row names first.
+std::string dicaNumeroDeLinhaDoR();
+
+/// Hint after a refusal: the line has five fields when cut at `separador`, a comma or a tab.
+std::string dicaDeSeparador(char separador);
+
+/// Hint after the refusal of line 2, whose number and votes are headings after a header of five
+/// fields or more.
+std::string dicaDoisCabecalhos();
+
 /// The byte at `invalido` of the line is not UTF-8, in a file all ASCII until then; `arquivo` is
 /// the file's name, for the conversion suggested, and `regular` whether it names a regular file.
 /// A name that would show escaped gets the advice without a command.
@@ -51,6 +66,10 @@ std::string codificacoesMisturadas(std::string_view linha, std::size_t invalido,
 
 /// The file starts with the byte-order mark of UTF-16.
 std::string utf16(std::string_view arquivo, bool regular);
+
+/// The first line has a NUL byte in every other position, as UTF-16 without its byte-order mark
+/// has in little-endian order, or in big-endian order when `bigEndian`.
+std::string utf16SemMarca(std::string_view arquivo, bool regular, bool bigEndian);
 
 /// The total of votes leaves the range at this line.
 std::string totalForaDoIntervalo();

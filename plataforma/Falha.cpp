@@ -16,6 +16,7 @@ namespace apurix {
 namespace {
 
 TratadorDeParada tratadorDeParada = nullptr;
+std::string arquivoDasSomas;
 
 // Writes the pieces to standard error as one line, in one call when the system takes it whole,
 // and without allocating: the message of a run out of memory goes the same way.
@@ -108,10 +109,13 @@ void paraPorEntradaInvalida(std::string_view arquivo, std::int64_t linha, std::s
 
 void paraPorEstouro(std::string_view oQue) {
     std::string mensagem(oQue);
-    mensagem += " sai do intervalo dos inteiros de 64 bits com sinal";
-    if (tratadorDeParada != nullptr) tratadorDeParada({}, 0, mensagem);
-    paraComErro(mensagem);
+    mensagem += foraDoQueSeConta;
+    if (tratadorDeParada != nullptr) tratadorDeParada(arquivoDasSomas, 0, mensagem);
+    if (arquivoDasSomas.empty()) paraComErro(mensagem);
+    paraComErro(escapaControles(arquivoDasSomas) + ": " + mensagem);
 }
+
+void nomeiaArquivoDasSomas(std::string_view arquivo) { arquivoDasSomas = arquivo; }
 
 void paraPorFaltaDeMemoria() {
     // What is still queued for standard output stays unwritten.

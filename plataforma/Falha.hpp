@@ -22,11 +22,23 @@ std::string naLinha(std::string_view arquivo, std::int64_t linha, std::string_vi
 [[noreturn]] void paraPorEntradaInvalida(std::string_view arquivo, std::int64_t linha,
                                          std::string_view motivo);
 
-/// A sum that leaves the signed 64-bit range; `oQue` names what was being summed.
+/// What a sum out of the signed 64-bit range is said to do, in words a reader of the reports
+/// follows, after the name of the sum.
+inline constexpr std::string_view foraDoQueSeConta =
+    " ultrapassa o que o programa consegue contar (cerca de nove quintilhões, positivos ou "
+    "negativos)";
+
+/// A sum that leaves the signed 64-bit range; `oQue` names what was being summed. The message
+/// names the file given to nomeiaArquivoDasSomas, if any: "apurix: ARQUIVO: …".
 [[noreturn]] void paraPorEstouro(std::string_view oQue);
 
-/// What a stop for bad input or for a sum out of range does instead of ending the run. `arquivo`
-/// and `linha` are empty and 0 for a sum, which no line of a file is to blame for.
+/// The file whose figures are summed from now on, for the message of a sum out of range; empty
+/// for none. The driver names the file it loaded.
+void nomeiaArquivoDasSomas(std::string_view arquivo);
+
+/// What a stop for bad input or for a sum out of range does instead of ending the run. `linha`
+/// is 0 for a sum, which no line of a file is to blame for, and `arquivo` the file named by
+/// nomeiaArquivoDasSomas, or empty.
 using TratadorDeParada = void (*)(std::string_view arquivo, std::int64_t linha,
                                   std::string_view motivo);
 

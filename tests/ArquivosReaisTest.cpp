@@ -1,6 +1,6 @@
 // Tests of files as spreadsheets, R and older systems write them: quoted fields, lines without
-// data, line ends of every kind, the warnings for a file that reads oddly, and the advice for
-// each encoding.
+// data, line ends of every kind, the warnings for a file that reads oddly, the hints after a
+// refusal that show how the file was made, and the advice for each encoding.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -26,7 +26,9 @@
 #include "model/Coligacao.hpp"
 #include "model/Partido.hpp"
 #include "plataforma/Arena.hpp"
+#include "plataforma/Falha.hpp"
 #include "tests/Execucao.hpp"
+#include "tests/Parada.hpp"
 
 namespace apurix {
 namespace {
@@ -396,9 +398,97 @@ TEST_F(ArquivosReaisTest, AvisosPresentesEAusentes) {
     }
 }
 
+// The refusal of a line is followed by a hint only where the line shows how the file was made:
+// R's row names, fields separated by commas or tabs, a second header line.
+TEST_F(ArquivosReaisTest, DicaDepoisDaRecusaSoOndeALinhaMostraACausa) {
+    const std::string doR =
+        "; o 1.º campo parece ser o número de linha que o R acrescenta (os row.names), e sem ele "
+        "a linha seria aceita: salve o arquivo com write.csv2(…, row.names = FALSE), que não "
+        "escreve esses números";
+    const auto separadoPor = [](std::string_view quais) {
+        return "; o arquivo parece separado por " + std::string(quais) +
+               ", e o programa lê campos separados por \";\": abra-o numa planilha e salve-o como "
+               "CSV com \";\" como separador de campos";
+    };
+    const std::string doisCabecalhos =
+        "; o arquivo parece ter duas linhas de cabeçalho (nesta, o número e os votos são "
+        "títulos, sem algarismos), e só a linha 1 é tomada como cabeçalho: apague uma das duas";
+    const std::string numero = "o número do candidato não é um número inteiro: ";
+    const std::string votos = "o campo de votos não é um número inteiro: ";
+    const std::string umCampo =
+        "a linha tem 1 campo, mas uma linha de candidato tem pelo menos 5 separados por \";\" "
+        "(eleito;número;nome;partido;votos): ";
+    struct Caso {
+        std::string conteudo;
+        std::int64_t linha;
+        std::string motivo;
+    };
+    const Caso casos[] = {
+        // write.csv2 with its row names, quoted; and a first field of digits before a line
+        // that reads, unquoted.
+        {"\"\";\"ordem\";\"numero\";\"nome\";\"partido\";\"votos\"\n"
+         "\"1\";\"*1\";\"45\";\"Ana\";\"ALFA - ALFA / BETA\";1500\n",
+         2, numero + "\"*1\"" + doR},
+        {"h\n12;3;45;Ana;ALFA;1500\n", 2, votos + "\"ALFA\"" + doR},
+        // A first field of digits, but the rest is no candidate line either; a first field
+        // that is not all digits.
+        {"h\n1;45;Ana;ALFA;1,5\n", 2, votos + "\"1,5\""},
+        {"h\n1a;*1;45;Ana;ALFA;1500\n", 2, numero + "\"*1\""},
+        // Commas and tabs count as the reading counts ";": a quoted field runs to its closing
+        // quote, separators and all.
+        {"ordem,numero,nome,partido,votos\n*1,45,Ana Lima,ALFA - ALFA / BETA,1.500\n", 2,
+         umCampo + "\"*1,45,Ana Lima,ALFA - ALFA / BETA,1.500\"" + separadoPor("vírgulas")},
+        {"h\n2,13,\"Dias, Bruno\",GAMA,300\n", 2,
+         umCampo + "\"2,13,\"Dias, Bruno\",GAMA,300\"" + separadoPor("vírgulas")},
+        {"h\n\"*1\",\"45\",\"Ana\",\"ALFA\",\"1.500\"\n", 2,
+         "o 1.º campo (eleito) está entre aspas (\"), mas as aspas que o fecham não são seguidas "
+         "de \";\" nem do fim da linha (aspas dentro do texto se escrevem duas vezes: \"\"): "
+         "\"\"*1\",\"45\",\"Ana\",\"ALFA\",\"1.500\"\"" +
+             separadoPor("vírgulas")},
+        {"h\n\"a,b,c,d,e\"\n", 2, umCampo + "\"\"a,b,c,d,e\"\""},
+        {"h\n*1\t45\tAna\tALFA\t1.500\n", 2,
+         umCampo + "\"*1\\t45\\tAna\\tALFA\\t1.500\"" + separadoPor("tabulações")},
+        {"h\n2;13;Bia, Souza;BETA\n", 2,
+         "a linha tem 4 campos, mas uma linha de candidato tem pelo menos 5 separados por \";\" "
+         "(eleito;número;nome;partido;votos): \"2;13;Bia, Souza;BETA\""},
+        // A title above the header: line 2 has headings where the number and the votes go.
+        {"Resultado da eleição;;;;\nordem;número;nome;partido;votos\n*1;45;Ana;ALFA;10\n", 2,
+         numero + "\"número\"" + doisCabecalhos},
+        {"Resultado da eleição\nordem;número;nome;partido;votos\n", 2, numero + "\"número\""},
+        {"h;h;h;h;h\n*1;45;Ana;ALFA;10\nordem;número;nome;partido;votos\n", 3,
+         numero + "\"número\""},
+        {"h;h;h;h;h\nordem;nº 1;nome;partido;votos\n", 2, numero + "\"nº 1\""},
+        {"h;h;h;h;h\n;;Ana;;\n", 2, numero + "\"\""},
+    };
+    const TratadorDeParada anterior = trataParadasCom(lancaParada);
+    for (const Caso& caso : casos) {
+        try {
+            carrega(caso.conteudo);
+            ADD_FAILURE() << "aceito: " << caso.conteudo;
+        } catch (const Parada& parada) {
+            EXPECT_EQ(caso.linha, parada.linha) << "conteúdo: " << caso.conteudo;
+            EXPECT_EQ(caso.motivo, parada.motivo) << "conteúdo: " << caso.conteudo;
+        }
+    }
+    trataParadasCom(anterior);
+}
+
 TEST_F(ArquivosReaisDeathTest, ArquivoRecusadoNaoTemAvisos) {
     EXPECT_EXIT(carrega("1;1;Ana;P;5\n2;2;Bia;P;6\n*3;3;Caio;P;x\n"), testing::ExitedWithCode(1),
                 "^apurix: cidade\\.csv:3: o campo de votos não é um número inteiro: \"x\"\n$");
+}
+
+// ASCII text in UTF-16 without a byte-order mark: each letter followed, or preceded, by a NUL.
+std::string emUtf16Le(std::string_view ascii) {
+    std::string texto;
+    for (const char c : ascii) texto += {c, '\0'};
+    return texto;
+}
+
+std::string emUtf16Be(std::string_view ascii) {
+    std::string texto;
+    for (const char c : ascii) texto += {'\0', c};
+    return texto;
 }
 
 TEST_F(ArquivosReaisDeathTest, CadaCodificacaoTemSeuConselho) {
@@ -410,9 +500,26 @@ TEST_F(ArquivosReaisDeathTest, CadaCodificacaoTemSeuConselho) {
         "apurix: cidade.csv:1: o arquivo está em UTF-16 (começa com a marca de ordem de bytes do "
         "UTF-16), e o programa lê só UTF-8; converta-o com: iconv -f UTF-16 -t UTF-8 "
         "'cidade.csv' > 'cidade.csv.utf8'\n";
+    const auto semMarca = [](std::string_view ordem) {
+        return "apurix: cidade.csv:1: o arquivo parece estar em UTF-16" + std::string(ordem) +
+               " (a primeira linha tem um byte nulo a cada dois bytes), e o programa lê só UTF-8; "
+               "converta-o com: iconv -f UTF-16" +
+               std::string(ordem) + " -t UTF-8 'cidade.csv' > 'cidade.csv.utf8'\n";
+    };
+    using namespace std::string_literals;
     const Caso casos[] = {
-        {std::string("\xFF\xFEo\0r\0d\0\n\0", 10), utf16},
-        {std::string("\xFE\xFF\0o\0r\0d\0\n", 10), utf16},
+        {"\xFF\xFEo\0r\0d\0\n\0"s, utf16},
+        {"\xFE\xFF\0o\0r\0d\0\n"s, utf16},
+        // Without the mark: the header passes, and the next line, refused for its fields, is
+        // UTF-16 too. In little-endian order each line after the first starts with a NUL byte.
+        {emUtf16Le("ord\n*1;45\n"), semMarca("LE")},
+        {emUtf16Be("ord\n*1;45\n"), semMarca("BE")},
+        {emUtf16Le("ord\r\n*1"), semMarca("LE")},
+        // A header with "ú", which is not UTF-8 here, is refused at once.
+        {"n\0\xFA\0m\0\n\0"s, semMarca("LE")},
+        // A line without NUL bytes after such a header is refused for what it is.
+        {emUtf16Le("ord") + "\n1;x;Ana;P;5\n",
+         "apurix: cidade.csv:2: o número do candidato não é um número inteiro: \"x\"\n"},
         // One line pasted from Windows-1252 into a file of UTF-8.
         {"ordem;número;nome;partido;votos\n*1;1;Ana;P;5\n2;2;Jos\xE9;P;6\n",
          "apurix: cidade.csv:3: o byte 0xE9 na coluna 8 não é UTF-8 válido, mas linhas "
@@ -529,6 +636,16 @@ TEST_F(ArquivosReaisDeathTest, ComandoDoConselhoConverteOArquivoNomeado) {
     }
 }
 
+// A file in UTF-16 without its mark that is its header alone holds no candidate line: it gives
+// the empty reports, as before the mark was looked for.
+TEST_F(ArquivosReaisTest, SoOCabecalhoEmUtf16SemMarcaNaoERecusado) {
+    for (const std::string& conteudo : {emUtf16Le("ord"), emUtf16Be("ord\n")}) {
+        carregaGuardandoErro(conteudo);
+        EXPECT_EQ("", erro);
+        EXPECT_TRUE(candidatos.empty());
+    }
+}
+
 // Mixed encodings are seen across the blocks of a file read from disk.
 TEST_F(ArquivosReaisDeathTest, CodificacoesMisturadasEmOutroBloco) {
     std::string conteudo = "ordem;número;nome;partido;votos\n";
@@ -626,6 +743,18 @@ TEST_F(ArquivosReaisDeathTest, ConversaoDeUmPipeVaiParaODiretorioDeTrabalho) {
     EXPECT_EXIT(carregaDeUmPipe(std::string("\xFF\xFEo\0\n\0", 6)), testing::ExitedWithCode(1),
                 ":1: o arquivo está em UTF-16 .* iconv -f UTF-16 -t UTF-8 '/dev/fd/[0-9]+' > "
                 "'[0-9]+\\.utf8'\n$");
+    // A regular file reached through a descriptor: /dev/fd/3.utf8 could not be written either.
+    const std::string arquivo = poe("ordem;numero\n1;1;Jos\xE9;P;5\n");
+    for (const std::string_view pasta : {"/dev/fd/", "/proc/self/fd/"}) {
+        EXPECT_EXIT(
+            {
+                const int descritor = ::open(arquivo.c_str(), O_RDONLY);
+                carregaPeloNome(std::string(pasta) + std::to_string(descritor));
+            },
+            testing::ExitedWithCode(1),
+            "-t UTF-8 '" + std::string(pasta) + "[0-9]+' > '[0-9]+\\.utf8'\n$")
+            << pasta;
+    }
 }
 
 // --- The program, whose standard output and status the warnings leave alone ---

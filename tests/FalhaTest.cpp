@@ -62,21 +62,34 @@ TEST_F(FalhaTest, EntradaInvalidaChegaAoTratadorComArquivoELinha) {
     EXPECT_EQ("o byte 0xE9 na coluna 8 ", utf8.motivo.substr(0, 24));
 }
 
-TEST_F(FalhaTest, EstouroChegaAoTratadorSemArquivoNemLinha) {
+TEST_F(FalhaTest, EstouroChegaAoTratadorSemLinhaEComOArquivoNomeado) {
     // Q's votes keep the file's total in range, while P's own sum leaves it.
     leitura.emplace("cidade.csv", "h\n1;0;Cid;Q;-10\n1;1;Ana;P;9223372036854775807\n1;2;Bia;P;1\n",
                     candidatos, partidos, coligacoes);
     ASSERT_EQ(2u, partidos.size());
-    try {
-        partidos[1]->qtdVotosNominais();
+    const auto paradaDaSoma = [this] {
+        try {
+            partidos[1]->qtdVotosNominais();
+        } catch (const Parada& parada) {
+            return parada;
+        }
         ADD_FAILURE() << "a soma não estourou";
-    } catch (const Parada& parada) {
-        EXPECT_EQ("", parada.arquivo);
-        EXPECT_EQ(0, parada.linha);
-        EXPECT_EQ(
-            "a soma dos votos do partido \"P\" sai do intervalo dos inteiros de 64 bits com sinal",
-            parada.motivo);
-    }
+        return Parada{};
+    };
+    const std::string motivo =
+        "a soma dos votos do partido \"P\" ultrapassa o que o programa consegue contar (cerca de "
+        "nove quintilhões, positivos ou negativos)";
+    const Parada semArquivo = paradaDaSoma();
+    EXPECT_EQ("", semArquivo.arquivo);
+    EXPECT_EQ(0, semArquivo.linha);
+    EXPECT_EQ(motivo, semArquivo.motivo);
+
+    nomeiaArquivoDasSomas("cidade.csv");
+    const Parada comArquivo = paradaDaSoma();
+    nomeiaArquivoDasSomas("");
+    EXPECT_EQ("cidade.csv", comArquivo.arquivo);
+    EXPECT_EQ(0, comArquivo.linha);
+    EXPECT_EQ(motivo, comArquivo.motivo);
 }
 
 TEST_F(FalhaDeathTest, TratadorNuloVoltaAParadaDeSempre) {
@@ -87,7 +100,17 @@ TEST_F(FalhaDeathTest, TratadorNuloVoltaAParadaDeSempre) {
     EXPECT_EXIT(somaVerificada(std::numeric_limits<std::int64_t>::min(), -1,
                                [] { return std::string("o total"); }),
                 testing::ExitedWithCode(1),
-                "^apurix: o total sai do intervalo dos inteiros de 64 bits com sinal\n$");
+                "^apurix: o total ultrapassa o que o programa [^\n]*\n$");
+    // The file whose figures are summed comes before the sum, as in the other messages.
+    EXPECT_EXIT(
+        {
+            nomeiaArquivoDasSomas("cidade.csv");
+            somaVerificada(std::numeric_limits<std::int64_t>::max(), 1,
+                           [] { return std::string("o total"); });
+        },
+        testing::ExitedWithCode(1),
+        "^apurix: cidade\\.csv: o total ultrapassa o que o programa consegue contar \\(cerca de "
+        "nove quintilhões, positivos ou negativos\\)\n$");
 }
 
 // A treatment that returns does not let the run go on past a stop.

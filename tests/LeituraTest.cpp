@@ -473,7 +473,7 @@ TEST_F(LeituraDeathTest, ConteudoMalFormadoParaOProgramaNaLinhaDoErro) {
     for (int i = 0; i < 50; ++i) longa += "ç";
     std::string citadaLonga = "\"";
     for (int i = 0; i < 40; ++i) citadaLonga += "ç";
-    citadaLonga += "\"...";
+    citadaLonga += "…\"";
 
     struct Caso {
         std::string conteudo;
@@ -597,7 +597,7 @@ TEST_F(LeituraDeathTest, ErroNumBlocoAdianteNomeiaAPrimeiraLinhaRuim) {
     const Caso casos[] = {
         {"1;x;Nome;P0;1", ":45004: o número do candidato não é um número inteiro: \"x\"\n$"},
         {"1;1;Nome;P0;9.223.372.036.854.775.807",
-         ":45004: com este candidato, o total de votos nominais sai do intervalo"},
+         ":45004: com este candidato, o total de votos nominais ultrapassa o que"},
         {"1;1;Nome\xE9;P0;1", ":45004: o byte 0xE9 na coluna 9 não é UTF-8 válido"},
     };
     for (const Caso& caso : casos) {

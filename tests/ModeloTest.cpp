@@ -466,22 +466,22 @@ TEST(PartidoDeathTest, SomaDeVotosForaDoIntervaloParaOPrograma) {
     e.candidato("ANA", maximo, alto);
     e.candidato("BIA", 1, alto);
     EXPECT_EXIT(alto.qtdVotosNominais(), testing::ExitedWithCode(1),
-                "apurix: a soma dos votos do partido \"ALTO\" sai do intervalo dos inteiros de 64 "
-                "bits com sinal");
-    EXPECT_EXIT(alto.votacaoNominal(), testing::ExitedWithCode(1), "partido \"ALTO\" sai do");
+                "apurix: a soma dos votos do partido \"ALTO\" ultrapassa o que o programa "
+                "consegue contar");
+    EXPECT_EXIT(alto.votacaoNominal(), testing::ExitedWithCode(1), "partido \"ALTO\" ultrapassa o");
 
     Partido& baixo = e.partidoSozinho("BAIXO");
     e.candidato("CAIO", minimo, baixo);
     e.candidato("DUDA", -1, baixo);
     EXPECT_EXIT(baixo.qtdVotosNominais(), testing::ExitedWithCode(1),
-                "apurix: a soma dos votos do partido \"BAIXO\" sai do intervalo");
+                "apurix: a soma dos votos do partido \"BAIXO\" ultrapassa o");
 
     // The name is shown as every name in a message is, its controls escaped.
     Partido& estranho = e.partidoSozinho("P\x1B[2J\u202E");
     e.candidato("CID", maximo, estranho);
     e.candidato("DUDA", 1, estranho);
     EXPECT_EXIT(estranho.qtdVotosNominais(), testing::ExitedWithCode(1),
-                R"(partido "P\\x1B\[2J\\u\{202E\}" sai do)");
+                R"(partido "P\\x1B\[2J\\u\{202E\}" ultrapassa o)");
 }
 
 TEST(ColigacaoDeathTest, SomaDeVotosForaDoIntervaloParaOPrograma) {
@@ -491,22 +491,22 @@ TEST(ColigacaoDeathTest, SomaDeVotosForaDoIntervaloParaOPrograma) {
     e.candidato("ANA", maximo, e.partido("AAA", alta));
     e.candidato("BIA", 1, e.partido("BBB", alta));
     EXPECT_EXIT(alta.totaldeVotosColigacao(), testing::ExitedWithCode(1),
-                "apurix: a soma dos votos da coligação \"AAA / BBB\" sai do intervalo dos "
-                "inteiros de 64 bits com sinal");
+                "apurix: a soma dos votos da coligação \"AAA / BBB\" ultrapassa o que o programa "
+                "consegue contar");
     EXPECT_EXIT(alta.imprimeColigacao(), testing::ExitedWithCode(1),
-                "coligação \"AAA / BBB\" sai do");
+                "coligação \"AAA / BBB\" ultrapassa o");
 
     Coligacao& baixa = e.coligacao();
     e.candidato("CAIO", minimo, e.partido("CCC", baixa));
     e.candidato("DUDA", -1, e.partido("DDD", baixa));
     EXPECT_EXIT(baixa.totaldeVotosColigacao(), testing::ExitedWithCode(1),
-                "apurix: a soma dos votos da coligação \"CCC / DDD\" sai do intervalo");
+                "apurix: a soma dos votos da coligação \"CCC / DDD\" ultrapassa o");
 
     Coligacao& estranha = e.coligacao();
     e.candidato("EVA", maximo, e.partido("E\r", estranha));
     e.candidato("FABIO", 1, e.partido("F\u200B", estranha));
     EXPECT_EXIT(estranha.totaldeVotosColigacao(), testing::ExitedWithCode(1),
-                R"(coligação "E\\r / F\\u\{200B\}" sai do)");
+                R"(coligação "E\\r / F\\u\{200B\}" ultrapassa o)");
 }
 
 }  // namespace

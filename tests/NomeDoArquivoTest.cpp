@@ -86,6 +86,7 @@ TEST_F(NomeDoArquivo, ONomeQueExisteComoDigitadoEUsadoComoEsta) {
     copia("tres-candidatos.csv", " b.csv");
     copia("quatro-candidatos.csv", "b.csv");
     copia("tres-candidatos.csv", "c.csv\r");
+    copia("tres-candidatos.csv", "d;e.csv");
     const struct {
         std::string_view entrada;
         std::string_view relatorio;
@@ -100,6 +101,8 @@ TEST_F(NomeDoArquivo, ONomeQueExisteComoDigitadoEUsadoComoEsta) {
         // A carriage return is a line end only before a line feed.
         {"c.csv\r", "tres-candidatos"},
         {"c.csv\r\r\n", "tres-candidatos"},
+        // A name that holds ";" is looked at as content only when nothing bears it.
+        {"d;e.csv\n", "tres-candidatos"},
     };
     for (const auto& caso : casos) {
         const Execucao execucao = executa(caso.entrada);
@@ -112,6 +115,9 @@ TEST_F(NomeDoArquivo, ONomeQueExisteComoDigitadoEUsadoComoEsta) {
 TEST_F(NomeDoArquivo, CadaNomeQueNaoAbreDizSeuMotivo) {
     copia("tres-candidatos.csv", "tres.csv");
     const std::string longo(5000, 'a');
+    const std::string conteudo =
+        "; isso parece o conteúdo de um arquivo, e não o seu nome: dê ao programa o nome do "
+        "arquivo, como em echo arquivo.csv | apurix\n";
     const struct {
         std::string entrada;
         std::string erro;
@@ -126,6 +132,16 @@ TEST_F(NomeDoArquivo, CadaNomeQueNaoAbreDizSeuMotivo) {
         {"nao-existe.csv\n", "apurix: nao-existe.csv: arquivo não encontrado\n"},
         {"x\x1b[2J\xc2\x9b\n", "apurix: x\\x1B[2J\\x9B: arquivo não encontrado\n"},
         {" \t \n", "apurix: nenhum nome de arquivo foi informado\n"},
+        // The first line of a file, as `apurix < planilha.csv` gives it: its byte-order mark,
+        // which no one sees, is not shown.
+        {"\xEF\xBB\xBF\"Ordem\";\"Número\";\"Nome\"\n",
+         "apurix: \"Ordem\";\"Número\";\"Nome\": arquivo não encontrado" + conteudo},
+        {"\xEF\xBB\xBFordem\n", "apurix: ordem: arquivo não encontrado" + conteudo},
+        // Longer than any name in a folder, and shortened as a quote is.
+        {std::string(300, 'x') + ";y\n",
+         "apurix: " + std::string(40, 'x') + "…: nome longo demais" + conteudo},
+        {std::string(300, 'x') + "\n",
+         "apurix: " + std::string(300, 'x') + ": nome longo demais\n"},
     };
     for (const auto& caso : casos) {
         const Execucao execucao = executa(caso.entrada);

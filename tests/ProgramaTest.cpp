@@ -57,7 +57,8 @@ struct Preparo {
     const char* diretorio = APURIX_DADOS_TESTE "/programa";
     const char* destino = nullptr;  // a file that standard output is opened on, when given
     Saida saida = Saida::capturada;
-    bool semEntrada = false;  // no descriptor 0 at all, as after `apurix <&-`
+    bool semEntrada = false;          // no descriptor 0 at all, as after `apurix <&-`
+    const char* argumento = nullptr;  // one argument on the command line, when given
     // Variables set for the run over the test's own environment, or taken out of it (nothing).
     std::vector<std::pair<std::string, std::optional<std::string>>> ambiente;
 };
@@ -91,7 +92,7 @@ Execucao executa(std::string_view entrada, const Preparo& preparo) {
                 ::unsetenv(nome.c_str());
             }
         }
-        ::execl(APURIX_PROGRAMA, "apurix", "argumento-ignorado", static_cast<char*>(nullptr));
+        ::execl(APURIX_PROGRAMA, "apurix", preparo.argumento, static_cast<char*>(nullptr));
         ::_exit(127);
     }
     Execucao execucao;
@@ -222,26 +223,53 @@ TEST(Programa, DizNoErroPorqueOArquivoNaoAbriu) {
     EXPECT_EQ("apurix: .: é um diretório, não um arquivo\n", executa(".\n").erro);
 }
 
+TEST(Programa, ArgumentosNaoSaoLidosEUmaLinhaDizComoDarONome) {
+    const std::string semArgumentos =
+        "apurix: o programa não lê argumentos; digite o nome do arquivo depois da pergunta, ou "
+        "passe-o pela entrada padrão: echo arquivo.csv | apurix\n";
+    const struct {
+        std::string_view entrada;
+        std::string_view erro;  // without the argument
+    } casos[] = {
+        {"tres-candidatos.csv\n", ""},
+        // The name given as the argument alone: the empty answer is refused as ever.
+        {"", "apurix: nenhum nome de arquivo foi informado\n"},
+    };
+    for (const auto& caso : casos) {
+        const Execucao semArgumento = executa(caso.entrada);
+        Preparo preparo;
+        preparo.argumento = "tres-candidatos.csv";
+        const Execucao comArgumento = executa(caso.entrada, preparo);
+        EXPECT_EQ(caso.erro, semArgumento.erro) << "entrada: " << caso.entrada;
+        EXPECT_EQ(semArgumentos + std::string(caso.erro), comArgumento.erro)
+            << "entrada: " << caso.entrada;
+        EXPECT_EQ(semArgumento.saida, comArgumento.saida) << "entrada: " << caso.entrada;
+        EXPECT_EQ(0, comArgumento.status) << "entrada: " << caso.entrada;
+    }
+}
+
 TEST(Programa, EntradaInvalidaNaoEscreveRelatorio) {
+    const std::string alemDoLimite =
+        " ultrapassa o que o programa consegue contar (cerca de nove quintilhões, positivos ou "
+        "negativos)\n";
     const struct {
         std::string_view arquivo;
-        std::string_view erro;
+        std::string erro;
     } casos[] = {
         {"votos-invalidos.csv",
          "apurix: votos-invalidos.csv:3: o campo de votos não é um número inteiro: \"1,5\"\n"},
         {"estouro-total.csv",
-         "apurix: estouro-total.csv:3: com este candidato, o total de votos nominais sai do "
-         "intervalo dos inteiros de 64 bits com sinal\n"},
+         "apurix: estouro-total.csv:3: com este candidato, o total de votos nominais" +
+             alemDoLimite},
         {"estouro-coligacao.csv",
-         "apurix: a soma dos votos da coligação \"ALFAALFA\" sai do intervalo dos inteiros de 64 "
-         "bits com sinal\n"},
+         "apurix: estouro-coligacao.csv: a soma dos votos da coligação \"ALFAALFA\"" +
+             alemDoLimite},
         // A file that opens but cannot be read: the program's own memory, where nothing is mapped
         // at the first offset.
         {"/proc/self/mem", "apurix: /proc/self/mem: erro de leitura: erro de entrada e saída\n"},
         // Its first line would also have made a warning: a refused file gets its refusal alone.
         {"estouro-com-aviso.csv",
-         "apurix: a soma dos votos do partido \"ALFA\" sai do intervalo dos inteiros de 64 bits "
-         "com sinal\n"},
+         "apurix: estouro-com-aviso.csv: a soma dos votos do partido \"ALFA\"" + alemDoLimite},
     };
     for (const auto& caso : casos) {
         const Execucao execucao = executa(std::string(caso.arquivo) + "\n");
@@ -303,8 +331,8 @@ TEST(Programa, CadaClasseDeEntradaInvalidaTemSuaMensagemENenhumRelatorio) {
          "partido e a coligação: \"ALFA-BETA\""},
         // 512 and this make one more than the largest total.
         {"2;13;Nome Dois;BETA;9.223.372.036.854.775.296\n",
-         "cidade.csv:3: com este candidato, o total de votos nominais sai do intervalo dos "
-         "inteiros de 64 bits com sinal"},
+         "cidade.csv:3: com este candidato, o total de votos nominais ultrapassa o que o programa "
+         "consegue contar (cerca de nove quintilhões, positivos ou negativos)"},
     };
     for (const auto& caso : casos) {
         Pasta pasta;
@@ -585,7 +613,7 @@ TEST(Programa, LinhaDeCemMegabytesELidaInteira) {
     EXPECT_EQ(
         "apurix: cidade.csv:2: a linha tem 4 campos, mas uma linha de candidato tem pelo "
         "menos 5 separados por \";\" (eleito;número;nome;partido;votos): "
-        "\"*1;1;«José da Conceição José da Conceiçã\"...\n",
+        "\"*1;1;«José da Conceição José da Conceiçã…\"\n",
         curta.erro);
 
     pasta.poe("cidade.csv", cabecalho + "*1;1;" + nome + "\xE9;ALFA;7\n");

@@ -184,15 +184,43 @@ Campos camposDe(std::string_view linha) {
     }
 }
 
+// Whether the bytes at even places, or those at odd places, are all NUL while the others are not
+// all NUL: a line of UTF-16 without its byte-order mark.
+bool nulosAlternados(std::string_view linha) {
+    for (const std::size_t lugarDosNulos : {std::size_t{0}, std::size_t{1}}) {
+        bool nulos = linha.size() >= 2;
+        bool outros = false;
+        for (std::size_t i = 0; i < linha.size(); ++i) {
+            if (i % 2 == lugarDosNulos) {
+                nulos = nulos && linha[i] == '\0';
+            } else {
+                outros = outros || linha[i] != '\0';
+            }
+        }
+        if (nulos && outros) return true;
+    }
+    return false;
+}
+
 Previsao preve(std::string_view conteudo) {
     Previsao previsao;
     const std::vector<std::string_view> linhas = linhasDe(conteudo);
     previsao.linhas = static_cast<std::int64_t>(linhas.size());
+    // After a first line of UTF-16 without its mark, a line with a NUL byte that breaks the
+    // format is refused as the whole file's encoding, at line 1.
+    const bool utf16SemMarca = nulosAlternados(linhas.front());
+    const auto comoUtf16 = [&](std::string_view linha) {
+        if (!utf16SemMarca || linha.find('\0') == std::string_view::npos) return false;
+        previsao.linhaDoErro = 1;
+        previsao.motivos = {"o arquivo parece estar em UTF-16"};
+        return true;
+    };
     for (std::size_t k = 0; k < linhas.size(); ++k) {
         const std::string_view linha = linhas[k];
         // Lines are checked in order, each for its encoding before its fields; the header's
         // encoding too.
         if (const std::optional<std::size_t> invalido = foraDoUtf8(linha)) {
+            if (comoUtf16(linha)) return previsao;
             previsao.linhaDoErro = static_cast<std::int64_t>(k) + 1;
             const bool utf16 =
                 k == 0 && (linha.starts_with("\xFF\xFE") || linha.starts_with("\xFE\xFF"));
@@ -206,6 +234,8 @@ Previsao preve(std::string_view conteudo) {
         const Campos cortados = camposDe(linha);
         std::vector<std::string>& motivos = previsao.motivos;
         const std::vector<std::string>& campos = cortados.texto;
+        std::optional<std::int64_t> lidos;
+        std::string nomeDoPartido;
         if (!cortados.erro.empty()) {
             motivos.push_back(cortados.erro);
         } else if (std::all_of(campos.begin(), campos.end(),
@@ -223,23 +253,20 @@ Previsao preve(std::string_view conteudo) {
             if (!inteiro(campos[1])) motivos.emplace_back("o número do candidato ");
             std::string votos(campos[4]);
             std::erase(votos, '.');
-            const std::optional<std::int64_t> lidos = inteiro(votos);
+            lidos = inteiro(votos);
             if (!lidos) motivos.emplace_back("o campo de votos ");
-            // The total of the file's votes may not leave the range at any line.
-            if (motivos.empty() &&
-                __builtin_add_overflow(previsao.total, *lidos, &previsao.total)) {
-                motivos.emplace_back("com este candidato, o total de votos nominais ");
-            }
-            if (motivos.empty()) {
-                previsao.candidatos.push_back(
-                    {campos[0], campos[2],
-                     comHifen ? std::string(pedacos(partido, " - ")[0]) : partido, *lidos});
-            }
+            nomeDoPartido = comHifen ? std::string(pedacos(partido, " - ")[0]) : partido;
+        }
+        if (!motivos.empty() && comoUtf16(linha)) return previsao;
+        // The total of the file's votes may not leave the range at any line.
+        if (motivos.empty() && __builtin_add_overflow(previsao.total, *lidos, &previsao.total)) {
+            motivos.emplace_back("com este candidato, o total de votos nominais ");
         }
         if (!motivos.empty()) {
             previsao.linhaDoErro = static_cast<std::int64_t>(k) + 1;
             return previsao;
         }
+        previsao.candidatos.push_back({campos[0], campos[2], nomeDoPartido, *lidos});
     }
     return previsao;
 }

@@ -3,7 +3,8 @@
 # command, a report or a message the program does not give: the candidate file and, under
 # EXEMPLOS, the program's whole output for it; the report excerpts of RELATÓRIOS; the prompt and
 # the failure line; the interactive run, the command line and the loop of the scripts; the
-# messages of DIAGNÓSTICOS, each from a small file that gives it; the conversion with iconv.
+# messages of DIAGNÓSTICOS, each from a small file, a name or an argument that gives it; the
+# conversion with iconv.
 # An example block the script does not know how to run fails the test.
 #
 #   manual-exemplo.sh PROGRAM MANUAL EXAMPLES-DIRECTORY
@@ -73,6 +74,10 @@ gera_mensagens() {
     mensagem "" ""
     mensagem "" "$(printf 'x%.0s' {1..5000})\\n"
     mensagem "" 'ex.csv\0lixo\n'
+    # The first line of a file saved by Excel as "CSV UTF-8", mark and all, given as the name.
+    mensagem "" '\xef\xbb\xbfordem;número;nome;partido;votos\n'
+    # An argument, which the program does not read.
+    (cd "$temporario" && echo resultado.csv | apurix resultado.csv 2>&1 > /dev/null || true)
     # Standard input that cannot be read: a folder.
     (cd "$temporario" && apurix < "$temporario" 2>&1 > /dev/null || true)
     # Standard output that cannot be written.
@@ -95,8 +100,13 @@ gera_mensagens() {
     mensagem "$cabecalho$(for ((i = 2; i < 44; ++i)); do printf '%d;%d;Ana;ALFA;1\\n' "$i" "$i"; done
         )2;13;Jos\xe9;ALFA;5\n"
     mensagem '\xff\xfeo\x00r\x00'
+    mensagem 'o\x00r\x00d\x00\n\x00*\x001\x00'
     mensagem "$cabecalho*1;45;\"Ana;ALFA;512\n"
     mensagem "$cabecalho*1;45;\"Ana \"Aninha\" Lima\";ALFA;512\n"
+    # The hints after a refusal: R's row names, commas, a title above the header.
+    mensagem '"";"ordem";"número";"nome";"partido";"votos"\n"1";"*1";45;"Ana Lima";"ALFA - ALFA / BETA";1500\n'
+    mensagem 'ordem,número,nome,partido,votos\n*1,45,Ana Lima,ALFA - ALFA / BETA,1.500\n'
+    mensagem "Resultado da eleição;;;;\n$cabecalho*1;45;Ana Lima;ALFA;1500\n"
     # The two warnings: a file without its header, and one whose elected are not all first.
     mensagem '*1;45;Ana;ALFA;10\n*2;46;Bia;ALFA;5\n'
     mensagem "$cabecalho*1;45;Ana;ALFA;10\n2;46;Bia;ALFA;5\n*3;47;Cid;ALFA;7\n"
