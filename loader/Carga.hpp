@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "loader/AvisosDoArquivo.hpp"
 #include "loader/Ligacao.hpp"
 #include "loader/LinhaDeCandidato.hpp"
 #include "model/Candidato.hpp"
@@ -41,15 +42,16 @@ class Carga {
                                         std::string_view linhaDoArquivo,
                                         std::size_t invalido) const;
     [[noreturn]] void recusa(std::string_view motivo) const;
-    void guardaAviso(std::int64_t numero, std::string_view texto);
-    void avisaDoQueViu();
 
     std::string_view arquivo;
     bool regular;
     Arena& arena;
     std::vector<Candidato*>& listaCandidatos;
+    std::vector<Partido*>& listaPartidos;
     // Where the candidates of this file start in listaCandidatos.
     std::size_t primeiroDoArquivo;
+    // How many parties of listaPartidos the warnings have seen, in order of making.
+    std::size_t partidosVistos;
     Ligacao ligacao;
     std::vector<std::string>& avisos;
     std::int64_t numeroDaLinha = 0;
@@ -60,13 +62,7 @@ class Carga {
     bool crNoFim = false;
     // Whether the blocks before held anything beyond ASCII, all of it valid UTF-8.
     bool naoAsciiAntes = false;
-    // What the warnings need: the header read as a candidate line, the candidates of this file
-    // marked elected, and where the first one not marked stands.
-    bool cabecalhoComoCandidato = false;
-    std::int64_t candidatosLidos = 0;
-    std::int64_t eleitos = 0;
-    std::int64_t primeiroNaoEleito = -1;  // its place among the candidates, -1 for none
-    std::int64_t linhaDoPrimeiroNaoEleito = 0;
+    AvisosDoArquivo avisosDoArquivo;
     // Reused from line to line.
     LinhaDeCandidato campos;
     std::string motivo;
