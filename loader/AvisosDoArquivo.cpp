@@ -235,21 +235,23 @@ void AvisosDoArquivo::candidato(std::int64_t linha, const LinhaDeCandidato& camp
 // Two parties look alike when their folded names are equal and their names are not equivalent.
 // Each fold keeps its first party, and whether a party not equivalent to it came since: then
 // every later party of the fold differs from one before it, whichever it is equivalent to.
-void AvisosDoArquivo::partidoFeito(std::int64_t linha, std::string_view nome) {
+void AvisosDoArquivo::partidoFeito(std::int64_t linha, const Partido& partido) {
+    const std::string_view nome = partido.getNome();
     const std::string_view forma = formaDobrada(nome, dobrada);
     bool nova = false;
     Tabela<Dobra>::Entrada& entrada = porDobra.obtem(forma, nova);
     if (nova) {
         entrada.chave = arena.copia(forma);
-        entrada.valor = {nome, linha, false};
+        entrada.valor = {&partido, linha, false};
         return;
     }
     Dobra& primeira = entrada.valor;
-    if (!primeira.outraForma && equivalentes(nome, primeira.nome)) return;
+    const std::string_view anterior = primeira.partido->getNome();
+    if (!primeira.outraForma && equivalentes(nome, anterior)) return;
     primeira.outraForma = true;
     if (ve(partidosParecidos, linha)) {
         ocorrencias[partidosParecidos].texto =
-            mensagens::partidosParecidos(nome, primeira.nome, primeira.linha);
+            mensagens::partidosParecidos(nome, anterior, primeira.linha);
     }
 }
 

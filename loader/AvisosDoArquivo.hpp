@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "loader/LinhaDeCandidato.hpp"
+#include "model/Partido.hpp"
 #include "plataforma/Arena.hpp"
 #include "plataforma/Tabela.hpp"
 
@@ -31,8 +32,8 @@ class AvisosDoArquivo {
     void candidato(std::int64_t linha, const LinhaDeCandidato& campos);
 
     /// A party made by the linking of that line's candidate; parties come in the order they are
-    /// made.
-    void partidoFeito(std::int64_t linha, std::string_view nome);
+    /// made, and live as long as this.
+    void partidoFeito(std::int64_t linha, const Partido& partido);
 
     /// Once the file is read: its warnings, in the order of their lines, appended to `avisos` as
     /// messages about lines of `arquivo`.
@@ -61,7 +62,7 @@ class AvisosDoArquivo {
 
     // The first party made of one folded name.
     struct Dobra {
-        std::string_view nome;
+        const Partido* partido = nullptr;
         std::int64_t linha = 0;
         bool outraForma = false;  // a later party of the fold is not equivalent to this one
     };

@@ -110,7 +110,7 @@ void Carga::linha(std::string_view texto) {
     avisosDoArquivo.candidato(numeroDaLinha, campos);
     ligacao.liga(candidato, campos.nomeDoPartido, campos.textoDaColigacao);
     for (; partidosVistos < listaPartidos.size(); ++partidosVistos) {
-        avisosDoArquivo.partidoFeito(numeroDaLinha, listaPartidos[partidosVistos]->getNome());
+        avisosDoArquivo.partidoFeito(numeroDaLinha, *listaPartidos[partidosVistos]);
     }
 }
 
