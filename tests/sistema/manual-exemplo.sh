@@ -97,9 +97,16 @@ gera_mensagens() {
     mensagem '\xff\xfeo\x00r\x00'
     mensagem "$cabecalho*1;45;\"Ana;ALFA;512\n"
     mensagem "$cabecalho*1;45;\"Ana \"Aninha\" Lima\";ALFA;512\n"
-    # The two warnings: a file without its header, and one whose elected are not all first.
+    # The warnings: a file without its header, one whose elected are not all first, and one of
+    # each kind that changes the sums.
     mensagem '*1;45;Ana;ALFA;10\n*2;46;Bia;ALFA;5\n'
     mensagem "$cabecalho*1;45;Ana;ALFA;10\n2;46;Bia;ALFA;5\n*3;47;Cid;ALFA;7\n"
+    mensagem "$cabecalho*1;45;Ana;ALFA;3412.0\n2;13;Bia;ALFA;980.0\n3;70;Cid;BETA;1512.0\n4;22;Davi;BETA;75.5\n"
+    mensagem "${cabecalho}Eleito;45;Ana;ALFA;10\nSuplente;13;Bia;ALFA;5\n"
+    mensagem "$cabecalho*1;45;Ana;ALFA;10\n *2;13;Bia;ALFA;5\n"
+    mensagem "$cabecalho*1;45;Ana;PT – PT / PV;10\n"
+    mensagem "$cabecalho*1;45;Ana;PT - PT/PV;10\n"
+    mensagem "$cabecalho*1;45;Ana;MDB;10\n2;13;Bia;MDB ;5\n"
 }
 gera_mensagens > "$temporario/mensagens"
 
