@@ -48,10 +48,13 @@ Carga::Carga(std::string_view arquivo, bool regular, Arena& arena,
       regular(regular),
       arena(arena),
       listaCandidatos(listaCandidatos),
+      listaPartidos(listaPartidos),
       primeiroDoArquivo(listaCandidatos.size()),
+      partidosVistos(listaPartidos.size()),
       ligacao(arena, listaPartidos, listaColigacoes),
       avisos(avisos),
-      leitor(leitor) {
+      leitor(leitor),
+      avisosDoArquivo(arena) {
     // The candidates already listed count towards the total; if they leave the range, the
     // report says so itself.
     for (const Candidato* candidato : listaCandidatos) {
@@ -103,7 +106,8 @@ void Carga::bloco(std::string_view texto, bool ultimo) {
     if (!ultimo && !naoAsciiAntes) naoAsciiAntes = !ehAscii(texto);
     if (ultimo) {
         ligacao.fecha(std::span<Candidato* const>(listaCandidatos).subspan(primeiroDoArquivo));
-        avisaDoQueViu();
+        // Kept once the whole file is accepted, so that a refused file gets its refusal alone.
+        avisosDoArquivo.entrega(arquivo, avisos);
     }
 }
 
@@ -119,20 +123,17 @@ void Carga::linha(std::string_view texto) {
     Candidato& candidato =
         arena.cria<Candidato>(campos.eleito, campos.numero, campos.nome, campos.votos);
     listaCandidatos.push_back(&candidato);
+    avisosDoArquivo.candidato(numeroDaLinha, campos);
     ligacao.liga(candidato, campos.nomeDoPartido, campos.textoDaColigacao);
-    if (campos.eleito) {
-        ++eleitos;
-    } else if (primeiroNaoEleito < 0) {
-        primeiroNaoEleito = candidatosLidos;
-        linhaDoPrimeiroNaoEleito = numeroDaLinha;
+    for (; partidosVistos < listaPartidos.size(); ++partidosVistos) {
+        avisosDoArquivo.partidoFeito(numeroDaLinha, *listaPartidos[partidosVistos]);
     }
-    ++candidatosLidos;
 }
 
 void Carga::cabecalho(std::string_view texto) {
     // A file saved without its header loses its first candidate here; the user is told.
-    cabecalhoComoCandidato =
-        leLinhaDeCandidato(texto, campos, motivo) == ResultadoDaLinha::candidato;
+    avisosDoArquivo.cabecalho(leLinhaDeCandidato(texto, campos, motivo) ==
+                              ResultadoDaLinha::candidato);
     // What the hints after a refusal need to know of the header.
     cabecalhoDeCincoCampos = temCincoCampos(texto);
     utf16 = ordemSemMarca(texto);
@@ -147,6 +148,7 @@ void Carga::recusaLinha(std::string_view texto) {
 }
 
 void Carga::recusaUtf16(Utf16 ordem) const {
+    if (leitor != nullptr) leitor->confereQueNaoMudou();
     paraPorEntradaInvalida(arquivo, 1,
                            mensagens::utf16SemMarca(arquivo, regular, ordem == Utf16::be));
 }
@@ -173,20 +175,6 @@ void Carga::recusa(std::string_view motivoDaRecusa) const {
     // mistura codificações"): a file that changed is refused for that instead.
     if (leitor != nullptr) leitor->confereQueNaoMudou();
     paraPorEntradaInvalida(arquivo, numeroDaLinha, motivoDaRecusa);
-}
-
-void Carga::guardaAviso(std::int64_t numero, std::string_view texto) {
-    avisos.push_back(naLinha(arquivo, numero, texto));
-}
-
-// Kept once the whole file is accepted, so that a refused file gets its refusal alone.
-void Carga::avisaDoQueViu() {
-    if (cabecalhoComoCandidato) guardaAviso(1, mensagens::cabecalhoPareceCandidato());
-    // The comparison reports take the first `vagas` candidates as the elected: they are right
-    // exactly when no candidate among those is unmarked.
-    if (primeiroNaoEleito >= 0 && primeiroNaoEleito < eleitos) {
-        guardaAviso(linhaDoPrimeiroNaoEleito, mensagens::eleitosForaDoInicio(eleitos));
-    }
 }
 
 }  // namespace apurix

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "loader/LeitorDeBlocos.hpp"
+#include "loader/AvisosDoArquivo.hpp"
 #include "loader/Ligacao.hpp"
 #include "loader/LinhaDeCandidato.hpp"
 #include "model/Candidato.hpp"
@@ -51,15 +52,16 @@ class Carga {
     [[noreturn]] void recusa(std::string_view motivo) const;
     [[noreturn]] void recusaLinha(std::string_view texto);
     [[noreturn]] void recusaUtf16(Utf16 ordem) const;
-    void guardaAviso(std::int64_t numero, std::string_view texto);
-    void avisaDoQueViu();
 
     std::string_view arquivo;
     bool regular;
     Arena& arena;
     std::vector<Candidato*>& listaCandidatos;
+    std::vector<Partido*>& listaPartidos;
     // Where the candidates of this file start in listaCandidatos.
     std::size_t primeiroDoArquivo;
+    // How many parties of listaPartidos the warnings have seen, in order of making.
+    std::size_t partidosVistos;
     Ligacao ligacao;
     std::vector<std::string>& avisos;
     const LeitorDeBlocos* leitor;
@@ -71,13 +73,7 @@ class Carga {
     bool crNoFim = false;
     // Whether the blocks before held anything beyond ASCII, all of it valid UTF-8.
     bool naoAsciiAntes = false;
-    // What the warnings need: the header read as a candidate line, the candidates of this file
-    // marked elected, and where the first one not marked stands.
-    bool cabecalhoComoCandidato = false;
-    std::int64_t candidatosLidos = 0;
-    std::int64_t eleitos = 0;
-    std::int64_t primeiroNaoEleito = -1;  // its place among the candidates, -1 for none
-    std::int64_t linhaDoPrimeiroNaoEleito = 0;
+    AvisosDoArquivo avisosDoArquivo;
     // What the refusal of a later line tells from the header: whether it has five fields or
     // more, and whether it reads as UTF-16 without its mark.
     bool cabecalhoDeCincoCampos = false;

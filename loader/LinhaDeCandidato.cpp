@@ -101,6 +101,9 @@ ResultadoDaLinha completa(const std::array<std::string_view, 5>& texto, LinhaDeC
     campos.numero = numero.valor;
     campos.nome = texto[2];
     campos.votos = votos.valor;
+    campos.marca = texto[0];
+    campos.campoDoPartido = texto[3];
+    campos.campoDosVotos = texto[4];
     return ResultadoDaLinha::candidato;
 }
 

@@ -19,6 +19,11 @@ struct LinhaDeCandidato {
     std::string_view nomeDoPartido;
     std::optional<std::string_view> textoDaColigacao;  // absent for a party alone
     std::int64_t votos = 0;
+    // Fields 0, 3 and 4 as read, for the warnings about them; the party name and the coalition
+    // text are parts of the party field.
+    std::string_view marca;
+    std::string_view campoDoPartido;
+    std::string_view campoDosVotos;
     std::string refeitos;
 };
 

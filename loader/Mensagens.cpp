@@ -80,6 +80,18 @@ std::string_view inicioDaCitacao(std::string_view texto) {
     return texto.substr(0, fim);
 }
 
+// A count as Brazilians write it, its digits grouped by threes with ".": 3.201.
+std::string agrupado(std::int64_t valor) {
+    const std::string digitos = decimal(valor);
+    const std::size_t sinal = valor < 0 ? 1 : 0;
+    std::string texto = digitos.substr(0, sinal);
+    for (std::size_t k = sinal; k < digitos.size(); ++k) {
+        if (k > sinal && (digitos.size() - k) % 3 == 0) texto += '.';
+        texto += digitos[k];
+    }
+    return texto;
+}
+
 }  // namespace
 
 std::string citacao(std::string_view texto) {
@@ -217,6 +229,63 @@ std::string eleitosForaDoInicio(std::int64_t vagas) {
            (vagas == 1 ? " vaga" : " vagas") +
            " e os relatórios das duas comparações com os mais votados tomaram " + tomadas +
            "; ponha os eleitos antes dos demais candidatos";
+}
+
+std::string pontosNosVotos(std::string_view campo, std::int64_t votos) {
+    return "aviso: os pontos do campo de votos não separam milhares, e " + citacao(campo) +
+           " foi lido como " + decimal(votos) + (votos == 1 || votos == -1 ? " voto" : " votos") +
+           ", pois o programa tira todos os pontos desse campo; escreva os votos como números "
+           "inteiros, sem casas decimais, com ou sem pontos entre os milhares (1512 ou 1.512)";
+}
+
+std::string nenhumEleito(std::string_view marca) {
+    std::string texto =
+        "aviso: nenhum candidato está marcado como eleito, e por isso o número de vagas é 0 e os "
+        "relatórios não têm eleitos; o primeiro campo desta linha ";
+    texto += marca.empty() ? "está vazio" : "é " + citacao(marca);
+    // A mark with an asterisk out of place has a warning of its own on this line.
+    if (marca.find('*') == std::string_view::npos) {
+        texto +=
+            ", mas o que marca um eleito é um \"*\" no início desse campo: escreva o primeiro "
+            "campo de cada eleito começando por \"*\" (como em \"*1\")";
+    }
+    return texto;
+}
+
+std::string asteriscoQueNaoElege(std::string_view marca) {
+    return "aviso: o primeiro campo, " + citacao(marca) +
+           ", tem um \"*\", mas um eleito só é marcado por um \"*\" logo no início do campo, "
+           "sem espaço antes nem acento sobre ele, e por isso o candidato foi contado como não "
+           "eleito; se ele foi eleito, comece o campo pelo \"*\" (como em \"*1\")";
+}
+
+std::string tracoQueNaoSepara(std::string_view campoDoPartido, std::string_view traco) {
+    return "aviso: o campo do partido " + citacao(campoDoPartido) + " tem o traço \"" +
+           std::string(traco) +
+           "\", que não é o hífen \"-\", e o programa o leu como parte de um nome; só \" - \" "
+           "(espaço, hífen, espaço) separa o partido da coligação, e só \" / \" separa os "
+           "partidos da coligação: troque o traço pelo separador certo";
+}
+
+std::string barraQueNaoSepara(std::string_view coligacao, std::string_view membro) {
+    return "aviso: a coligação " + citacao(coligacao) +
+           " tem uma barra que não separa partidos, e " + citacao(membro) +
+           " foi lido como o nome de um partido só; os partidos de uma coligação se separam por "
+           "\" / \" (espaço, barra, espaço): ponha um espaço de cada lado da barra";
+}
+
+std::string partidosParecidos(std::string_view nome, std::string_view anterior,
+                              std::int64_t linhaDoAnterior) {
+    return "aviso: o partido " + citacao(nome) + " e o partido " + citacao(anterior) +
+           " da linha " + decimal(linhaDoAnterior) +
+           " diferem só em maiúsculas e minúsculas, espaços ou caracteres invisíveis, e foram "
+           "contados como dois partidos, cada um com seus votos; escreva o nome do partido do "
+           "mesmo jeito em todas as linhas";
+}
+
+std::string emMaisLinhas(std::int64_t mais) {
+    return "; isso acontece nesta linha e em mais " + agrupado(mais) +
+           (mais == 1 ? " linha" : " linhas");
 }
 
 }  // namespace apurix::mensagens

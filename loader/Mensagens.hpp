@@ -81,4 +81,28 @@ std::string cabecalhoPareceCandidato();
 /// candidates, which the comparison reports take as the elected.
 std::string eleitosForaDoInicio(std::int64_t vagas);
 
+/// Warning: the dots of the votes field do not group thousands, and it was read as `votos`.
+std::string pontosNosVotos(std::string_view campo, std::int64_t votos);
+
+/// Warning: no candidate of the file is marked elected; `marca` is the first field of its first
+/// candidate line, which is this one.
+std::string nenhumEleito(std::string_view marca);
+
+/// Warning: the first field holds "*" but does not mark the candidate elected.
+std::string asteriscoQueNaoElege(std::string_view marca);
+
+/// Warning: the party field holds `traco`, a dash that is not the hyphen of the separator.
+std::string tracoQueNaoSepara(std::string_view campoDoPartido, std::string_view traco);
+
+/// Warning: `membro`, a name cut from the coalition text, holds a "/" that is not in a " / ".
+std::string barraQueNaoSepara(std::string_view coligacao, std::string_view membro);
+
+/// Warning: the party `nome`, made by this line, differs from the party `anterior` of line
+/// `linhaDoAnterior` only in case, blanks or invisible characters.
+std::string partidosParecidos(std::string_view nome, std::string_view anterior,
+                              std::int64_t linhaDoAnterior);
+
+/// The end of a warning that more lines than its own have, `mais` of them.
+std::string emMaisLinhas(std::int64_t mais);
+
 }  // namespace apurix::mensagens

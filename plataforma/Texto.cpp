@@ -3,6 +3,7 @@
 
 #include <unicode/brkiter.h>
 #include <unicode/bytestream.h>
+#include <unicode/casemap.h>
 #include <unicode/locid.h>
 #include <unicode/normalizer2.h>
 #include <unicode/putil.h>
@@ -19,6 +20,7 @@
 #include <limits>
 #include <memory>
 #include <system_error>
+#include <utility>
 
 #include "plataforma/Falha.hpp"
 #include "plataforma/Mascaras.hpp"
@@ -209,6 +211,88 @@ bool equivalentes(std::string_view a, std::string_view b) {
     // Two different texts that are both in NFC already are never equivalent.
     if (jaCanonica(a) && jaCanonica(b)) return false;
     return formaCanonica(a) == formaCanonica(b);
+}
+
+namespace {
+
+// Blanks that a reader does not tell apart: the no-break space comes with text pasted from a PDF.
+bool ehBranco(UChar32 c) { return c == ' ' || c == '\t' || c == 0xA0; }
+
+// ASCII holds no format character and no other blank, and folds by its capitals alone. A name
+// is copied and its letters folded in one plain loop, which also tells whether it is ASCII at all
+// and whether it has blanks; only a name with a blank is walked again to join them. False, with
+// `guarda` spoilt, for a text beyond ASCII.
+bool dobraAscii(std::string_view texto, std::string& guarda) {
+    guarda.assign(texto);
+    unsigned altos = 0;
+    bool brancos = false;
+    for (char& c : guarda) {
+        altos |= static_cast<unsigned char>(c);
+        brancos = brancos || c == ' ' || c == '\t';
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    if (altos >= 0x80) return false;
+    if (!brancos) return true;
+    std::size_t escritos = 0;
+    bool branco = false;  // blanks stand before the next character, to be written as one
+    for (const char c : guarda) {
+        if (c == ' ' || c == '\t') {
+            branco = escritos > 0;
+            continue;
+        }
+        if (branco) guarda[escritos++] = ' ';
+        branco = false;
+        guarda[escritos++] = c;
+    }
+    guarda.resize(escritos);
+    return true;
+}
+
+// The text without format characters and with its blanks joined, appended to `limpo`.
+void limpaBrancos(std::string_view texto, std::string& limpo) {
+    bool branco = false;  // as in dobraAscii
+    const auto passo = [&](const std::uint8_t* s, std::int32_t& i, std::int32_t, std::size_t) {
+        const std::int32_t inicio = i;
+        UChar32 c;
+        U8_NEXT_UNSAFE(s, i, c);
+        if (ehBranco(c)) {
+            branco = !limpo.empty();
+        } else if (u_charType(c) != U_FORMAT_CHAR) {
+            if (branco) limpo += ' ';
+            branco = false;
+            limpo.append(reinterpret_cast<const char*>(s + inicio),
+                         static_cast<std::size_t>(i - inicio));
+        }
+        return true;
+    };
+    percorreCaracteres(texto, passo);
+}
+
+}  // namespace
+
+std::string_view formaDobrada(std::string_view texto, std::string& guarda) {
+    if (dobraAscii(texto, guarda)) return guarda;
+    std::string limpo;
+    limpo.reserve(texto.size());
+    limpaBrancos(texto, limpo);
+    // Folding goes character by character, so a long text is folded in pieces that ICU's 32-bit
+    // lengths take, each cut before the first byte of a character.
+    constexpr std::size_t pedacoMaximo = std::size_t{1} << 30;
+    std::string dobrado;
+    icu::StringByteSink<std::string> destino(&dobrado);
+    for (std::size_t inicio = 0; inicio < limpo.size();) {
+        std::size_t fim = std::min(limpo.size(), inicio + pedacoMaximo);
+        while (fim < limpo.size() && U8_IS_TRAIL(static_cast<std::uint8_t>(limpo[fim]))) --fim;
+        UErrorCode estado = U_ZERO_ERROR;
+        icu::CaseMap::utf8Fold(U_FOLD_CASE_DEFAULT,
+                               pedaco(std::string_view(limpo).substr(inicio, fim - inicio)),
+                               destino, nullptr, estado);
+        verificaIcu(estado, "formaDobrada");
+        inicio = fim;
+    }
+    const std::string_view forma = formaCanonica(dobrado, guarda);
+    if (forma.data() != guarda.data()) guarda = std::move(dobrado);
+    return guarda;
 }
 
 bool comecaComAsterisco(std::string_view texto) {

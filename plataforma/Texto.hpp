@@ -1,5 +1,5 @@
 // Text facilities the election needs from the platform, built on ICU: UTF-8 checks, canonical
-// equivalence, grapheme clusters, cutting texts apart and strict decimal reading.
+// equivalence, case folding, grapheme clusters, cutting texts apart and strict decimal reading.
 #pragma once
 
 #include <cstddef>
@@ -31,6 +31,12 @@ std::string_view formaCanonica(std::string_view texto, std::string& guarda);
 
 /// Whether two valid UTF-8 texts are canonically equivalent; case and blanks count.
 bool equivalentes(std::string_view a, std::string_view b);
+
+/// The form in which names that a reader takes for one name are equal: the valid UTF-8 text
+/// without its invisible format characters (category Cf), without blanks (space, no-break space,
+/// tab) at its ends and with each run of them made one space, then case folded in full ("ß" as
+/// "ss") and in NFC. The form is written into `guarda`, which the view returned is of.
+std::string_view formaDobrada(std::string_view texto, std::string& guarda);
 
 /// Whether the first user-perceived character (grapheme cluster) of the text is exactly "*".
 bool comecaComAsterisco(std::string_view texto);

@@ -386,9 +386,19 @@ TEST_F(ArquivosReaisTest, AvisosPresentesEAusentes) {
         {"h\n*1;1;Ana;P;5\n\n;;;;\n2;2;Bia;P;6\n*3;3;Caio;P;7\n4;4;Duda;P;8\n",
          eleitosForaDoInicio(5, "2 vagas", duas)},
         {"h\n*1;1;Ana;P;5\n*2;2;Bia;P;6\n3;3;Caio;P;7\n", ""},
-        {"h\n1;1;Ana;P;5\n2;2;Bia;P;6\n", ""},
+        // No seat to compare, and a warning of its own.
+        {"h\n1;1;Ana;P;5\n2;2;Bia;P;6\n",
+         "apurix: cidade.csv:2: aviso: nenhum candidato está marcado como eleito, e por isso o "
+         "número de vagas é 0 e os relatórios não têm eleitos; o primeiro campo desta linha é "
+         "\"1\", mas o que marca um eleito é um \"*\" no início desse campo: escreva o primeiro "
+         "campo de cada eleito começando por \"*\" (como em \"*1\")\n"},
         {"h\n*1;1;Ana;P;5\n*\xCC\x81;2;Bia;P;6\n*3;3;Caio;P;7\n",
-         eleitosForaDoInicio(3, "2 vagas", duas)},
+         eleitosForaDoInicio(3, "2 vagas", duas) +
+             "apurix: cidade.csv:3: aviso: o primeiro campo, \"*\xCC\x81\", tem um \"*\", mas um "
+             "eleito só é marcado por um \"*\" logo no início do campo, sem espaço antes nem "
+             "acento "
+             "sobre ele, e por isso o candidato foi contado como não eleito; se ele foi eleito, "
+             "comece o campo pelo \"*\" (como em \"*1\")\n"},
         {"1;1;Ana;P;5\n2;2;Bia;P;6\n*3;3;Caio;P;7\n*4;4;Duda;P;8\n",
          cabecalhoComoCandidato + eleitosForaDoInicio(2, "2 vagas", duas)},
     };

@@ -164,29 +164,62 @@ const std::string relatorioVazio =
     "Total de votos nominais: 0\n";
 
 TEST(Programa, EscreveORelatorioEsperadoDeCadaArquivo) {
-    const char* const casos[] = {
-        "tres-candidatos",             // three candidates, two parties in one coalition
-        "quatro-candidatos",           // the comparison reports list one candidate each
-        "eleitos-fora-do-inicio",      // gaps in the numbering of the elected
-        "mesmo-nome-nos-dois-grupos",  // one name, spelt two canonically equivalent ways
-        "partido-sem-candidatos",      // a partner without candidates uses up its number
-        "sem-eleitos",                 // no seats: the candidate reports are headings alone
-        "todos-eleitos",               // as many seats as candidates: nobody compared
+    const std::string foraDoInicio =
+        ": aviso: este candidato não está marcado como eleito (\"*\"), mas há 2 vagas e os "
+        "relatórios das duas comparações com os mais votados tomaram as 2 primeiras linhas de "
+        "candidato do arquivo como eleitas; ponha os eleitos antes dos demais candidatos\n";
+    const std::string emMais = "; isso acontece nesta linha e em mais 1 linha\n";
+    const struct {
+        const char* caso;
+        std::string erro;
+    } casos[] = {
+        {"tres-candidatos", ""},    // three candidates, two parties in one coalition
+        {"quatro-candidatos", ""},  // the comparison reports list one candidate each
+        // Gaps in the numbering of the elected: its first two candidates, taken as the elected
+        // by the comparisons, are not both marked.
+        {"eleitos-fora-do-inicio", "apurix: eleitos-fora-do-inicio.csv:2" + foraDoInicio},
+        {"mesmo-nome-nos-dois-grupos", ""},  // one name, spelt two canonically equivalent ways
+        {"partido-sem-candidatos", ""},      // a partner without candidates uses up its number
+        // No seats: the candidate reports are headings alone.
+        {"sem-eleitos",
+         "apurix: sem-eleitos.csv:2: aviso: nenhum candidato está marcado como eleito, e por isso "
+         "o número de vagas é 0 e os relatórios não têm eleitos; o primeiro campo desta linha é "
+         "\"1\", mas o que marca um eleito é um \"*\" no início desse campo: escreva o primeiro "
+         "campo de cada eleito começando por \"*\" (como em \"*1\")\n"},
+        {"todos-eleitos", ""},  // as many seats as candidates: nobody compared
+        // Each line has something that changes the sums without breaking the format: the
+        // report is the one the format gives, which the warnings leave as it is.
+        {"avisos",
+         "apurix: avisos.csv:2: aviso: os pontos do campo de votos não separam milhares, e "
+         "\"3412.0\" foi lido como 34120 votos, pois o programa tira todos os pontos desse campo; "
+         "escreva os votos como números inteiros, sem casas decimais, com ou sem pontos entre os "
+         "milhares (1512 ou 1.512)" +
+             emMais +
+             "apurix: avisos.csv:2: aviso: a coligação \"PT/PV\" tem uma barra que não separa "
+             "partidos, e \"PT/PV\" foi lido como o nome de um partido só; os partidos de uma "
+             "coligação se separam por \" / \" (espaço, barra, espaço): ponha um espaço de cada "
+             "lado da barra" +
+             emMais + "apurix: avisos.csv:3" + foraDoInicio +
+             "apurix: avisos.csv:3: aviso: o primeiro campo, \" *2\", tem um \"*\", mas um eleito "
+             "só é marcado por um \"*\" logo no início do campo, sem espaço antes nem acento sobre "
+             "ele, e por isso o candidato foi contado como não eleito; se ele foi eleito, comece o "
+             "campo pelo \"*\" (como em \"*1\")\n"
+             "apurix: avisos.csv:4: aviso: o campo do partido \"PL – PL / NOVO\" tem o traço "
+             "\"–\", que não é o hífen \"-\", e o programa o leu como parte de um nome; só \" - \" "
+             "(espaço, hífen, espaço) separa o partido da coligação, e só \" / \" separa os "
+             "partidos da coligação: troque o traço pelo separador certo\n"
+             "apurix: avisos.csv:5: aviso: o partido \"MDB \" e o partido \"MDB\" da linha 3 "
+             "diferem só em maiúsculas e minúsculas, espaços ou caracteres invisíveis, e foram "
+             "contados como dois partidos, cada um com seus votos; escreva o nome do partido do "
+             "mesmo jeito em todas as linhas" +
+             emMais},
     };
-    for (const char* caso : casos) {
-        const std::string dados = std::string(APURIX_DADOS_TESTE) + "/programa/" + caso;
-        const Execucao execucao = executa(std::string(caso) + ".csv\n");
-        EXPECT_EQ(conteudoDe(dados + ".saida"), execucao.saida) << "caso: " << caso;
-        // Its first two candidates, taken as the elected by the comparisons, are not both marked.
-        const std::string erro =
-            std::string_view(caso) == "eleitos-fora-do-inicio"
-                ? "apurix: eleitos-fora-do-inicio.csv:2: aviso: este candidato não está marcado "
-                  "como eleito (\"*\"), mas há 2 vagas e os relatórios das duas comparações com "
-                  "os mais votados tomaram as 2 primeiras linhas de candidato do arquivo como "
-                  "eleitas; ponha os eleitos antes dos demais candidatos\n"
-                : "";
-        EXPECT_EQ(erro, execucao.erro) << "caso: " << caso;
-        EXPECT_EQ(0, execucao.status) << "caso: " << caso;
+    for (const auto& caso : casos) {
+        const std::string dados = std::string(APURIX_DADOS_TESTE) + "/programa/" + caso.caso;
+        const Execucao execucao = executa(std::string(caso.caso) + ".csv\n");
+        EXPECT_EQ(conteudoDe(dados + ".saida"), execucao.saida) << "caso: " << caso.caso;
+        EXPECT_EQ(caso.erro, execucao.erro) << "caso: " << caso.caso;
+        EXPECT_EQ(0, execucao.status) << "caso: " << caso.caso;
     }
 }
 
@@ -267,7 +300,7 @@ TEST(Programa, EntradaInvalidaNaoEscreveRelatorio) {
         // A file that opens but cannot be read: the program's own memory, where nothing is mapped
         // at the first offset.
         {"/proc/self/mem", "apurix: /proc/self/mem: erro de leitura: erro de entrada e saída\n"},
-        // Its first line would also have made a warning: a refused file gets its refusal alone.
+        // Its lines would also have made warnings: a refused file gets its refusal alone.
         {"estouro-com-aviso.csv",
          "apurix: estouro-com-aviso.csv: a soma dos votos do partido \"ALFA\"" + alemDoLimite},
     };

@@ -1,4 +1,5 @@
-// Tests of the text facilities: UTF-8 checks, canonical equivalence, clusters, cutting, integers.
+// Tests of the text facilities: UTF-8 checks, canonical equivalence, folding, clusters, cutting,
+// integers.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -137,6 +138,38 @@ TEST(Texto, Equivalentes) {
     for (const Caso& caso : casos) {
         EXPECT_EQ(caso.esperado, equivalentes(caso.a, caso.b))
             << "caso: \"" << caso.a << "\" e \"" << caso.b << "\"";
+    }
+}
+
+// Names a reader takes for one: blanks at the ends, in runs or of another kind, invisible format
+// characters, case, and the same letters composed or not.
+TEST(Texto, FormaDobradaIgualaOQueOLeitorNaoDistingue) {
+    struct Caso {
+        std::string_view texto;
+        std::string_view forma;
+    };
+    const Caso casos[] = {
+        {"MDB", "mdb"},
+        {"MDB ", "mdb"},
+        {" \tPartido  Novo\t ", "partido novo"},
+        {"Mdb", "mdb"},
+        {"", ""},
+        {" \t ", ""},
+        {"PC do B 65", "pc do b 65"},
+        {"PT\u00A0DO B", "pt do b"},  // a no-break space between words
+        {"\u00A0PT\u00A0", "pt"},     // and at the ends
+        {"M\u200BDB", "mdb"},         // a zero-width space inside
+        {"\uFEFFPT", "pt"},           // a byte-order mark before it
+        {"A \u200E B", "a b"},        // a direction mark between blanks
+        {"Straße", "strasse"},
+        {"UNIÃO", "união"},
+        {"UNIA\u0303O", "união"},  // decomposed
+        {"\u212A", "k"},           // KELVIN SIGN
+        {"ÉÇ ", "éç"},
+    };
+    std::string guarda;
+    for (const Caso& caso : casos) {
+        EXPECT_EQ(caso.forma, formaDobrada(caso.texto, guarda)) << "caso: " << caso.texto;
     }
 }
 

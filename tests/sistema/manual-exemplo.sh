@@ -107,9 +107,16 @@ gera_mensagens() {
     mensagem '"";"ordem";"número";"nome";"partido";"votos"\n"1";"*1";45;"Ana Lima";"ALFA - ALFA / BETA";1500\n'
     mensagem 'ordem,número,nome,partido,votos\n*1,45,Ana Lima,ALFA - ALFA / BETA,1.500\n'
     mensagem "Resultado da eleição;;;;\n$cabecalho*1;45;Ana Lima;ALFA;1500\n"
-    # The two warnings: a file without its header, and one whose elected are not all first.
+    # The warnings: a file without its header, one whose elected are not all first, and one of
+    # each kind that changes the sums.
     mensagem '*1;45;Ana;ALFA;10\n*2;46;Bia;ALFA;5\n'
     mensagem "$cabecalho*1;45;Ana;ALFA;10\n2;46;Bia;ALFA;5\n*3;47;Cid;ALFA;7\n"
+    mensagem "$cabecalho*1;45;Ana;ALFA;3412.0\n2;13;Bia;ALFA;980.0\n3;70;Cid;BETA;1512.0\n4;22;Davi;BETA;75.5\n"
+    mensagem "${cabecalho}Eleito;45;Ana;ALFA;10\nSuplente;13;Bia;ALFA;5\n"
+    mensagem "$cabecalho*1;45;Ana;ALFA;10\n *2;13;Bia;ALFA;5\n"
+    mensagem "$cabecalho*1;45;Ana;PT – PT / PV;10\n"
+    mensagem "$cabecalho*1;45;Ana;PT - PT/PV;10\n"
+    mensagem "$cabecalho*1;45;Ana;MDB;10\n2;13;Bia;MDB ;5\n"
 }
 gera_mensagens > "$temporario/mensagens"
 

@@ -1,0 +1,326 @@
+// Each candidate line is looked at here for what changes the sums without breaking the format;
+// the looks are a few bytes each, so that a line that has nothing odd costs next to nothing.
+#include "loader/AvisosDoArquivo.hpp"
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <optional>
+
+#include "loader/Mensagens.hpp"
+#include "plataforma/Falha.hpp"
+#include "plataforma/Mascaras.hpp"
+#include "plataforma/Texto.hpp"
+
+namespace apurix {
+namespace {
+
+bool ehAlgarismo(char c) { return c >= '0' && c <= '9'; }
+
+// Whether the byte is in the text. A mark or a vote count is a few bytes, read here as two words
+// of four that overlap, as ehAscii reads a short text: a call to memchr would cost more than the
+// whole look.
+inline bool temByte(std::string_view texto, char byte) {
+    const std::size_t n = texto.size();
+    const char* const dados = texto.data();
+    if (n > 8) return std::memchr(dados, byte, n) != nullptr;
+    if (n < 4) {
+        for (std::size_t i = 0; i < n; ++i) {
+            if (dados[i] == byte) return true;
+        }
+        return false;
+    }
+    std::uint32_t inicio;
+    std::uint32_t fim;
+    std::memcpy(&inicio, dados, 4);
+    std::memcpy(&fim, dados + n - 4, 4);
+    // A word holds the byte where its xor with the byte repeated has a zero byte.
+    constexpr std::uint64_t uns = 0x0101010101010101;
+    const std::uint64_t v =
+        (std::uint64_t{inicio} << 32 | fim) ^ (uns * static_cast<unsigned char>(byte));
+    return ((v - uns) & ~v & (uns << 7)) != 0;
+}
+
+// Whether a votes field as read (a sign, digits and dots) has dots that do not group its digits
+// by thousands: grouped, it is an optional sign, one to three digits, then groups of "." and
+// exactly three digits to its end, as in 12.345.678. Most counts have no dot and end the first
+// loop.
+bool pontosForaDosMilhares(std::string_view votos) {
+    const std::size_t n = votos.size();
+    const std::size_t sinal = n > 0 && (votos[0] == '+' || votos[0] == '-') ? 1 : 0;
+    std::size_t i = sinal;
+    while (i < n && ehAlgarismo(votos[i])) ++i;
+    if (i == n && i > sinal) return false;
+    if (i == sinal || i - sinal > 3) return true;
+    for (; i < n; i += 4) {
+        if (n - i < 4 || votos[i] != '.' || !ehAlgarismo(votos[i + 1]) ||
+            !ehAlgarismo(votos[i + 2]) || !ehAlgarismo(votos[i + 3])) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The first dash of the field that is not the hyphen-minus: an en dash, an em dash or a minus
+// sign, as word processors and PDFs give them; empty when there is none. Each is three bytes
+// from E2 on, so only the bytes beyond ASCII are looked at, which most fields have none of.
+std::string_view tracoNoCampo(std::string_view campo) {
+    for (std::size_t base = 0; base < campo.size(); base += 64) {
+        for (std::uint64_t altos = mascaraDosAltos(campo, base); altos != 0; altos &= altos - 1) {
+            const std::size_t i = base + static_cast<std::size_t>(std::countr_zero(altos));
+            if (campo[i] != '\xE2') continue;
+            const std::string_view traco = campo.substr(i, 3);
+            if (traco == "\xE2\x80\x93" || traco == "\xE2\x80\x94" || traco == "\xE2\x88\x92") {
+                return traco;
+            }
+        }
+    }
+    return {};
+}
+
+// The first name of the coalition text that still holds a "/" once the text is cut at every
+// " / ", or nothing. The cut finds its separators from the left, so a slash is one exactly when
+// a blank stands on each side of it and the blank before it is not the last of the separator
+// before.
+std::optional<std::string_view> membroComBarra(std::string_view coligacao) {
+    std::size_t inicio = 0;  // where the name being cut starts
+    for (std::size_t base = 0; base < coligacao.size(); base += 64) {
+        for (std::uint64_t barras = mascaraDoByte(coligacao, base, '/'); barras != 0;
+             barras &= barras - 1) {
+            const std::size_t barra = base + static_cast<std::size_t>(std::countr_zero(barras));
+            if (barra > inicio && barra + 1 < coligacao.size() && coligacao[barra - 1] == ' ' &&
+                coligacao[barra + 1] == ' ') {
+                inicio = barra + 2;
+                continue;
+            }
+            const std::size_t fim = std::min(coligacao.find(" / ", barra), coligacao.size());
+            return coligacao.substr(inicio, fim - inicio);
+        }
+    }
+    return std::nullopt;
+}
+
+// The slashes, the blanks and the bytes beyond ASCII of a party field of up to 64 bytes, as one
+// bit a byte (bit k for the byte at k). Every line with a coalition has its field looked at for
+// them, so the three come from the same loads, sixteen bytes at a time, and a field shorter than
+// sixteen bytes is read as two words that overlap, never byte by byte.
+struct MarcasDoCampo {
+    std::uint64_t barras = 0;
+    std::uint64_t brancos = 0;
+    std::uint64_t altos = 0;
+};
+
+#ifdef __SSE2__
+// The marks of sixteen bytes, of which those from `partida` on stand at `destino` on: the upper
+// part of a read of two overlapping words goes to where its bytes are in the field.
+void juntaMarcas(MarcasDoCampo& marcas, __m128i lidos, std::size_t partida, std::size_t destino) {
+    const auto poe = [partida, destino](std::uint64_t& mascara, int bits) {
+        const auto b = static_cast<std::uint64_t>(static_cast<std::uint16_t>(bits));
+        const std::uint64_t baixos = b & ((std::uint64_t{1} << partida) - 1);
+        mascara |= baixos | (b >> partida) << destino;
+    };
+    poe(marcas.barras, _mm_movemask_epi8(_mm_cmpeq_epi8(lidos, _mm_set1_epi8('/'))));
+    poe(marcas.brancos, _mm_movemask_epi8(_mm_cmpeq_epi8(lidos, _mm_set1_epi8(' '))));
+    poe(marcas.altos, _mm_movemask_epi8(lidos));
+}
+#endif
+
+MarcasDoCampo marcasDoCampo(std::string_view campo) {
+    MarcasDoCampo marcas;
+    const std::size_t n = campo.size();
+    const char* const bytes = campo.data();
+#ifdef __SSE2__
+    const auto carrega = [bytes](std::size_t k) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + k));
+    };
+    if (n >= 16) {
+        std::size_t k = 0;
+        for (; k + 16 <= n; k += 16) juntaMarcas(marcas, carrega(k), 0, k);
+        if (k < n) juntaMarcas(marcas, carrega(n - 16), 0, n - 16);
+        return marcas;
+    }
+    if (n >= 8) {
+        const auto palavra = [bytes](std::size_t k) {
+            return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bytes + k));
+        };
+        juntaMarcas(marcas, _mm_unpacklo_epi64(palavra(0), palavra(n - 8)), 8, n - 8);
+        return marcas;
+    }
+    if (n >= 4) {
+        const auto palavra = [bytes](std::size_t k) {
+            std::int32_t lida;
+            std::memcpy(&lida, bytes + k, 4);
+            return _mm_cvtsi32_si128(lida);
+        };
+        juntaMarcas(marcas, _mm_unpacklo_epi32(palavra(0), palavra(n - 4)), 4, n - 4);
+        return marcas;
+    }
+#endif
+    for (std::size_t k = 0; k < n; ++k) {
+        const auto byte = static_cast<unsigned char>(bytes[k]);
+        marcas.barras |= std::uint64_t{byte == '/'} << k;
+        marcas.brancos |= std::uint64_t{byte == ' '} << k;
+        marcas.altos |= std::uint64_t{byte >= 0x80} << k;
+    }
+    return marcas;
+}
+
+// Whether some name of the coalition text holds a "/", as membroComBarra finds it, judged on the
+// masks of the text at once, with no walk from slash to slash: each slash needs a blank on both
+// sides, and one two places after another shares its blank with it.
+bool temBarraForaDosSeparadores(std::uint64_t barras, std::uint64_t brancos) {
+    return (barras & ~((brancos << 1) & (brancos >> 1))) != 0 || (barras & (barras << 2)) != 0;
+}
+
+}  // namespace
+
+void AvisosDoArquivo::cabecalho(bool comoCandidato) {
+    if (comoCandidato) nota(cabecalhoComoCandidato, 1, {});
+}
+
+// Every candidate line passes here: the looks are inline and short, and what a warning needs
+// beyond them is done in `nota`, apart.
+void AvisosDoArquivo::candidato(std::int64_t linha, const LinhaDeCandidato& campos) {
+    if (candidatos == 0) {
+        linhaDoPrimeiro = linha;
+        marcaDoPrimeiro = campos.marca;
+    }
+    ++candidatos;
+    if (campos.eleito) {
+        ++eleitos;
+    } else {
+        if (primeiroNaoEleito < 0) {
+            primeiroNaoEleito = candidatos - 1;
+            linhaDoPrimeiroNaoEleito = linha;
+        }
+        if (temByte(campos.marca, '*')) nota(asteriscoQueNaoElege, linha, campos);
+    }
+    if (temByte(campos.campoDosVotos, '.') && pontosForaDosMilhares(campos.campoDosVotos)) {
+        nota(pontosNosVotos, linha, campos);
+    }
+    const std::string_view partido = campos.campoDoPartido;
+    if (!campos.textoDaColigacao) {
+        // A party alone can only have a dash out of place.
+        if (!ehAscii(partido) && !tracoNoCampo(partido).empty()) {
+            nota(tracoQueNaoSepara, linha, campos);
+        }
+        return;
+    }
+    const std::string_view coligacao = *campos.textoDaColigacao;
+    if (partido.size() > 64) {
+        // No real party field is this long: the plain walks judge it.
+        if (!tracoNoCampo(partido).empty()) nota(tracoQueNaoSepara, linha, campos);
+        if (membroComBarra(coligacao)) nota(barraQueNaoSepara, linha, campos);
+        return;
+    }
+    const MarcasDoCampo marcas = marcasDoCampo(partido);
+    if (marcas.altos != 0 && !tracoNoCampo(partido).empty()) {
+        nota(tracoQueNaoSepara, linha, campos);
+    }
+    if (coligacao.empty()) return;
+    // The coalition text is a part of the field: its bits are those from where it starts.
+    const auto inicio = static_cast<std::size_t>(coligacao.data() - partido.data());
+    const std::uint64_t seus =
+        coligacao.size() == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << coligacao.size()) - 1;
+    const std::uint64_t barras = (marcas.barras >> inicio) & seus;
+    if (barras != 0 && temBarraForaDosSeparadores(barras, (marcas.brancos >> inicio) & seus)) {
+        nota(barraQueNaoSepara, linha, campos);
+    }
+}
+
+// Two parties look alike when their folded names are equal and their names are not equivalent.
+// Each fold keeps its first party, and whether a party not equivalent to it came since: then
+// every later party of the fold differs from one before it, whichever it is equivalent to.
+void AvisosDoArquivo::partidoFeito(std::int64_t linha, const Partido& partido) {
+    const std::string_view nome = partido.getNome();
+    const std::string_view forma = formaDobrada(nome, dobrada);
+    bool nova = false;
+    Tabela<Dobra>::Entrada& entrada = porDobra.obtem(forma, nova);
+    if (nova) {
+        entrada.chave = arena.copia(forma);
+        entrada.valor = {&partido, linha, false};
+        return;
+    }
+    Dobra& primeira = entrada.valor;
+    const std::string_view anterior = primeira.partido->getNome();
+    if (!primeira.outraForma && equivalentes(nome, anterior)) return;
+    primeira.outraForma = true;
+    if (ve(partidosParecidos, linha)) {
+        ocorrencias[partidosParecidos].texto =
+            mensagens::partidosParecidos(nome, anterior, primeira.linha);
+    }
+}
+
+void AvisosDoArquivo::entrega(std::string_view arquivo, std::vector<std::string>& avisos) {
+    // The comparison reports take the first `vagas` candidates as the elected: they are right
+    // exactly when no candidate among those is unmarked.
+    if (primeiroNaoEleito >= 0 && primeiroNaoEleito < eleitos) {
+        nota(eleitosForaDoInicio, linhaDoPrimeiroNaoEleito, {});
+    }
+    if (candidatos > 0 && eleitos == 0) nota(nenhumEleito, linhaDoPrimeiro, {});
+    std::vector<const Ocorrencia*> vistas;
+    for (const Ocorrencia& ocorrencia : ocorrencias) {
+        if (ocorrencia.linha > 0) vistas.push_back(&ocorrencia);
+    }
+    // The kinds are in their order on one line already.
+    std::stable_sort(vistas.begin(), vistas.end(),
+                     [](const Ocorrencia* a, const Ocorrencia* b) { return a->linha < b->linha; });
+    for (const Ocorrencia* ocorrencia : vistas) {
+        avisos.push_back(naLinha(
+            arquivo, ocorrencia->linha,
+            ocorrencia->mais == 0 ? ocorrencia->texto
+                                  : ocorrencia->texto + mensagens::emMaisLinhas(ocorrencia->mais)));
+    }
+}
+
+void AvisosDoArquivo::nota(Tipo tipo, std::int64_t linha, const LinhaDeCandidato& campos) {
+    if (!ve(tipo, linha)) return;
+    std::string& texto = ocorrencias[tipo].texto;
+    switch (tipo) {
+        case cabecalhoComoCandidato:
+            texto = mensagens::cabecalhoPareceCandidato();
+            break;
+        case eleitosForaDoInicio:
+            texto = mensagens::eleitosForaDoInicio(eleitos);
+            break;
+        case pontosNosVotos:
+            texto = mensagens::pontosNosVotos(campos.campoDosVotos, campos.votos);
+            break;
+        case nenhumEleito:
+            texto = mensagens::nenhumEleito(marcaDoPrimeiro);
+            break;
+        case asteriscoQueNaoElege:
+            texto = mensagens::asteriscoQueNaoElege(campos.marca);
+            break;
+        case tracoQueNaoSepara:
+            texto = mensagens::tracoQueNaoSepara(campos.campoDoPartido,
+                                                 tracoNoCampo(campos.campoDoPartido));
+            break;
+        case barraQueNaoSepara: {
+            const std::optional<std::string_view> membro = membroComBarra(*campos.textoDaColigacao);
+            if (!membro) falhaInterna("AvisosDoArquivo::nota", "barra sem nome que a tenha");
+            texto = mensagens::barraQueNaoSepara(*campos.textoDaColigacao, *membro);
+            break;
+        }
+        case partidosParecidos:
+        case tipos:
+            falhaInterna("AvisosDoArquivo::nota", "tipo sem texto aqui");
+    }
+}
+
+bool AvisosDoArquivo::ve(Tipo tipo, std::int64_t linha) {
+    Ocorrencia& ocorrencia = ocorrencias[tipo];
+    if (ocorrencia.linha == 0) {
+        ocorrencia.linha = ocorrencia.ultima = linha;
+        return true;
+    }
+    if (linha != ocorrencia.ultima) ++ocorrencia.mais;
+    ocorrencia.ultima = linha;
+    return false;
+}
+
+}  // namespace apurix

@@ -1,0 +1,89 @@
+// The warnings about one file: what is odd in it, each kind kept at the first line that has it,
+// with how many more lines have it, and given in the order of their lines once the file is read.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "loader/LinhaDeCandidato.hpp"
+#include "model/Partido.hpp"
+#include "plataforma/Arena.hpp"
+#include "plataforma/Tabela.hpp"
+
+namespace apurix {
+
+class AvisosDoArquivo {
+  public:
+    /// The folded names of the parties are kept in `arena`, which outlives this.
+    explicit AvisosDoArquivo(Arena& arena) : arena(arena) {}
+
+    AvisosDoArquivo(const AvisosDoArquivo&) = delete;
+    AvisosDoArquivo& operator=(const AvisosDoArquivo&) = delete;
+
+    /// Line 1, passed over as the header; `comoCandidato` tells whether it reads as a candidate
+    /// line.
+    void cabecalho(bool comoCandidato);
+
+    /// A candidate line read, by its number in the file, with its fields.
+    void candidato(std::int64_t linha, const LinhaDeCandidato& campos);
+
+    /// A party made by the linking of that line's candidate; parties come in the order they are
+    /// made, and live as long as this.
+    void partidoFeito(std::int64_t linha, const Partido& partido);
+
+    /// Once the file is read: its warnings, in the order of their lines, appended to `avisos` as
+    /// messages about lines of `arquivo`.
+    void entrega(std::string_view arquivo, std::vector<std::string>& avisos);
+
+  private:
+    // The kinds, in the order they are given on one line.
+    enum Tipo : std::size_t {
+        cabecalhoComoCandidato,
+        eleitosForaDoInicio,
+        pontosNosVotos,
+        nenhumEleito,
+        asteriscoQueNaoElege,
+        tracoQueNaoSepara,
+        barraQueNaoSepara,
+        partidosParecidos,
+        tipos,
+    };
+
+    struct Ocorrencia {
+        std::int64_t linha = 0;   // the first line that has it; 0 while none has
+        std::int64_t ultima = 0;  // the last line counted
+        std::int64_t mais = 0;    // the lines after the first that have it
+        std::string texto;
+    };
+
+    // The first party made of one folded name.
+    struct Dobra {
+        const Partido* partido = nullptr;
+        std::int64_t linha = 0;
+        bool outraForma = false;  // a later party of the fold is not equivalent to this one
+    };
+
+    // The kind seen on the line, its text made at the first line that has it from the fields
+    // of the line, when the kind is about one.
+    void nota(Tipo tipo, std::int64_t linha, const LinhaDeCandidato& campos);
+    // Whether the line is the first that has the kind; when it is not, it is counted.
+    bool ve(Tipo tipo, std::int64_t linha);
+
+    Arena& arena;
+    std::array<Ocorrencia, tipos> ocorrencias{};
+    std::int64_t candidatos = 0;
+    std::int64_t eleitos = 0;
+    std::int64_t primeiroNaoEleito = -1;  // its place among the candidates, -1 for none
+    std::int64_t linhaDoPrimeiroNaoEleito = 0;
+    std::int64_t linhaDoPrimeiro = 0;
+    std::string marcaDoPrimeiro;
+    // The parties made, by their folded names; the keys view texts of the arena.
+    Tabela<Dobra> porDobra;
+    std::string dobrada;  // reused from party to party
+};
+
+}  // namespace apurix
