@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <new>
 #include <string>
@@ -136,6 +137,16 @@ void falhaInterna(std::string_view operacao, std::string_view motivo) {
     mensagem += motivo;
     avisa(mensagem);
     std::abort();
+}
+
+void paraSemLeitor() {
+    std::signal(SIGPIPE, SIG_DFL);
+    sigset_t sinais;
+    sigemptyset(&sinais);
+    sigaddset(&sinais, SIGPIPE);
+    ::sigprocmask(SIG_UNBLOCK, &sinais, nullptr);
+    std::raise(SIGPIPE);
+    ::_exit(128 + SIGPIPE);
 }
 
 }  // namespace apurix
