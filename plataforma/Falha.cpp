@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <new>
 #include <string>
+#include <utility>
 
 #include "plataforma/Texto.hpp"
 
@@ -17,6 +18,13 @@ namespace apurix {
 namespace {
 
 TratadorDeParada tratadorDeParada = nullptr;
+
+void (*acaoAoParar)() = nullptr;
+
+// Done once, at the first stop: a stop met again inside the action is not done twice.
+void antesDeParar() {
+    if (void (*const acao)() = std::exchange(acaoAoParar, nullptr)) acao();
+}
 
 // Writes the pieces to standard error as one line, in one call when the system takes it whole,
 // and without allocating: the message of a run out of memory goes the same way.
@@ -88,6 +96,7 @@ TratadorDeParada trataParadasCom(TratadorDeParada tratador) {
 void avisa(std::string_view mensagem) { escreveNoErro("apurix: ", mensagem, "\n"); }
 
 void paraComErro(std::string_view mensagem) {
+    antesDeParar();
     avisa(mensagem);
     // The report buffer is not flushed: a run that fails writes no report at all.
     std::_Exit(1);
@@ -115,6 +124,7 @@ void paraPorEstouro(std::string_view oQue) {
 }
 
 void paraPorFaltaDeMemoria() {
+    antesDeParar();
     // What is still queued for standard output stays unwritten.
     escreveNoErro("apurix: memória insuficiente para apurar o arquivo", {}, "\n");
     ::_exit(1);
@@ -135,11 +145,13 @@ void falhaInterna(std::string_view operacao, std::string_view motivo) {
     mensagem += operacao;
     mensagem += ": ";
     mensagem += motivo;
+    antesDeParar();
     avisa(mensagem);
     std::abort();
 }
 
 void paraSemLeitor() {
+    antesDeParar();
     std::signal(SIGPIPE, SIG_DFL);
     sigset_t sinais;
     sigemptyset(&sinais);
@@ -148,5 +160,7 @@ void paraSemLeitor() {
     std::raise(SIGPIPE);
     ::_exit(128 + SIGPIPE);
 }
+
+void aoParar(void (*acao)()) { acaoAoParar = acao; }
 
 }  // namespace apurix
