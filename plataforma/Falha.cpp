@@ -51,17 +51,6 @@ void escreveNoErro(std::string_view inicio, std::string_view meio, std::string_v
     }
 }
 
-// Room set aside when the run starts and given back the first time memory runs out, so that the
-// few small allocations of writing the reports, which come after everything else was worked out,
-// still find room: a run then writes its whole report or none of it.
-void* reservaDeEmergencia = nullptr;
-
-void semMemoria() {
-    if (reservaDeEmergencia == nullptr) paraPorFaltaDeMemoria();
-    std::free(reservaDeEmergencia);
-    reservaDeEmergencia = nullptr;
-}
-
 // ICU's own allocations: they would otherwise come back as an error code in the middle of the
 // Unicode work, where no message can be built any more.
 void* alocaParaIcu(const void*, std::size_t bytes) {
@@ -131,10 +120,9 @@ void paraPorFaltaDeMemoria() {
 }
 
 void instalaParadaPorFaltaDeMemoria() {
-    // Small enough to come from the heap, whose room the writing's allocations then take.
-    constexpr std::size_t reserva = std::size_t{256} << 10;
-    if (reservaDeEmergencia == nullptr) reservaDeEmergencia = std::malloc(reserva);
-    std::set_new_handler(semMemoria);
+    // Nothing is kept aside for later: writing the report allocates nothing, so memory that runs
+    // out does so before its first byte.
+    std::set_new_handler(paraPorFaltaDeMemoria);
     UErrorCode estado = U_ZERO_ERROR;
     u_setMemoryFunctions(nullptr, alocaParaIcu, realocaParaIcu, liberaParaIcu, &estado);
     if (U_FAILURE(estado)) falhaInterna("instalaParadaPorFaltaDeMemoria", u_errorName(estado));
