@@ -21,7 +21,7 @@ namespace {
 
 constexpr std::size_t tamanhoDoBloco = std::size_t{64} * 1024;
 
-// In the program's own memory, which no allocation can fail to give once the run has begun.
+// Static, so that no allocation makes it and none can fail to.
 char bloco[tamanhoDoBloco];
 
 class Fila final : public Destino {
@@ -41,7 +41,7 @@ class Fila final : public Destino {
 
 constinit Fila fila;
 
-bool relatorio = false;
+bool emRelatorio = false;
 
 // Ignored, the signals of a closed pipe and of a file-size limit become failed writes that the
 // run answers itself: SIGXFSZ would kill it with no message, where a full disk gets one.
@@ -50,8 +50,8 @@ void ignoraSinaisDeEscrita() {
         std::signal(SIGPIPE, SIG_IGN) != SIG_ERR && std::signal(SIGXFSZ, SIG_IGN) != SIG_ERR;
 }
 
-// A failed write, with the system's reason after the message. Built in place: the report may
-// be written in part by then, and memory short.
+// A failed write, with the system's reason after the message. Built on the stack: the report
+// may be written in part by then, and memory short.
 [[noreturn]] void paraPorFalhaDeEscrita(int erro) {
     constexpr std::string_view inicio = "não foi possível escrever na saída padrão: ";
     const std::string_view motivo = std::strerror(erro);
@@ -158,8 +158,8 @@ void descarrega() {
     fila.esvazia();
 }
 
-void comecaRelatorio() { relatorio = true; }
+void comecaRelatorio() { emRelatorio = true; }
 
-bool relatorioComecado() { return relatorio; }
+bool relatorioComecado() { return emRelatorio; }
 
 }  // namespace apurix::console

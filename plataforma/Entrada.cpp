@@ -172,8 +172,8 @@ class TerminalDoEditor {
 };
 
 // Writes the question with everything queued before it.
-void pergunta(std::string_view texto) {
-    escreveLinha(texto);
+void escrevePergunta(std::string_view pergunta) {
+    escreveLinha(pergunta);
     descarrega();
 }
 
@@ -181,7 +181,7 @@ void pergunta(std::string_view texto) {
 // so that a redirected standard output gets none of the echo), after the question. Nothing, and
 // no question written, when no editor can be set up there; the terminal's own line editing then
 // serves.
-std::optional<Resposta> leNoTerminal(std::size_t maximo, std::string_view texto) {
+std::optional<Resposta> leNoTerminal(std::size_t maximo, std::string_view pergunta) {
     if (::tcgetattr(STDIN_FILENO, &antesDoEditor) != 0) return std::nullopt;
     const char* terminal = ::ttyname(STDIN_FILENO);
     if (terminal == nullptr) return std::nullopt;
@@ -210,7 +210,7 @@ std::optional<Resposta> leNoTerminal(std::size_t maximo, std::string_view texto)
     const char* lida = nullptr;
     {
         const TerminalDoEditor doEditor(editor.get());
-        pergunta(texto);
+        escrevePergunta(pergunta);
         lida = el_gets(editor.get(), &tamanho);
     }
     Resposta resposta;
@@ -234,13 +234,13 @@ std::optional<Resposta> leNoTerminal(std::size_t maximo, std::string_view texto)
 
 }  // namespace
 
-Resposta leResposta(std::size_t maximo, std::string_view texto) {
+Resposta leResposta(std::size_t maximo, std::string_view pergunta) {
     if (::isatty(STDIN_FILENO) == 1) {
-        if (std::optional<Resposta> digitada = leNoTerminal(maximo, texto)) {
+        if (std::optional<Resposta> digitada = leNoTerminal(maximo, pergunta)) {
             return std::move(*digitada);
         }
     }
-    pergunta(texto);
+    escrevePergunta(pergunta);
     return leLinhaDe(STDIN_FILENO, maximo);
 }
 
