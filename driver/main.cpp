@@ -75,13 +75,13 @@ void antecipaLinhas(std::span<Candidato* const> lista, std::size_t k) {
 }
 
 // A numbered line: the number and " - ", then the rest of the line.
-void numerada(std::string& linha, std::int64_t numero) {
-    acrescentaDecimal(linha, numero);
-    linha += " - ";
+void numerada(Destino& linha, std::int64_t numero) {
+    linha.acrescentaDecimal(numero);
+    linha.acrescenta(" - ");
 }
 
-// A numbered candidate line, made in place: a name may be as long as a file.
-void numerada(std::string& linha, std::int64_t numero, const Candidato& candidato) {
+// A numbered candidate line, written as its pieces: a name may be as long as a file.
+void numerada(Destino& linha, std::int64_t numero, const Candidato& candidato) {
     numerada(linha, numero);
     candidato.imprimeCandidato(linha);
 }
@@ -174,13 +174,18 @@ void escreveAusentes(std::span<Candidato* const> grupo,
         }
         antecipaLinhas(grupo, k);
         if ((*marcas[k] & outroBit) != 0) continue;
-        std::string& linha = console::linhaEmCurso();
-        numerada(linha, grupo[k]->getPosicao(), *grupo[k]);
+        numerada(console::linha(), grupo[k]->getPosicao(), *grupo[k]);
         console::terminaLinha();
     }
 }
 
-void relatorioDeVagas() { console::escreveLinha("Número de vagas: " + decimal(vagas) + "\n"); }
+void relatorioDeVagas() {
+    Destino& linha = console::linha();
+    linha.acrescenta("Número de vagas: ");
+    linha.acrescentaDecimal(vagas);
+    linha.acrescenta("\n");
+    console::terminaLinha();
+}
 
 // The ranking: listaCandidatosVotos and every candidate's position.
 void classifica() {
@@ -229,8 +234,7 @@ void relatorioDeEleitos() {
     for (std::size_t k = 0; k < listaCandidatos.size(); ++k) {
         const Candidato* candidato = listaCandidatos[k];
         if (!candidato->isEleito()) continue;
-        std::string& linha = console::linhaEmCurso();
-        numerada(linha, numeroDoLugar(k), *candidato);
+        numerada(console::linha(), numeroDoLugar(k), *candidato);
         console::terminaLinha();
     }
     i = numeroDoLugar(listaCandidatos.size());
@@ -244,8 +248,7 @@ void relatorioDoRanking() {
     for (std::size_t k = 0; k < ranking.size(); ++k) {
         if (k + distancia < ranking.size()) __builtin_prefetch(ranking[k + distancia]);
         antecipaLinhas(ranking, k);
-        std::string& linha = console::linhaEmCurso();
-        numerada(linha, numeroDoLugar(k), *ranking[k]);
+        numerada(console::linha(), numeroDoLugar(k), *ranking[k]);
         console::terminaLinha();
     }
     i = numeroDoLugar(listaCandidatosVotos.size());
@@ -268,7 +271,7 @@ void resumos() {
     for (std::size_t k = 0; k < listaColigacoes.size(); ++k) {
         antecipa(std::span<Coligacao* const>(listaColigacoes), k,
                  [](const Coligacao& c) { return c.nomesGuardados().data(); });
-        std::string& linha = console::linhaEmCurso();
+        Destino& linha = console::linha();
         numerada(linha, numeroDoLugar(k));
         listaColigacoes[k]->imprimeColigacao(linha);
         console::terminaLinha();
@@ -282,16 +285,19 @@ void resumos() {
         // A party without candidates is left out but keeps its place in the numbering.
         const Partido* partido = listaPartidos[k];
         if (partido->qtdCandidatos() == 0) continue;
-        std::string& linha = console::linhaEmCurso();
+        Destino& linha = console::linha();
         numerada(linha, numeroDoLugar(k));
-        linha += partido->getNome();
-        linha += ", ";
+        linha.acrescenta(partido->getNome());
+        linha.acrescenta(", ");
         partido->votacaoNominal(linha);
         console::terminaLinha();
     }
     i = numeroDoLugar(listaPartidos.size());
 
-    console::escreveLinha("\n\nTotal de votos nominais: " + decimal(tvotos));
+    Destino& linha = console::linha();
+    linha.acrescenta("\n\nTotal de votos nominais: ");
+    linha.acrescentaDecimal(tvotos);
+    console::terminaLinha();
 }
 
 // The one line for a run started with arguments, which it reads none of: the name comes at the
@@ -322,6 +328,9 @@ int executa(bool comArgumentos) {
     Presencas presencas;
     comparaGrupos(presencas);
 
+    // Every text of the report is worked out by now, or is a record's own: writing it allocates
+    // nothing, so that a report whose first byte is out is written whole.
+    console::comecaRelatorio();
     relatorioDeVagas();
     relatorioDeEleitos();
     relatorioDoRanking();

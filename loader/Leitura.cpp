@@ -60,9 +60,7 @@ class Desfeita {
 
 Leitura::Leitura(std::vector<Candidato*>& listaCandidatos, std::vector<Partido*>& listaPartidos,
                  std::vector<Coligacao*>& listaColigacoes) {
-    console::escreveLinha("Insira nome do arquivo e sua extensão: ");
-    console::descarrega();
-    Abertura abertura(console::leResposta(maiorNome));
+    Abertura abertura(console::leResposta(maiorNome, "Insira nome do arquivo e sua extensão: "));
     if (!abertura.aberta()) {
         console::escreveLinha("Ooops! Erro na abertura do arquivo!");
         avisa(abertura.getFalha());

@@ -3,8 +3,8 @@
 #include "model/Coligacao.hpp"
 #include "model/Partido.hpp"
 #include "plataforma/Arena.hpp"
+#include "plataforma/Destino.hpp"
 #include "plataforma/Falha.hpp"
-#include "plataforma/Texto.hpp"
 
 namespace apurix {
 
@@ -33,12 +33,13 @@ std::string Candidato::getCandidato() const { return std::string(getNome()); }
 void Candidato::setPartido(Partido& novoPartido) { partido = &novoPartido; }
 
 std::string Candidato::imprimeCandidato() const {
-    std::string linha;
+    std::string texto;
+    DestinoEmTexto linha(texto);
     imprimeCandidato(linha);
-    return linha;
+    return texto;
 }
 
-void Candidato::imprimeCandidato(std::string& linha) const {
+void Candidato::imprimeCandidato(Destino& linha) const {
     if (partido == nullptr) falhaInterna("imprimeCandidato", "o candidato não tem partido");
     const Coligacao* coligacao = partido->getColigacao();
     if (coligacao == nullptr) {
@@ -47,19 +48,13 @@ void Candidato::imprimeCandidato(std::string& linha) const {
     // A coalition of a single party is not named on the candidate's line.
     const std::string_view membros =
         coligacao->qtdPartidos() < 2 ? std::string_view() : coligacao->nomesGuardados();
-    const std::string_view partidoDoCandidato = partido->getNome();
-    const std::string_view nomeDoCandidato = getNome();
-
-    // Room for the longest number as well: a name may be as long as a file.
-    linha.reserve(linha.size() + nomeDoCandidato.size() + partidoDoCandidato.size() +
-                  membros.size() + 52);
-    linha += nomeDoCandidato;
-    linha += " (";
-    linha += partidoDoCandidato;
-    linha += ", ";
-    acrescentaDecimal(linha, votos);
-    linha += " votos) - Coligação ";
-    linha += membros;
+    linha.acrescenta(getNome());
+    linha.acrescenta(" (");
+    linha.acrescenta(partido->getNome());
+    linha.acrescenta(", ");
+    linha.acrescentaDecimal(votos);
+    linha.acrescenta(" votos) - Coligação ");
+    linha.acrescenta(membros);
 }
 
 }  // namespace apurix

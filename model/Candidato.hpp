@@ -7,6 +7,7 @@
 
 namespace apurix {
 
+class Destino;
 class Partido;
 
 class Candidato {
@@ -40,9 +41,9 @@ class Candidato {
     /// program when the candidate has no party or the party no coalition.
     std::string imprimeCandidato() const;
 
-    /// The same line appended to `linha`: a report that builds its own lines needs no copy of
-    /// a long one.
-    void imprimeCandidato(std::string& linha) const;
+    /// The same line written to `linha`, each name from where it lies: a report writes its lines
+    /// with no copy of a long name.
+    void imprimeCandidato(Destino& linha) const;
 
   private:
     // The name's length and the two marks share one word: a national file has a million

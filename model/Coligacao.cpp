@@ -4,6 +4,7 @@
 
 #include "model/Partido.hpp"
 #include "plataforma/Arena.hpp"
+#include "plataforma/Destino.hpp"
 #include "plataforma/Falha.hpp"
 #include "plataforma/Texto.hpp"
 
@@ -38,23 +39,21 @@ std::int64_t Coligacao::somaDosPartidos(std::int64_t (Partido::*parcela)() const
 
 std::string Coligacao::imprimeColigacao() const {
     std::string texto;
-    imprimeColigacao(texto);
+    DestinoEmTexto destino(texto);
+    imprimeColigacao(destino);
     return texto;
 }
 
-void Coligacao::imprimeColigacao(std::string& texto) const {
+void Coligacao::imprimeColigacao(Destino& texto) const {
     const std::int64_t eleitos = totaldeCandidatosEleitos();
     const std::int64_t votos = totaldeVotosColigacao();
-    const std::string_view nomesDosMembros = nomesGuardados();
-    const std::string_view terminacao = terminacaoEleitos(eleitos);
-    texto.reserve(texto.size() + nomesDosMembros.size() + terminacao.size() + 61);
-    texto += "Coligacao: ";
-    texto += nomesDosMembros;
-    texto += ", ";
-    acrescentaDecimal(texto, votos);
-    texto += " votos, ";
-    acrescentaDecimal(texto, eleitos);
-    texto += terminacao;
+    texto.acrescenta("Coligacao: ");
+    texto.acrescenta(nomesGuardados());
+    texto.acrescenta(", ");
+    texto.acrescentaDecimal(votos);
+    texto.acrescenta(" votos, ");
+    texto.acrescentaDecimal(eleitos);
+    texto.acrescenta(terminacaoEleitos(eleitos));
 }
 
 void Coligacao::guardaNomes() const {

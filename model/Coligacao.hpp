@@ -10,6 +10,7 @@
 
 namespace apurix {
 
+class Destino;
 class Partido;
 
 class Coligacao {
@@ -41,8 +42,8 @@ class Coligacao {
     /// "Coligacao: " with the member names, the votes and the elected count.
     std::string imprimeColigacao() const;
 
-    /// The same text appended to `texto`.
-    void imprimeColigacao(std::string& texto) const;
+    /// The same text written to `texto`.
+    void imprimeColigacao(Destino& texto) const;
 
     /// The member names in list order, each followed by " / " unless it equals the name of the
     /// last party: A, B, A gives "AB / A".

@@ -2,6 +2,7 @@
 
 #include "model/Candidato.hpp"
 #include "plataforma/Arena.hpp"
+#include "plataforma/Destino.hpp"
 #include "plataforma/Falha.hpp"
 #include "plataforma/Texto.hpp"
 
@@ -43,23 +44,25 @@ std::int64_t Partido::qtdCandidatosEleitos() const { return eleitosAteAgora; }
 
 std::string Partido::votacaoNominal() const {
     std::string texto;
-    votacaoNominal(texto);
+    DestinoEmTexto destino(texto);
+    votacaoNominal(destino);
     return texto;
 }
 
-void Partido::votacaoNominal(std::string& texto) const {
+void Partido::votacaoNominal(Destino& texto) const {
     const std::int64_t eleitos = qtdCandidatosEleitos();
-    acrescentaDecimal(texto, qtdVotosNominais());
-    texto += " votos, ";
-    acrescentaDecimal(texto, eleitos);
-    texto += terminacaoEleitos(eleitos);
+    texto.acrescentaDecimal(qtdVotosNominais());
+    texto.acrescenta(" votos, ");
+    texto.acrescentaDecimal(eleitos);
+    texto.acrescenta(terminacaoEleitos(eleitos));
 }
 
 std::string Partido::imprimePartido() const {
     std::string texto;
+    DestinoEmTexto destino(texto);
     for (const Candidato* candidato : candidatos.itens()) {
-        texto += '\n';
-        texto += candidato->imprimeCandidato();
+        destino.acrescenta("\n");
+        candidato->imprimeCandidato(destino);
     }
     return texto;
 }

@@ -12,6 +12,7 @@ namespace apurix {
 
 class Candidato;
 class Coligacao;
+class Destino;
 
 class Partido {
   public:
@@ -56,8 +57,8 @@ class Partido {
     /// "V votos, E candidato(s) eleito(s)", the party's figures as the summary shows them.
     std::string votacaoNominal() const;
 
-    /// The same text appended to `texto`.
-    void votacaoNominal(std::string& texto) const;
+    /// The same text written to `texto`.
+    void votacaoNominal(Destino& texto) const;
 
     /// The same value as qtdVotosNominais: the key the party summary is sorted by.
     std::int64_t votacaoNominalInt() const { return qtdVotosNominais(); }

@@ -1,24 +1,36 @@
 // The console: one buffered writer for standard output.
 #pragma once
 
-#include <string>
 #include <string_view>
+
+#include "plataforma/Destino.hpp"
 
 namespace apurix::console {
 
-/// Queues the text and one line feed for standard output.
-void escreveLinha(std::string_view texto);
+/// The line being written: its pieces are queued for standard output in a block of fixed size,
+/// and a piece longer than the block goes out from where it lies, after what was queued before
+/// it. Only appending is allowed; `terminaLinha` ends the line.
+Destino& linha();
 
-/// The queue itself, for a line to be appended to it in place, with no copy made apart; only
-/// appending is allowed, and `terminaLinha` ends the line.
-std::string& linhaEmCurso();
-
-/// Queues the line feed of the line appended in place.
+/// Queues the line feed that ends the line.
 void terminaLinha();
 
+/// Queues the text as a line of its own.
+void escreveLinha(std::string_view texto);
+
 /// Writes out everything queued. A failed write stops the run with status 1; a reader that went
-/// away ends it quietly by SIGPIPE. To a terminal, the control characters of the texts are
-/// shown as escapes (escapaControles), the line feeds excepted.
+/// away ends it quietly by SIGPIPE; an output that takes nothing more for now (non-blocking and
+/// full) is waited for. To a terminal, the control characters of the texts are shown as escapes
+/// (escapaControles), the line feeds excepted. Nothing is allocated here, once the first line
+/// has gone out.
 void descarrega();
+
+/// Marks the start of the report: from there to the end of the run nothing is allocated, every
+/// text of the report being worked out before it or written from where it lies. A build that
+/// watches allocations refuses any made after the mark.
+void comecaRelatorio();
+
+/// Whether comecaRelatorio was called.
+bool relatorioComecado();
 
 }  // namespace apurix::console

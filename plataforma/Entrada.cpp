@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <histedit.h>
 #include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,7 +18,9 @@
 #include <string_view>
 #include <vector>
 
+#include "plataforma/Console.hpp"
 #include "plataforma/Descritor.hpp"
+#include "plataforma/Falha.hpp"
 #include "plataforma/Usuario.hpp"
 
 namespace apurix::console {
@@ -147,10 +150,39 @@ unsigned char terminaOuApaga(EditLine* editor, int) {
     return CC_REFRESH;
 }
 
+// The terminal's settings from before the editor, which a stop of the run puts back while the
+// editor holds the terminal: writing the question may fail, and the run then ends there.
+termios antesDoEditor{};
+
+void devolveTerminal() { ::tcsetattr(STDIN_FILENO, TCSANOW, &antesDoEditor); }
+
+// The terminal held by the editor from before the question to the end of the reading: a key
+// typed after the question appears then reaches the editor alone, never the terminal's own line
+// editing, which would echo it a second time or take a Ctrl-D that the editor never sees.
+class TerminalDoEditor {
+  public:
+    explicit TerminalDoEditor(EditLine* editor) {
+        el_set(editor, EL_PREP_TERM, 1);
+        aoParar(devolveTerminal);
+    }
+    TerminalDoEditor(const TerminalDoEditor&) = delete;
+    TerminalDoEditor& operator=(const TerminalDoEditor&) = delete;
+    // The editor gives the terminal back itself when its reading ends.
+    ~TerminalDoEditor() { aoParar(nullptr); }
+};
+
+// Writes the question with everything queued before it.
+void escrevePergunta(std::string_view pergunta) {
+    escreveLinha(pergunta);
+    descarrega();
+}
+
 // The line typed at the terminal that standard input is, echoed to that terminal (opened anew,
-// so that a redirected standard output gets none of the echo). Nothing when no editor can be set
-// up there; the terminal's own line editing then serves.
-std::optional<Resposta> leNoTerminal(std::size_t maximo) {
+// so that a redirected standard output gets none of the echo), after the question. Nothing, and
+// no question written, when no editor can be set up there; the terminal's own line editing then
+// serves.
+std::optional<Resposta> leNoTerminal(std::size_t maximo, std::string_view pergunta) {
+    if (::tcgetattr(STDIN_FILENO, &antesDoEditor) != 0) return std::nullopt;
     const char* terminal = ::ttyname(STDIN_FILENO);
     if (terminal == nullptr) return std::nullopt;
     Descritor saida(::open(terminal, O_WRONLY | O_NOCTTY | O_CLOEXEC));
@@ -175,7 +207,12 @@ std::optional<Resposta> leNoTerminal(std::size_t maximo) {
     el_set(editor.get(), EL_BIND, "^D", "apurix-fim", nullptr);
 
     int tamanho = 0;
-    const char* lida = el_gets(editor.get(), &tamanho);
+    const char* lida = nullptr;
+    {
+        const TerminalDoEditor doEditor(editor.get());
+        escrevePergunta(pergunta);
+        lida = el_gets(editor.get(), &tamanho);
+    }
     Resposta resposta;
     if (lida == nullptr || tamanho <= 0) {
         if (tamanho < 0) {
@@ -197,10 +234,13 @@ std::optional<Resposta> leNoTerminal(std::size_t maximo) {
 
 }  // namespace
 
-Resposta leResposta(std::size_t maximo) {
+Resposta leResposta(std::size_t maximo, std::string_view pergunta) {
     if (::isatty(STDIN_FILENO) == 1) {
-        if (std::optional<Resposta> digitada = leNoTerminal(maximo)) return std::move(*digitada);
+        if (std::optional<Resposta> digitada = leNoTerminal(maximo, pergunta)) {
+            return std::move(*digitada);
+        }
     }
+    escrevePergunta(pergunta);
     return leLinhaDe(STDIN_FILENO, maximo);
 }
 

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace apurix::console {
 
@@ -19,11 +20,13 @@ struct Resposta {
     int erro = 0;
 };
 
-/// Reads one line of at most `maximo` bytes from standard input. At a terminal, the line is
-/// typed with editing and Tab completion of file names, echoed to that terminal and never to
-/// standard output; elsewhere it is read byte for byte, as `leLinhaDe` reads it. What is queued
-/// for standard output must have been written out before.
-Resposta leResposta(std::size_t maximo);
+/// Writes the question as a line of standard output, with everything queued before it, then
+/// reads one line of at most `maximo` bytes from standard input. At a terminal, the line is typed
+/// with editing and Tab completion of file names, echoed to that terminal and never to standard
+/// output, and the editor holds the terminal before the question appears, so that every key
+/// typed after it is the editor's; elsewhere the line is read byte for byte, as `leLinhaDe` reads
+/// it.
+Resposta leResposta(std::size_t maximo, std::string_view pergunta);
 
 /// One line read from the descriptor, one byte at a time so that nothing after it is taken from
 /// the input: up to a line feed, with a carriage return just before it removed, or up to the end

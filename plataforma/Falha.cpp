@@ -6,9 +6,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <new>
 #include <string>
+#include <utility>
 
 #include "plataforma/Texto.hpp"
 
@@ -17,6 +19,13 @@ namespace {
 
 TratadorDeParada tratadorDeParada = nullptr;
 std::string arquivoDasSomas;
+
+void (*acaoAoParar)() = nullptr;
+
+// Done once, at the first stop: a stop met again inside the action is not done twice.
+void antesDeParar() {
+    if (void (*const acao)() = std::exchange(acaoAoParar, nullptr)) acao();
+}
 
 // Writes the pieces to standard error as one line, in one call when the system takes it whole,
 // and without allocating: the message of a run out of memory goes the same way.
@@ -41,17 +50,6 @@ void escreveNoErro(std::string_view inicio, std::string_view meio, std::string_v
             resto->iov_len -= faltam;
         }
     }
-}
-
-// Room set aside when the run starts and given back the first time memory runs out, so that the
-// few small allocations of writing the reports, which come after everything else was worked out,
-// still find room: a run then writes its whole report or none of it.
-void* reservaDeEmergencia = nullptr;
-
-void semMemoria() {
-    if (reservaDeEmergencia == nullptr) paraPorFaltaDeMemoria();
-    std::free(reservaDeEmergencia);
-    reservaDeEmergencia = nullptr;
 }
 
 // ICU's own allocations: they would otherwise come back as an error code in the middle of the
@@ -88,6 +86,7 @@ TratadorDeParada trataParadasCom(TratadorDeParada tratador) {
 void avisa(std::string_view mensagem) { escreveNoErro("apurix: ", mensagem, "\n"); }
 
 void paraComErro(std::string_view mensagem) {
+    antesDeParar();
     avisa(mensagem);
     // The report buffer is not flushed: a run that fails writes no report at all.
     std::_Exit(1);
@@ -118,16 +117,16 @@ void paraPorEstouro(std::string_view oQue) {
 void nomeiaArquivoDasSomas(std::string_view arquivo) { arquivoDasSomas = arquivo; }
 
 void paraPorFaltaDeMemoria() {
+    antesDeParar();
     // What is still queued for standard output stays unwritten.
     escreveNoErro("apurix: memória insuficiente para apurar o arquivo", {}, "\n");
     ::_exit(1);
 }
 
 void instalaParadaPorFaltaDeMemoria() {
-    // Small enough to come from the heap, whose room the writing's allocations then take.
-    constexpr std::size_t reserva = std::size_t{256} << 10;
-    if (reservaDeEmergencia == nullptr) reservaDeEmergencia = std::malloc(reserva);
-    std::set_new_handler(semMemoria);
+    // Nothing is kept aside for later: writing the report allocates nothing, so memory that runs
+    // out does so before its first byte.
+    std::set_new_handler(paraPorFaltaDeMemoria);
     UErrorCode estado = U_ZERO_ERROR;
     u_setMemoryFunctions(nullptr, alocaParaIcu, realocaParaIcu, liberaParaIcu, &estado);
     if (U_FAILURE(estado)) falhaInterna("instalaParadaPorFaltaDeMemoria", u_errorName(estado));
@@ -138,8 +137,22 @@ void falhaInterna(std::string_view operacao, std::string_view motivo) {
     mensagem += operacao;
     mensagem += ": ";
     mensagem += motivo;
+    antesDeParar();
     avisa(mensagem);
     std::abort();
 }
+
+void paraSemLeitor() {
+    antesDeParar();
+    std::signal(SIGPIPE, SIG_DFL);
+    sigset_t sinais;
+    sigemptyset(&sinais);
+    sigaddset(&sinais, SIGPIPE);
+    ::sigprocmask(SIG_UNBLOCK, &sinais, nullptr);
+    std::raise(SIGPIPE);
+    ::_exit(128 + SIGPIPE);
+}
+
+void aoParar(void (*acao)()) { acaoAoParar = acao; }
 
 }  // namespace apurix

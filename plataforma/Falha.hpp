@@ -58,6 +58,14 @@ void instalaParadaPorFaltaDeMemoria();
 /// A programming error: an operation called without what it requires. Kept in release builds.
 [[noreturn]] void falhaInterna(std::string_view operacao, std::string_view motivo);
 
+/// The reader of standard output went away (`apurix | head`): the run ends as pipeline tools
+/// end, by SIGPIPE, with no message.
+[[noreturn]] void paraSemLeitor();
+
+/// Sets what every stop of the run does first, whichever way it ends it; null, nothing. It must
+/// allocate nothing. The line editor puts the terminal back there while it holds it.
+void aoParar(void (*acao)());
+
 /// a + b, or a stop naming `descreve()` when the sum leaves the signed 64-bit range.
 template <typename Descreve>
 std::int64_t somaVerificada(std::int64_t a, std::int64_t b, Descreve&& descreve) {

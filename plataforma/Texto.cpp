@@ -401,10 +401,9 @@ constexpr std::array<char, 200> paresDeAlgarismos = [] {
 
 }  // namespace
 
-void acrescentaDecimal(std::string& texto, std::int64_t valor) {
-    // Every report line has numbers; most are short. The lowest value has 19 digits and a sign.
-    char digitos[20];
-    char* const fim = digitos + sizeof digitos;
+std::string_view emDecimal(std::int64_t valor, char (&espaco)[maiorDecimal]) {
+    // Every report line has numbers; most are short.
+    char* const fim = espaco + maiorDecimal;
     char* inicio = fim;
     std::uint64_t resto =
         valor < 0 ? 0 - static_cast<std::uint64_t>(valor) : static_cast<std::uint64_t>(valor);
@@ -421,7 +420,12 @@ void acrescentaDecimal(std::string& texto, std::int64_t valor) {
         *--inicio = static_cast<char>('0' + resto);
     }
     if (valor < 0) *--inicio = '-';
-    texto.append(inicio, fim);
+    return {inicio, static_cast<std::size_t>(fim - inicio)};
+}
+
+void acrescentaDecimal(std::string& texto, std::int64_t valor) {
+    char espaco[maiorDecimal];
+    texto += emDecimal(valor, espaco);
 }
 
 void escapaControles(std::string_view texto, std::string& destino, FimDeLinha fimDeLinha) {

@@ -11,6 +11,7 @@
 #include "model/Candidato.hpp"
 #include "model/Coligacao.hpp"
 #include "model/Partido.hpp"
+#include "plataforma/Destino.hpp"
 
 namespace apurix {
 namespace {
@@ -159,7 +160,8 @@ TEST(Candidato, LinhaDoRelatorio) {
         EXPECT_EQ(caso.esperado, c.imprimeCandidato()) << "caso: " << caso.esperado;
         // Appended to a line already begun, the same text follows what was there.
         std::string linha = "7 - ";
-        c.imprimeCandidato(linha);
+        DestinoEmTexto destino(linha);
+        c.imprimeCandidato(destino);
         EXPECT_EQ("7 - " + std::string(caso.esperado), linha) << "caso: " << caso.esperado;
     }
 }
@@ -313,7 +315,8 @@ TEST(Coligacao, ImprimeColigacao) {
         EXPECT_EQ(caso.eleitos, coligacao.totaldeCandidatosEleitos()) << "caso: " << caso.esperado;
         EXPECT_EQ(caso.esperado, coligacao.imprimeColigacao()) << "caso: " << caso.esperado;
         std::string linha = "7 - ";
-        coligacao.imprimeColigacao(linha);
+        DestinoEmTexto destino(linha);
+        coligacao.imprimeColigacao(destino);
         EXPECT_EQ("7 - " + std::string(caso.esperado), linha) << "caso: " << caso.esperado;
     }
 }

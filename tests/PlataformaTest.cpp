@@ -107,7 +107,7 @@ TEST(Console, LinhasSaemEmOrdemMesmoAsMaioresQueUmBloco) {
         if (k % 5000 == 1 || k % 5000 == 3) texto += longa;
         esperado += texto + "\n";
         if (k % 3 == 0) {
-            console::linhaEmCurso() += texto;
+            console::linha().acrescenta(texto);
             console::terminaLinha();
         } else {
             console::escreveLinha(texto);

@@ -1,20 +1,32 @@
-// The program short of memory or of room for its output, and its texts written to a terminal or
-// to a file: runs of the built program under limits set as `prlimit` and `ulimit` set them.
+// The program short of memory or of room for its output, its texts written to a terminal or to
+// a file, and the terminal it asks at: runs of the built program under limits set as `prlimit`
+// and `ulimit` set them, with its output on a file, a pipe or a terminal.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pty.h>
 #include <sched.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdint>
+#include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "plataforma/Texto.hpp"
 #include "tests/Execucao.hpp"
@@ -24,11 +36,139 @@ namespace {
 
 const std::string semMemoria = "apurix: memória insuficiente para apurar o arquivo\n";
 
-// How a run is limited.
-struct Limites {
+// What the program's standard output is.
+enum class Saida {
+    arquivo,  // a file of the folder, read once the run ends
+    // A pipe read as the program writes, of which the first 4 KiB are kept and, when there is
+    // more, its length and a digest of the whole: reports of hundreds of megabytes compared from
+    // run to run without being kept.
+    resumida,
+    terminal,     // a terminal, raw, so that the bytes written arrive as they are
+    semBloqueio,  // a non-blocking pipe of one page, read only once the program waits for room
+};
+
+// How a run is set up.
+struct Preparo {
     std::optional<rlim_t> enderecos;  // RLIMIT_AS, as `prlimit --as`
     std::optional<rlim_t> arquivo;    // RLIMIT_FSIZE in bytes, as `ulimit -f`
+    Saida saida = Saida::arquivo;
+    const char* programa = APURIX_PROGRAMA;
 };
+
+// Starts the program in the folder with these descriptors as its standard input, output and
+// error, on one processor, so that the run takes the same path wherever the test runs, and
+// under the limits of `preparo`. Every other descriptor of the test is closed on exec.
+pid_t lanca(const std::string& pasta, int entrada, int saida, int erro, const Preparo& preparo) {
+    const pid_t filho = ::fork();
+    if (filho != 0) return filho;
+    // A shell starts the program with these signals at their defaults.
+    std::signal(SIGPIPE, SIG_DFL);
+    std::signal(SIGXFSZ, SIG_DFL);
+    cpu_set_t um;
+    CPU_ZERO(&um);
+    if (::sched_getaffinity(0, sizeof um, &um) == 0) {
+        for (std::size_t cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+            if (!CPU_ISSET(cpu, &um)) continue;
+            CPU_ZERO(&um);
+            CPU_SET(cpu, &um);
+            ::sched_setaffinity(0, sizeof um, &um);
+            break;
+        }
+    }
+    if (::chdir(pasta.c_str()) != 0 || ::dup2(entrada, 0) < 0 || ::dup2(saida, 1) < 0 ||
+        ::dup2(erro, 2) < 0) {
+        ::_exit(127);
+    }
+    // Set last: the limits are the program's, not the test's.
+    if (preparo.arquivo) {
+        const rlimit limite{*preparo.arquivo, *preparo.arquivo};
+        if (::setrlimit(RLIMIT_FSIZE, &limite) != 0) ::_exit(126);
+    }
+    if (preparo.enderecos) {
+        const rlimit limite{*preparo.enderecos, *preparo.enderecos};
+        if (::setrlimit(RLIMIT_AS, &limite) != 0) ::_exit(126);
+    }
+    ::execl(preparo.programa, "apurix", static_cast<char*>(nullptr));
+    ::_exit(127);
+}
+
+// Everything the descriptor gives up to its end: a pipe whose writers are gone, or a terminal
+// whose program ended (EIO).
+std::string leAteOFim(int descritor) {
+    std::string lido;
+    char pedaco[65536];
+    for (;;) {
+        const ssize_t n = ::read(descritor, pedaco, sizeof pedaco);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return lido;
+        lido.append(pedaco, static_cast<std::size_t>(n));
+    }
+}
+
+// The same, kept as Saida::resumida says. The digest takes the bytes a word at a time, those
+// left over from one read joined to the next, so that it is the same however the reads fall.
+std::string leResumido(int descritor) {
+    constexpr std::size_t guardados = 4096;
+    std::string inicio;
+    std::uint64_t tamanho = 0;
+    std::uint64_t resumo = 14695981039346656037u;
+    const auto mistura = [&resumo](std::uint64_t parte) {
+        resumo = (resumo ^ parte) * 1099511628211u;
+    };
+    std::vector<char> pedaco(std::size_t{1} << 20);
+    std::size_t pendentes = 0;  // bytes at the start of `pedaco`, short of a word
+    for (;;) {
+        const ssize_t n = ::read(descritor, pedaco.data() + pendentes, pedaco.size() - pendentes);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        const auto lidos = static_cast<std::size_t>(n);
+        if (inicio.size() < guardados) {
+            inicio.append(pedaco.data() + pendentes, std::min(lidos, guardados - inicio.size()));
+        }
+        tamanho += lidos;
+        const std::size_t cheios = pendentes + lidos;
+        std::size_t k = 0;
+        for (; k + 8 <= cheios; k += 8) {
+            std::uint64_t palavra;
+            std::memcpy(&palavra, pedaco.data() + k, 8);
+            mistura(palavra);
+        }
+        pendentes = cheios - k;
+        std::memmove(pedaco.data(), pedaco.data() + k, pendentes);
+    }
+    for (std::size_t k = 0; k < pendentes; ++k) mistura(static_cast<unsigned char>(pedaco[k]));
+    if (tamanho <= guardados) return inicio;
+    return inicio + "\n[" + std::to_string(tamanho) + " bytes, resumo " + std::to_string(resumo) +
+           "]";
+}
+
+// Whether the process has ended, without reaping it.
+bool terminou(pid_t filho) {
+    siginfo_t estado{};
+    return ::waitid(P_PID, static_cast<id_t>(filho), &estado, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+           estado.si_pid == filho;
+}
+
+// Waits until the process is blocked in one of the system calls, with `primeiro` as its first
+// argument when one is given, as /proc tells; false when it ends first. The process is asked
+// again every millisecond: what is waited for is the state, whenever it comes.
+bool esperaBloqueadoEm(pid_t filho, std::initializer_list<long> chamadas,
+                       std::optional<long> primeiro = std::nullopt) {
+    const std::string arquivo = "/proc/" + std::to_string(filho) + "/syscall";
+    for (;;) {
+        if (terminou(filho)) return false;
+        std::ifstream registro(arquivo);
+        long chamada = -1;
+        std::string argumento;
+        if (registro >> chamada >> argumento) {
+            const bool essa =
+                std::find(chamadas.begin(), chamadas.end(), chamada) != chamadas.end();
+            if (essa && (!primeiro || std::stol(argumento, nullptr, 16) == *primeiro)) return true;
+        }
+        const timespec umMilissegundo{0, 1000000};
+        ::nanosleep(&umMilissegundo, nullptr);
+    }
+}
 
 // A folder of the test's own, where the candidate file and the run's outputs are written.
 class Pasta {
@@ -46,59 +186,66 @@ class Pasta {
         std::ofstream(caminho + "/" + std::string(nome), std::ios::binary) << conteudo;
     }
 
-    // Runs apurix in the folder with the name on standard input, on one processor, so that the
-    // run takes the same path wherever the test runs.
-    Execucao executa(std::string_view nome, const Limites& limites = {}) const {
+    // Runs the program in the folder with the name on standard input, as `preparo` says.
+    Execucao executa(std::string_view nome, const Preparo& preparo = {}) const {
         poe("entrada", std::string(nome) + "\n");
-        const std::string saida = caminho + "/saida";
+        const std::string arquivo = caminho + "/saida";
         // Standard error is a pipe, which no file-size limit cuts; its few lines fit in it.
         int erro[2];
-        EXPECT_EQ(0, ::pipe(erro));
-        const pid_t filho = ::fork();
-        if (filho == 0) {
-            // A shell starts the program with these signals at their defaults.
-            std::signal(SIGPIPE, SIG_DFL);
-            std::signal(SIGXFSZ, SIG_DFL);
-            cpu_set_t um;
-            CPU_ZERO(&um);
-            if (::sched_getaffinity(0, sizeof um, &um) == 0) {
-                for (std::size_t cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
-                    if (!CPU_ISSET(cpu, &um)) continue;
-                    CPU_ZERO(&um);
-                    CPU_SET(cpu, &um);
-                    ::sched_setaffinity(0, sizeof um, &um);
-                    break;
+        EXPECT_EQ(0, ::pipe2(erro, O_CLOEXEC));
+        // The test's end of standard output, when it reads it as the program writes.
+        int nossa = -1;
+        int dele = -1;
+        switch (preparo.saida) {
+            case Saida::arquivo:
+                dele = ::open(arquivo.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+                break;
+            case Saida::resumida:
+            case Saida::semBloqueio: {
+                int saida[2];
+                EXPECT_EQ(0, ::pipe2(saida, O_CLOEXEC));
+                nossa = saida[0];
+                dele = saida[1];
+                if (preparo.saida == Saida::semBloqueio) {
+                    ::fcntl(nossa, F_SETPIPE_SZ, 4096);
+                    ::fcntl(dele, F_SETFL, O_NONBLOCK);
                 }
+                break;
             }
-            const int in = ::open((caminho + "/entrada").c_str(), O_RDONLY);
-            const int out = ::open(saida.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            if (::chdir(caminho.c_str()) != 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 ||
-                ::dup2(erro[1], 2) < 0 || ::close(erro[0]) != 0) {
-                ::_exit(127);
+            case Saida::terminal: {
+                EXPECT_EQ(0, ::openpty(&nossa, &dele, nullptr, nullptr, nullptr));
+                termios cru{};
+                ::tcgetattr(dele, &cru);
+                ::cfmakeraw(&cru);
+                ::tcsetattr(dele, TCSANOW, &cru);
+                ::fcntl(nossa, F_SETFD, FD_CLOEXEC);
+                ::fcntl(dele, F_SETFD, FD_CLOEXEC);
+                break;
             }
-            // Set last: the limits are the program's, not the test's.
-            if (limites.arquivo) {
-                const rlimit limite{*limites.arquivo, *limites.arquivo};
-                if (::setrlimit(RLIMIT_FSIZE, &limite) != 0) ::_exit(126);
-            }
-            if (limites.enderecos) {
-                const rlimit limite{*limites.enderecos, *limites.enderecos};
-                if (::setrlimit(RLIMIT_AS, &limite) != 0) ::_exit(126);
-            }
-            ::execl(APURIX_PROGRAMA, "apurix", static_cast<char*>(nullptr));
-            ::_exit(127);
         }
+        const int in = ::open((caminho + "/entrada").c_str(), O_RDONLY | O_CLOEXEC);
+        const pid_t filho = lanca(caminho, in, dele, erro[1], preparo);
+        ::close(in);
+        ::close(dele);
         ::close(erro[1]);
+        Execucao execucao;
+        if (preparo.saida == Saida::semBloqueio) {
+            // Read only once the program has met its output full and waits for room, or ended.
+            esperaBloqueadoEm(filho, {SYS_poll, SYS_ppoll});
+        }
+        if (preparo.saida == Saida::resumida) {
+            execucao.saida = leResumido(nossa);
+        } else if (nossa >= 0) {
+            execucao.saida = leAteOFim(nossa);
+        }
+        if (nossa >= 0) ::close(nossa);
+        execucao.erro = leAteOFim(erro[0]);
+        ::close(erro[0]);
         int estado = 0;
         ::waitpid(filho, &estado, 0);
-        Execucao execucao;
-        char pedaco[4096];
-        for (ssize_t n; (n = ::read(erro[0], pedaco, sizeof pedaco)) > 0;) {
-            execucao.erro.append(pedaco, static_cast<std::size_t>(n));
-        }
-        ::close(erro[0]);
         execucao.status = WIFEXITED(estado) ? WEXITSTATUS(estado) : -1;
-        execucao.saida = conteudoDe(saida);
+        execucao.sinal = WIFSIGNALED(estado) ? WTERMSIG(estado) : 0;
+        if (preparo.saida == Saida::arquivo) execucao.saida = conteudoDe(arquivo);
         return execucao;
     }
 
@@ -135,13 +282,12 @@ bool naoComecou(const Execucao& execucao) {
     return execucao.status == 127 && execucao.saida.empty();
 }
 
-// The smallest limit, to a page, above `abaixo` (where `basta` is false) and up to `acima`
+// The smallest limit, to `passo`, above `abaixo` (where `basta` is false) and up to `acima`
 // (where it is true) at which `basta` holds.
 template <typename Basta>
-rlim_t limiar(rlim_t abaixo, rlim_t acima, Basta basta) {
-    constexpr rlim_t pagina = 4096;
-    while (acima - abaixo > pagina) {
-        const rlim_t meio = (abaixo + acima) / 2 / pagina * pagina;
+rlim_t limiar(rlim_t abaixo, rlim_t acima, rlim_t passo, Basta basta) {
+    while (acima - abaixo > passo) {
+        const rlim_t meio = (abaixo + acima) / 2 / passo * passo;
         if (basta(meio)) {
             acima = meio;
         } else {
@@ -149,6 +295,56 @@ rlim_t limiar(rlim_t abaixo, rlim_t acima, Basta basta) {
         }
     }
     return acima;
+}
+
+// The smallest limit on the address space at which the program starts, and the smallest at
+// which it writes the whole report, each to `passo`.
+template <typename ExecutaCom>
+std::pair<rlim_t, rlim_t> limiares(rlim_t passo, ExecutaCom executaCom) {
+    rlim_t alto = rlim_t{16} << 20;
+    while (executaCom(alto).status != 0) {
+        alto *= 2;
+        if (alto >= rlim_t{1} << 36) {
+            ADD_FAILURE() << "no limit up to 64 GiB lets the run end";
+            return {alto, alto};
+        }
+    }
+    const rlim_t baixo =
+        limiar(0, alto, passo, [&](rlim_t bytes) { return !naoComecou(executaCom(bytes)); });
+    return {baixo, limiar(baixo, alto, passo,
+                          [&](rlim_t bytes) { return executaCom(bytes).status == 0; })};
+}
+
+// Every limit gives the whole report of the run without limits, or the one message of memory
+// short with nothing written but the prompt (or nothing, before it); both must be seen.
+template <typename ExecutaCom>
+void confereCadaLimite(const std::vector<rlim_t>& limites, const Execucao& livre,
+                       ExecutaCom executaCom) {
+    int completas = 0;
+    int semMemoriaVistas = 0;
+    for (const rlim_t limite : limites) {
+        const Execucao execucao = executaCom(limite);
+        if (naoComecou(execucao)) continue;
+        // Only the system kills so: the machine itself ran short, whatever the limit.
+        if (execucao.sinal == SIGKILL) {
+            GTEST_SKIP() << "o sistema matou o programa (SIGKILL) no limite " << limite
+                         << ": falta memória na máquina para o teste";
+        }
+        if (execucao.status == 0) {
+            EXPECT_EQ(livre.saida, execucao.saida) << "limite: " << limite;
+            EXPECT_EQ(livre.erro, execucao.erro) << "limite: " << limite;
+            ++completas;
+        } else {
+            EXPECT_EQ(1, execucao.status) << "limite: " << limite;
+            EXPECT_EQ(semMemoria, execucao.erro) << "limite: " << limite;
+            // Before the prompt there is not even the prompt.
+            EXPECT_TRUE(execucao.saida.empty() || execucao.saida == prompt)
+                << "limite: " << limite << ", saída: " << execucao.saida.substr(0, 200);
+            ++semMemoriaVistas;
+        }
+    }
+    EXPECT_LT(0, completas);
+    EXPECT_LT(0, semMemoriaVistas);
 }
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -166,42 +362,76 @@ TEST(Memoria, CadaLimiteDaORelatorioInteiroOuSoAMensagem) {
     const Execucao livre = pasta.executa("cidade.csv");
     ASSERT_EQ(0, livre.status);
     ASSERT_EQ("", livre.erro);
-
-    // From the smallest limit at which the program starts to the smallest at which it writes
-    // the whole report, and a little beyond.
     const auto executaCom = [&pasta](rlim_t bytes) {
         return pasta.executa("cidade.csv", {.enderecos = bytes, .arquivo = std::nullopt});
     };
-    rlim_t alto = rlim_t{16} << 20;
-    while (executaCom(alto).status != 0) {
-        alto *= 2;
-        ASSERT_LT(alto, rlim_t{1} << 34) << "no limit up to 16 GiB lets the run end";
-    }
-    const rlim_t baixo =
-        limiar(0, alto, [&](rlim_t bytes) { return !naoComecou(executaCom(bytes)); });
-    alto = limiar(baixo, alto, [&](rlim_t bytes) { return executaCom(bytes).status == 0; });
-
-    // Every limit between them and a megabyte beyond, two pages apart.
-    int completas = 0;
-    int semMemoriaVistas = 0;
+    // Every limit from the smallest at which the program starts to a megabyte beyond the
+    // smallest at which it writes the whole report, two pages apart.
+    const auto [baixo, alto] = limiares(4096, executaCom);
+    std::vector<rlim_t> limites;
     for (rlim_t limite = baixo; limite <= alto + (rlim_t{1} << 20); limite += 2 * 4096) {
-        const Execucao execucao = executaCom(limite);
-        if (naoComecou(execucao)) continue;
-        if (execucao.status == 0) {
-            EXPECT_EQ(livre.saida, execucao.saida) << "limite: " << limite;
-            EXPECT_EQ("", execucao.erro) << "limite: " << limite;
-            ++completas;
-        } else {
-            EXPECT_EQ(1, execucao.status) << "limite: " << limite;
-            EXPECT_EQ(semMemoria, execucao.erro) << "limite: " << limite;
-            // Before the prompt there is not even the prompt.
-            EXPECT_TRUE(execucao.saida.empty() || execucao.saida == prompt)
-                << "limite: " << limite << ", saída de " << execucao.saida.size() << " bytes";
-            ++semMemoriaVistas;
-        }
+        limites.push_back(limite);
     }
-    EXPECT_LT(0, completas);
-    EXPECT_LT(0, semMemoriaVistas);
+    confereCadaLimite(limites, livre, executaCom);
+}
+
+// The memory the system can still give, from /proc/meminfo; nothing when it does not say.
+std::optional<std::uint64_t> memoriaDisponivel() {
+    std::ifstream meminfo("/proc/meminfo");
+    std::string campo;
+    std::uint64_t kib = 0;
+    while (meminfo >> campo >> kib) {
+        if (campo == "MemAvailable:") return kib << 10;
+        meminfo.ignore(64, '\n');
+    }
+    return std::nullopt;
+}
+
+TEST(Memoria, NomeDe200MBDaORelatorioInteiroOuSoAMensagem) {
+    if (comAddressSanitizer) {
+        GTEST_SKIP() << "AddressSanitizer reserves more address space than any limit lets through";
+    }
+    // A run takes some 700 MB, and the report of two lines with the name 400 MB, read through
+    // a pipe as it comes.
+    constexpr std::uint64_t precisa = std::uint64_t{3} << 30;
+    if (const auto disponivel = memoriaDisponivel(); !disponivel || *disponivel < precisa) {
+        GTEST_SKIP() << "a memória disponível não chega aos 3 GiB que o teste pede";
+    }
+    // The city, and after its elected a candidate elected with the most votes and a name of
+    // 200 MB, which its two report lines write from where it lies: through the writer's block
+    // and the lines before it a report is well under way when the name comes.
+    Pasta pasta;
+    {
+        std::ofstream arquivo(pasta.caminho + "/grande.csv", std::ios::binary);
+        const std::string cidade = cidadeGerada();
+        const std::size_t fimDosEleitos = cidade.find("\n1001;");
+        arquivo << cidade.substr(0, fimDosEleitos + 1) << "*1001;1001;";
+        std::string pedaco(std::size_t{1} << 20, ' ');
+        for (std::size_t k = 0; k < pedaco.size(); ++k) {
+            pedaco[k] = static_cast<char>('a' + k % 26);
+        }
+        for (int mega = 0; mega < 200; ++mega) arquivo << pedaco;
+        arquivo << ";P0 - P0 / P1;100000\n" << cidade.substr(fimDosEleitos + 1);
+    }
+    const auto executaCom = [&pasta](std::optional<rlim_t> bytes) {
+        return pasta.executa(
+            "grande.csv", {.enderecos = bytes, .arquivo = std::nullopt, .saida = Saida::resumida});
+    };
+    const Execucao livre = executaCom(std::nullopt);
+    ASSERT_EQ(0, livre.status);
+    ASSERT_EQ("", livre.erro);
+    ASSERT_NE(std::string::npos, livre.saida.find("[4")) << livre.saida.substr(0, 200);
+
+    // A run takes about a second: the limits are found to a megabyte, then tried at 16 steps
+    // from the first to the second and every 256 KiB for the 2 MiB around the second.
+    const auto [baixo, alto] = limiares(rlim_t{1} << 20, executaCom);
+    std::vector<rlim_t> limites;
+    for (rlim_t k = 0; k < 16; ++k) limites.push_back(baixo + (alto - baixo) * k / 16);
+    for (rlim_t limite = alto - (rlim_t{1} << 20); limite <= alto + (rlim_t{1} << 20);
+         limite += rlim_t{256} << 10) {
+        limites.push_back(limite);
+    }
+    confereCadaLimite(limites, livre, executaCom);
 }
 
 TEST(Escrita, LimiteDeTamanhoDeArquivoDeixaOQueFoiEscritoEStatus1) {
@@ -221,6 +451,21 @@ TEST(Escrita, LimiteDeTamanhoDeArquivoDeixaOQueFoiEscritoEStatus1) {
         EXPECT_EQ(1, execucao.status) << "limite: " << bytes;
         EXPECT_EQ(completa.substr(0, bytes), execucao.saida) << "limite: " << bytes;
     }
+}
+
+TEST(Escrita, SaidaSemBloqueioCheiaEEsperadaAteCaberOResto) {
+    // The report is many times the pipe's page: the program meets it full again and again, and
+    // the test reads it only once the program waits for room.
+    Pasta pasta;
+    pasta.poe("cidade.csv", cidadeGerada());
+    const Execucao esperada = pasta.executa("cidade.csv");
+    const Execucao execucao = pasta.executa(
+        "cidade.csv",
+        {.enderecos = std::nullopt, .arquivo = std::nullopt, .saida = Saida::semBloqueio});
+    EXPECT_EQ("", execucao.erro);
+    EXPECT_EQ(0, execucao.status);
+    EXPECT_TRUE(esperada.saida == execucao.saida)
+        << execucao.saida.size() << " bytes de " << esperada.saida.size();
 }
 
 TEST(Controles, EscapaControlesMostraCadaUmComoAsCitacoes) {
@@ -288,6 +533,131 @@ TEST(Controles, CitacaoMostraOsControlesC1) {
         "apurix: cidade.csv:2: a linha tem 4 campos, mas uma linha de candidato tem pelo menos 5 "
         "separados por \";\" (eleito;número;nome;partido;votos): \"*1;46;M\\x9B2J\\x1B;BETA\"\n",
         execucao.erro);
+}
+
+// Names longer than the writer's block and than the pieces that a terminal's escapes are made
+// in, of letters of one to four bytes and control characters, so that the ends of the pieces
+// fall inside characters of every length; a party of such a name, in a coalition with another.
+std::string nomesLongos() {
+    const std::string_view ciclo[] = {"a",       "ç",        "€",  "\xF0\x9F\x98\x80",
+                                      "\x1B[2J", "\xC2\x9B", "\t", "Ó"};
+    const auto texto = [&ciclo](std::size_t bytes, std::size_t desde) {
+        std::string feito;
+        for (std::size_t k = desde; feito.size() < bytes; ++k) {
+            feito += ciclo[k % std::size(ciclo)];
+            if (k % 7 == 0) feito += ciclo[k % 5];
+        }
+        return feito;
+    };
+    const std::string nome = texto(100000, 0);
+    const std::string partido = texto(70000, 3);
+    return "ordem;numero;nome;partido;votos\n*1;1;" + nome + ";" + partido + " - " + partido +
+           " / BETA;10\n2;2;Curto;BETA;5\n*3;3;" + nome + "2;GAMA\x1B[1m;7\n";
+}
+
+TEST(Controles, NoTerminalTextosLongosSaoEscapadosComoInteiros) {
+    Pasta pasta;
+    pasta.poe("longos.csv", nomesLongos());
+    const Execucao arquivo = pasta.executa("longos.csv");
+    ASSERT_EQ(0, arquivo.status);
+    const Execucao terminal = pasta.executa(
+        "longos.csv",
+        {.enderecos = std::nullopt, .arquivo = std::nullopt, .saida = Saida::terminal});
+    EXPECT_EQ(0, terminal.status);
+    EXPECT_EQ(arquivo.erro, terminal.erro);
+    std::string escapada;
+    escapaControles(arquivo.saida, escapada, FimDeLinha::guarda);
+    const auto diferenca = std::mismatch(escapada.begin(), escapada.end(), terminal.saida.begin(),
+                                         terminal.saida.end());
+    EXPECT_TRUE(escapada == terminal.saida)
+        << "difere no byte " << (diferenca.first - escapada.begin()) << " de " << escapada.size()
+        << ", com " << terminal.saida.size() << " escritos";
+}
+
+TEST(Memoria, NadaEAlocadoDepoisDoInicioDoRelatorio) {
+    // The watched program stops at any allocation once the report has begun. On files of every
+    // kind, refused ones and one that does not open among them, and with its output on a file
+    // and on a terminal, it gives what the program gives. The sweeps of the limits cannot tell
+    // as much: the loader's block for a long line is given back before the report, and a copy
+    // of the line made while writing it fits in that room at every limit the loading passed.
+    Pasta pasta;
+    pasta.poe("longos.csv", nomesLongos());
+    pasta.poe("cidade.csv", cidadeGerada());
+    std::vector<std::string> nomes = {
+        "longos.csv", "cidade.csv", "nao-existe.csv",
+        std::string(APURIX_EXEMPLOS) + "/camara-municipal-sao-bento-das-aguas.csv"};
+    for (const auto& dado :
+         std::filesystem::directory_iterator(std::string(APURIX_DADOS_TESTE) + "/programa")) {
+        if (dado.path().extension() == ".csv") nomes.push_back(dado.path());
+    }
+    for (const std::string& nome : nomes) {
+        const Execucao esperada = pasta.executa(nome);
+        for (const Saida saida : {Saida::arquivo, Saida::terminal}) {
+            const Execucao vigiada = pasta.executa(nome, {.enderecos = std::nullopt,
+                                                          .arquivo = std::nullopt,
+                                                          .saida = saida,
+                                                          .programa = APURIX_VIGIADO});
+            const bool terminal = saida == Saida::terminal;
+            std::string mostrada;
+            if (terminal) escapaControles(esperada.saida, mostrada, FimDeLinha::guarda);
+            EXPECT_EQ(esperada.erro, vigiada.erro) << nome << (terminal ? ", no terminal" : "");
+            EXPECT_EQ(esperada.status, vigiada.status) << nome;
+            EXPECT_TRUE((terminal ? mostrada : esperada.saida) == vigiada.saida) << nome;
+        }
+    }
+}
+
+TEST(Pergunta, OEditorJaTemOTerminalQuandoAPerguntaEEscrita) {
+    // Standard input is a terminal, and standard output a pipe that is full: the program blocks
+    // in writing the prompt, and until the test reads the pipe the prompt is not out. By then
+    // the line editor must hold the terminal, so that a key typed as soon as the prompt shows,
+    // a Ctrl-D here, is the editor's: with the terminal's own line editing it would be lost.
+    Pasta pasta;
+    int mestre = -1;
+    int escravo = -1;
+    ASSERT_EQ(0, ::openpty(&mestre, &escravo, nullptr, nullptr, nullptr));
+    int saida[2];
+    int erro[2];
+    ASSERT_EQ(0, ::pipe2(saida, O_CLOEXEC));
+    ASSERT_EQ(0, ::pipe2(erro, O_CLOEXEC));
+    ::fcntl(mestre, F_SETFD, FD_CLOEXEC);
+    ::fcntl(escravo, F_SETFD, FD_CLOEXEC);
+    ::fcntl(saida[1], F_SETFL, O_NONBLOCK);
+    std::size_t enchimento = 0;
+    const std::string pedaco(4096, '.');
+    for (ssize_t n; (n = ::write(saida[1], pedaco.data(), pedaco.size())) > 0;) {
+        enchimento += static_cast<std::size_t>(n);
+    }
+    ::fcntl(saida[1], F_SETFL, 0);
+    const pid_t filho = lanca(pasta.caminho, escravo, saida[1], erro[1], {});
+    ::close(escravo);
+    ::close(saida[1]);
+    ::close(erro[1]);
+
+    ASSERT_TRUE(esperaBloqueadoEm(filho, {SYS_write}, STDOUT_FILENO))
+        << "o programa terminou sem escrever a pergunta";
+    termios modo{};
+    ::tcgetattr(mestre, &modo);
+    const bool doEditor = (modo.c_lflag & (ICANON | ECHO)) == 0;
+    EXPECT_TRUE(doEditor) << "a pergunta é escrita antes de o editor de linha tomar o terminal";
+    if (doEditor) {
+        ASSERT_EQ(1, ::write(mestre, "\x04", 1));
+    } else {
+        ::kill(filho, SIGKILL);  // it would wait for ever for the Ctrl-D the terminal took
+    }
+    const std::string escrita = leAteOFim(saida[0]);
+    const std::string mensagem = leAteOFim(erro[0]);
+    int estado = 0;
+    ::waitpid(filho, &estado, 0);
+    ::close(mestre);
+    ::close(saida[0]);
+    ::close(erro[0]);
+    if (!doEditor) return;
+    EXPECT_EQ(std::string(enchimento, '.') +
+                  conteudoDe(std::string(APURIX_DADOS_TESTE) + "/terminal/fim-da-entrada.saida"),
+              escrita);
+    EXPECT_EQ("apurix: nenhum nome de arquivo foi informado\n", mensagem);
+    EXPECT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0) << estado;
 }
 
 }  // namespace

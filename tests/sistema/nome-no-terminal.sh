@@ -65,18 +65,7 @@ tmx set-option -g remain-on-exit on \; set-option -g history-limit 10000 \; \
     /bin/sh -c '"$0" 2> "$1" '"$redirecao"'; echo $? > "$2"' \
     "$programa" "$temporario/erro" "$temporario/status" "$temporario/saida"
 
-if ! espera temPergunta; then
-    echo "a pergunta não apareceu; a tela tinha:" >&2
-    tela >&2
-    exit 1
-fi
-# The editor takes the terminal a moment after the prompt is written, turning its own line
-# editing off; keys typed before would reach that instead.
-emEdicao() { stty -F "$(tmx display-message -p -t apurix '#{pane_tty}')" -a | grep -q -- '-icanon'; }
-if ! espera emEdicao; then
-    echo "o terminal não passou ao editor de linha" >&2
-    exit 1
-fi
+esperaPronto || exit 1
 for tecla in "${teclas[@]}"; do
     tmx send-keys -t apurix "$tecla"
 done

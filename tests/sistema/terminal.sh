@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs apurix in a terminal of tmux as a person does: waits until the prompt is on the screen,
-# types the file name (or presses Ctrl-D when none is given), and compares the whole screen with
-# the expected output, where the terminal shows the typed name right after the prompt.
+# types the file name at once (or presses Ctrl-D when none is given), and compares the whole
+# screen with the expected output, where the terminal shows the typed name right after the prompt.
 #
 #   terminal.sh PROGRAM DIRECTORY EXPECTED-OUTPUT EXPECTED-ERROR [FILE-NAME]
 #
@@ -27,11 +27,7 @@ tmx set-option -g remain-on-exit on \; set-option -g history-limit 10000 \; \
     new-session -d -s apurix -x 200 -y 120 -c "$diretorio" \
     /bin/sh -c '"$0" 2> "$1"; echo $? > "$2"' "$programa" "$temporario/erro" "$temporario/status"
 
-if ! espera temPergunta; then
-    echo "a pergunta não apareceu na tela; a tela tinha:" >&2
-    tela >&2
-    exit 1
-fi
+esperaPronto || exit 1
 if [ -n "$nome" ]; then
     tmx send-keys -t apurix -l "$nome" \; send-keys -t apurix Enter
 else
