@@ -103,7 +103,9 @@ void Carga::linha(std::string_view texto) {
     Candidato& candidato =
         arena.cria<Candidato>(campos.eleito, campos.numero, campos.nome, campos.votos);
     listaCandidatos.push_back(&candidato);
-    ligacao.liga(candidato, campos.nomeDoPartido, campos.textoDaColigacao);
+    if (!ligacao.liga(candidato, campos.nomeDoPartido, campos.textoDaColigacao)) {
+        recusa(mensagens::coligacaoLongaDemais());
+    }
     if (campos.eleito) {
         ++eleitos;
     } else if (primeiroNaoEleito < 0) {

@@ -48,7 +48,7 @@ Ligacao::Ligacao(Arena& arena, std::vector<Partido*>& listaPartidos,
     for (Partido* partido : listaPartidos) chamados(partido->getNome()).acrescenta(*partido);
 }
 
-void Ligacao::liga(Candidato& candidato, std::string_view nomeDoPartido,
+bool Ligacao::liga(Candidato& candidato, std::string_view nomeDoPartido,
                    std::optional<std::string_view> textoDaColigacao) {
     Chamados& conhecidos = chamados(nomeDoPartido);
     if (conhecidos.primeiro.partido != nullptr) {
@@ -60,30 +60,41 @@ void Ligacao::liga(Candidato& candidato, std::string_view nomeDoPartido,
             ++membro.esperam;
             candidato.setPartido(*membro.partido);
         });
-        return;
+        return true;
+    }
+    if (textoDaColigacao) {
+        // Each member's entry is found once: it tells whether the member is the party itself
+        // and which names are equivalent to the last, with no name normalised again.
+        corta(*textoDaColigacao, " / ", membros);
+        chamadosDosMembros.clear();
+        nomesDosMembros.clear();
+        comoOUltimo.clear();
+        for (const std::string_view membro : membros) {
+            Chamados& doMembro = chamados(membro);
+            chamadosDosMembros.push_back(&doMembro);
+            nomesDosMembros.push_back(&doMembro == &conhecidos ? nomeDoPartido : membro);
+        }
+        for (const Chamados* doMembro : chamadosDosMembros) {
+            comoOUltimo.push_back(doMembro == chamadosDosMembros.back());
+        }
+        if (Coligacao::tamanhoDosNomes(nomesDosMembros, comoOUltimo) > maiorTexto) return false;
     }
 
     Partido& partido = novoPartido(nomeDoPartido, conhecidos);
     ++conhecidos.primeiro.esperam;
     Coligacao& coligacao = arena.cria<Coligacao>();
-    if (!textoDaColigacao) {
-        coligacao.setPartido(partido);
-        partido.setColigacao(coligacao);
-        candidato.setPartido(partido);
-        listaPartidos.push_back(&partido);
-        listaColigacoes.push_back(&coligacao);
-        return;
-    }
-
     candidato.setPartido(partido);
     listaPartidos.push_back(&partido);
-    corta(*textoDaColigacao, " / ", membros);
-    for (std::string_view membro : membros) {
-        if (equivalentes(membro, nomeDoPartido)) {
-            coligacao.setPartido(partido);
-        } else {
+    if (!textoDaColigacao) {
+        coligacao.setPartido(partido);
+    } else {
+        for (std::size_t k = 0; k < membros.size(); ++k) {
+            if (chamadosDosMembros[k] == &conhecidos) {
+                coligacao.setPartido(partido);
+                continue;
+            }
             // A partner is always a new party, even when one of that name exists.
-            Partido& parceiro = novoPartido(membro, chamados(membro));
+            Partido& parceiro = novoPartido(membros[k], *chamadosDosMembros[k]);
             listaPartidos.push_back(&parceiro);
             coligacao.setPartido(parceiro);
             parceiro.setColigacao(coligacao);
@@ -91,6 +102,8 @@ void Ligacao::liga(Candidato& candidato, std::string_view nomeDoPartido,
     }
     partido.setColigacao(coligacao);
     listaColigacoes.push_back(&coligacao);
+    if (textoDaColigacao) coligacao.guardaNomes(comoOUltimo);
+    return true;
 }
 
 void Ligacao::fecha(std::span<Candidato* const> ligados) {

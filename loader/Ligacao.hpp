@@ -32,9 +32,10 @@ class Ligacao {
 
     /// Every party of that name takes the candidate, which keeps the last one; with none, the
     /// party is created, with its coalition when the line gives one. The parties take their
-    /// candidates in `fecha`.
-    void liga(Candidato& candidato, std::string_view nomeDoPartido,
-              std::optional<std::string_view> textoDaColigacao);
+    /// candidates in `fecha`. False, with nothing made, when the coalition's names joined would
+    /// be longer than a record keeps.
+    [[nodiscard]] bool liga(Candidato& candidato, std::string_view nomeDoPartido,
+                            std::optional<std::string_view> textoDaColigacao);
 
     /// Attaches to their parties, in file order, the candidates linked since the start, which
     /// are `ligados`: each party's list is then sized once, for all of them, instead of grown.
@@ -96,6 +97,9 @@ class Ligacao {
     // Reused from line to line.
     std::string normalizada;
     std::vector<std::string_view> membros;
+    std::vector<Chamados*> chamadosDosMembros;
+    std::vector<std::string_view> nomesDosMembros;
+    std::vector<bool> comoOUltimo;
 };
 
 }  // namespace apurix

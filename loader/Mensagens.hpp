@@ -37,6 +37,13 @@ std::string inteiroInvalido(std::string_view oQue, std::string_view campo, ErroI
 /// A field too long for the records.
 std::string campoLongoDemais(std::string_view oQue);
 
+/// A field with a stretch of combining marks too long to be compared with other names.
+std::string trechoSemFronteira(std::string_view oQue);
+
+/// A coalition whose parties' names, joined as the reports show them, would be too long for the
+/// records.
+std::string coligacaoLongaDemais();
+
 /// The byte at `invalido` of the line is not UTF-8, in a file all ASCII until then; `arquivo` is
 /// the file's name, for the conversion suggested, and `regular` whether it names a regular file.
 std::string naoEUtf8(std::string_view arquivo, bool regular, std::string_view linha,

@@ -7,8 +7,7 @@
 
 namespace apurix {
 Partido::Partido(std::string_view nome)
-    : nome(nullptr), tamanhoDoNome(static_cast<std::uint32_t>(nome.size())) {
-    if (nome.size() > UINT32_MAX) falhaInterna("Partido", "nome de 4 GiB ou mais");
+    : nome(nullptr), tamanhoDoNome(tamanhoDeRegistro(nome.size(), "Partido")) {
     this->nome = Arena::daVez().copia(nome).data();
 }
 

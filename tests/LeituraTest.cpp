@@ -352,6 +352,36 @@ TEST_F(LeituraTest, TextoDaColigacaoDaOsMembros) {
     }
 }
 
+// The loader joins the names of a coalition it makes, knowing which are equivalent.
+TEST_F(LeituraTest, NomesDaColigacaoJuntadosComoOModeloOsJunta) {
+    const struct {
+        std::string_view campo;
+        std::string_view nomes;
+    } casos[] = {
+        {"X - A / B", "A / B"},
+        {"X - A", "A"},
+        {"X - ", ""},
+        {"ALFA - ALFA / BETA / ALFA", "ALFABETA / ALFA"},
+        {"JOS\xC3\x89 - JOSE\xCC\x81 / BETA / JOSE\xCC\x81",
+         "JOS\xC3\x89"
+         "BETA / JOS\xC3\x89"},
+        {"X - \xC3\x89 / B / E\xCC\x81",
+         "\xC3\x89"
+         "B / E\xCC\x81"},
+        {"X - E\xCC\x81 / \xC3\x89", "E\xCC\x81\xC3\x89"},
+        {"X - A / X", "A / X"},
+    };
+    for (const auto& caso : casos) {
+        carrega(std::string(cabecalho) + "1;1;Ana;" + std::string(caso.campo) + ";5\n");
+        ASSERT_EQ(1u, coligacoes.size()) << "partido: " << caso.campo;
+        EXPECT_EQ(caso.nomes, coligacoes[0]->nomesGuardados()) << "partido: " << caso.campo;
+        // The same members attached one by one are joined alike.
+        Coligacao copia;
+        for (Partido* membro : coligacoes[0]->getPartido()) copia.setPartido(*membro);
+        EXPECT_EQ(caso.nomes, copia.nomesDosPartidos()) << "partido: " << caso.campo;
+    }
+}
+
 TEST_F(LeituraTest, PartidoConhecidoRecebeOCandidatoSemCriarNada) {
     carrega(std::string(cabecalho) +
             "1;1;Ana;ALFA - ALFA / BETA;10\n"
