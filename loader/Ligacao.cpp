@@ -1,5 +1,7 @@
 #include "loader/Ligacao.hpp"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -34,54 +36,90 @@ std::size_t posicaoRecente(std::string_view grafia) {
 }  // namespace
 
 void Ligacao::Chamados::acrescenta(Partido& partido) {
-    if (primeiro.partido == nullptr) {
-        primeiro.partido = &partido;
+    if (primeiro == nullptr) {
+        primeiro = &partido;
         return;
     }
-    if (!demais) demais = std::make_unique<std::vector<Membro>>();
-    demais->push_back({&partido});
+    if (!demais) demais = std::make_unique<Demais>();
+    demais->membros.push_back({&partido, ligados});
+}
+
+// Before the candidates are attached, the parties of a name borne by many get their parts of
+// one block, in which each takes the candidates linked while it was the last of the name, the
+// ones it is their own party.
+void Ligacao::Chamados::reservaPartes(Arena& arena) {
+    const std::size_t n = qtdMembros();
+    if (ligados == 0) return;
+    demais->bloco = arena.enderecos<Candidato>(ligados);
+    for (std::size_t k = 0; k < n; ++k) {
+        const Membro m = membro(k);
+        const std::size_t fim = k + 1 < n ? membro(k + 1).inicio : ligados;
+        // A party that had candidates before this file keeps them first, in room of its own.
+        if (m.partido->qtdCandidatos() == 0) {
+            m.partido->reservaCandidatosEm(demais->bloco.subspan(m.inicio, fim - m.inicio));
+        } else {
+            m.partido->reservaCandidatos(fim - m.inicio);
+            demais->comListaPropria.push_back(k);
+        }
+    }
+}
+
+// Once the candidates are attached: each party takes the parts of the parties made after it,
+// which follow its own in the block; their figures are summed once, from the last part back.
+void Ligacao::Chamados::estendePartes() {
+    if (ligados == 0) return;
+    const std::size_t n = qtdMembros();
+    const std::span<Candidato*> bloco = demais->bloco;
+    // The parts taken in room of their own are copied into the block, which then holds every
+    // candidate of the name.
+    for (const std::size_t k : demais->comListaPropria) {
+        const Membro m = membro(k);
+        const std::size_t fim = k + 1 < n ? membro(k + 1).inicio : ligados;
+        const std::vector<Candidato*> lista = m.partido->getCandidato();
+        std::copy(lista.end() - static_cast<std::ptrdiff_t>(fim - m.inicio), lista.end(),
+                  bloco.begin() + static_cast<std::ptrdiff_t>(m.inicio));
+    }
+    Partido::Parcela depois;
+    for (std::size_t k = n; k-- > 0;) {
+        const Membro m = membro(k);
+        const std::size_t fim = k + 1 < n ? membro(k + 1).inicio : ligados;
+        m.partido->acrescentaCandidatos(bloco.subspan(fim), depois);
+        for (std::size_t j = fim; j-- > m.inicio;) depois.antepoe(*bloco[j]);
+    }
 }
 
 Ligacao::Ligacao(Arena& arena, std::vector<Partido*>& listaPartidos,
                  std::vector<Coligacao*>& listaColigacoes)
     : arena(arena), listaPartidos(listaPartidos), listaColigacoes(listaColigacoes) {
-    for (Partido* partido : listaPartidos) chamados(partido->getNome()).acrescenta(*partido);
+    for (Partido* partido : listaPartidos) junta(*partido, chamados(partido->getNome()));
 }
 
 bool Ligacao::liga(Candidato& candidato, std::string_view nomeDoPartido,
                    std::optional<std::string_view> textoDaColigacao) {
     Chamados& conhecidos = chamados(nomeDoPartido);
-    if (conhecidos.primeiro.partido != nullptr) {
-        conhecidos.paraCada([this, &candidato](Membro& membro) {
-            // The party the candidate was linked to before is not its last of that name.
-            if (candidato.partidoLigado() != nullptr) {
-                outros.push_back({&candidato, candidato.partidoLigado()});
-            }
-            ++membro.esperam;
-            candidato.setPartido(*membro.partido);
-        });
+    if (conhecidos.primeiro != nullptr) {
+        ++conhecidos.ligados;
+        candidato.setPartido(conhecidos.ultimo());
         return true;
     }
     if (textoDaColigacao) {
-        // Each member's entry is found once: it tells whether the member is the party itself
-        // and which names are equivalent to the last, with no name normalised again.
+        // Each member's entry is found once, with none needed for the party written again: the
+        // entries tell whether the member is the party itself and which names are equivalent
+        // to the last, with no name normalised again.
         corta(*textoDaColigacao, " / ", membros);
         chamadosDosMembros.clear();
-        nomesDosMembros.clear();
-        comoOUltimo.clear();
         for (const std::string_view membro : membros) {
-            Chamados& doMembro = chamados(membro);
-            chamadosDosMembros.push_back(&doMembro);
-            nomesDosMembros.push_back(&doMembro == &conhecidos ? nomeDoPartido : membro);
+            chamadosDosMembros.push_back(membro == nomeDoPartido ? &conhecidos : &chamados(membro));
         }
+        comoOUltimo.clear();
         for (const Chamados* doMembro : chamadosDosMembros) {
             comoOUltimo.push_back(doMembro == chamadosDosMembros.back());
         }
-        if (Coligacao::tamanhoDosNomes(nomesDosMembros, comoOUltimo) > maiorTexto) return false;
+        if (nomesLongosDemais(conhecidos, nomeDoPartido, *textoDaColigacao)) return false;
     }
 
     Partido& partido = novoPartido(nomeDoPartido, conhecidos);
-    ++conhecidos.primeiro.esperam;
+    ++conhecidos.ligados;
     Coligacao& coligacao = arena.cria<Coligacao>();
     candidato.setPartido(partido);
     listaPartidos.push_back(&partido);
@@ -106,35 +144,57 @@ bool Ligacao::liga(Candidato& candidato, std::string_view nomeDoPartido,
     return true;
 }
 
+// Whether the names of the coalition about to be made, joined, would be longer than a record
+// keeps. Each is at most its spelling in the text, or the party's name, and a separator: only a
+// line of gigabytes needs them counted.
+bool Ligacao::nomesLongosDemais(const Chamados& conhecidos, std::string_view nomeDoPartido,
+                                std::string_view textoDaColigacao) {
+    if (membros.size() <= (maiorTexto - textoDaColigacao.size()) / (nomeDoPartido.size() + 3)) {
+        return false;
+    }
+    nomesDosMembros.clear();
+    for (std::size_t k = 0; k < membros.size(); ++k) {
+        nomesDosMembros.push_back(chamadosDosMembros[k] == &conhecidos ? nomeDoPartido
+                                                                       : membros[k]);
+    }
+    return Coligacao::tamanhoDosNomes(nomesDosMembros, comoOUltimo) > maiorTexto;
+}
+
 void Ligacao::fecha(std::span<Candidato* const> ligados) {
-    porNome.paraCada([](Chamados& doNome) {
-        doNome.paraCada([](Membro& membro) {
+    porNome.paraCada([this](Chamados& doNome) {
+        if (!doNome.demais) {
             // One candidate is held in place: its party needs no room of its own.
-            if (membro.esperam > 1) membro.partido->reservaCandidatos(membro.esperam);
-            membro.esperam = 0;
-        });
+            if (doNome.ligados > 1) doNome.primeiro->reservaCandidatos(doNome.ligados);
+        } else {
+            doNome.reservaPartes(arena);
+        }
     });
-    // Each party takes its candidates in file order, whichever of their parties it is. The
-    // parties lie anywhere in memory: the one a few candidates ahead is asked for early.
+    // Each candidate goes to its own party, in file order, and its party's list is made in
+    // one go. The parties lie anywhere in memory: the one a few candidates ahead is asked for
+    // early.
     constexpr std::size_t adiante = 8;
-    auto outro = outros.begin();
     for (std::size_t k = 0; k < ligados.size(); ++k) {
         if (k + 2 * adiante < ligados.size()) __builtin_prefetch(ligados[k + 2 * adiante]);
         if (k + adiante < ligados.size()) __builtin_prefetch(ligados[k + adiante]->partidoLigado());
         Candidato& candidato = *ligados[k];
-        for (; outro != outros.end() && outro->candidato == &candidato; ++outro) {
-            outro->partido->setCandidato(candidato);
-        }
         candidato.partidoLigado()->setCandidato(candidato);
     }
-    outros.clear();
+    if (nomesDeVarios == 0) return;
+    porNome.paraCada([](Chamados& doNome) {
+        if (doNome.demais) doNome.estendePartes();
+    });
 }
 
 // Parties are indexed as they are appended to listaPartidos, so each entry keeps its order.
 Partido& Ligacao::novoPartido(std::string_view nome, Chamados& doNome) {
     Partido& partido = arena.cria<Partido>(nome);
-    doNome.acrescenta(partido);
+    junta(partido, doNome);
     return partido;
+}
+
+void Ligacao::junta(Partido& partido, Chamados& doNome) {
+    if (doNome.primeiro != nullptr && !doNome.demais) ++nomesDeVarios;
+    doNome.acrescenta(partido);
 }
 
 Ligacao::Chamados& Ligacao::chamados(std::string_view grafia) {

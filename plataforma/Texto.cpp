@@ -96,13 +96,19 @@ void emPedacosParaIcu(std::string_view texto, const char* operacao, Faz faz) {
     }
 }
 
+bool normalizado(icu::StringPiece p) {
+    UErrorCode estado = U_ZERO_ERROR;
+    const bool sim = nfc().isNormalizedUTF8(p, estado);
+    verificaIcu(estado, "formaCanonica");
+    return sim;
+}
+
 bool jaCanonica(std::string_view texto) {
     if (ehAscii(texto)) return true;
+    if (texto.size() <= maiorPedacoParaIcu) return normalizado(pedaco(texto));
     bool sim = true;
     emPedacosParaIcu(texto, "formaCanonica", [&sim](icu::StringPiece p) {
-        UErrorCode estado = U_ZERO_ERROR;
-        sim = nfc().isNormalizedUTF8(p, estado);
-        verificaIcu(estado, "formaCanonica");
+        sim = normalizado(p);
         return sim;
     });
     return sim;
@@ -231,11 +237,6 @@ std::size_t contaCodepoints(std::string_view texto) {
             return true;
         });
     return n;
-}
-
-std::uint32_t tamanhoDeRegistro(std::size_t tamanho, std::string_view operacao) {
-    if (tamanho > maiorTexto) falhaInterna(operacao, "texto de 4 GiB ou mais");
-    return static_cast<std::uint32_t>(tamanho);
 }
 
 bool temTrechoSemFronteira(std::string_view texto, std::size_t comprimento) {

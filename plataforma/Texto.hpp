@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "plataforma/Falha.hpp"
+
 namespace apurix {
 
 /// Whether every byte is below 0x80. ASCII text is valid UTF-8 and already in canonical form, so
@@ -26,7 +28,10 @@ inline constexpr std::size_t maiorTexto = UINT32_MAX;
 
 /// The length of a text a record keeps, in its 32 bits; a longer text is a programming error in
 /// `operacao`, as the loader refuses such texts at their line.
-std::uint32_t tamanhoDeRegistro(std::size_t tamanho, std::string_view operacao);
+inline std::uint32_t tamanhoDeRegistro(std::size_t tamanho, std::string_view operacao) {
+    if (tamanho > maiorTexto) falhaInterna(operacao, "texto de 4 GiB ou mais");
+    return static_cast<std::uint32_t>(tamanho);
+}
 
 /// ICU takes a text of at most 2^31 - 1 bytes at a time: a longer one is cut into pieces, each
 /// starting before a character where the canonical form starts anew (one that no character

@@ -488,6 +488,48 @@ TEST_F(LeituraTest, AchaOsPartidosQueAsListasJaTinham) {
     EXPECT_EQ((std::vector<std::string>{"Bia", "Caio"}), nomes(partidos[1]->getCandidato()));
 }
 
+// Parties of one name that the lists held, with candidates, take the file's after theirs, as
+// those made by the file do; a second file then adds to all of them.
+TEST_F(LeituraTest, PartidosDeUmNomeQueAsListasJaTinhamRecebemOsDoArquivo) {
+    std::deque<Candidato> ja;
+    Coligacao antiga;
+    Partido alfa(std::string_view("ALFA"));
+    antiga.setPartido(alfa);
+    alfa.setColigacao(antiga);
+    Candidato& ze = ja.emplace_back(true, 9, std::string_view("Zé"), 3);
+    alfa.setCandidato(ze);
+    ze.setPartido(alfa);
+    candidatos = {&ze};
+    partidos = {&alfa};
+    coligacoes = {&antiga};
+
+    acrescenta(std::string(cabecalho) +
+               "1;1;Ana;ALFA;10\n"
+               "2;2;Bia;GAMA - GAMA / ALFA;20\n"
+               "*3;3;Caio;ALFA;30\n"
+               "4;4;Duda;BETA - BETA / ALFA;1\n"
+               "5;5;Eva;ALFA;2\n");
+    ASSERT_EQ((std::vector<std::string>{"ALFA", "GAMA", "ALFA", "BETA", "ALFA"}), nomes(partidos));
+    EXPECT_EQ((std::vector<std::string>{"Zé", "Ana", "Caio", "Eva"}), nomes(alfa.getCandidato()));
+    EXPECT_EQ((std::vector<std::string>{"Caio", "Eva"}), nomes(partidos[2]->getCandidato()));
+    EXPECT_EQ((std::vector<std::string>{"Eva"}), nomes(partidos[4]->getCandidato()));
+    EXPECT_EQ(45, alfa.qtdVotosNominais());
+    EXPECT_EQ(2, alfa.qtdCandidatosEleitos());
+    EXPECT_EQ(32, partidos[2]->qtdVotosNominais());
+    EXPECT_EQ(1, partidos[2]->qtdCandidatosEleitos());
+    EXPECT_EQ(partidos[4], candidatos[5]->partidoLigado());
+
+    acrescenta(std::string(cabecalho) + "6;6;Fabi;ALFA;7\n7;7;Gil;GAMA;8\n", "outra.csv");
+    EXPECT_EQ((std::vector<std::string>{"Zé", "Ana", "Caio", "Eva", "Fabi"}),
+              nomes(alfa.getCandidato()));
+    EXPECT_EQ((std::vector<std::string>{"Caio", "Eva", "Fabi"}),
+              nomes(partidos[2]->getCandidato()));
+    EXPECT_EQ((std::vector<std::string>{"Eva", "Fabi"}), nomes(partidos[4]->getCandidato()));
+    EXPECT_EQ((std::vector<std::string>{"Bia", "Gil"}), nomes(partidos[1]->getCandidato()));
+    EXPECT_EQ(39, partidos[2]->qtdVotosNominais());
+    EXPECT_EQ(9, partidos[4]->qtdVotosNominais());
+}
+
 TEST_F(LeituraDeathTest, LinhaComMenosDeCincoCamposParaOPrograma) {
     EXPECT_EXIT(
         carrega(std::string(cabecalho) + "*1;45;Nome Um;ALFA;512\n1;45;Nome;ALFA\n"),
