@@ -103,17 +103,6 @@ bool normalizado(icu::StringPiece p) {
     return sim;
 }
 
-bool jaCanonica(std::string_view texto) {
-    if (ehAscii(texto)) return true;
-    if (texto.size() <= maiorPedacoParaIcu) return normalizado(pedaco(texto));
-    bool sim = true;
-    emPedacosParaIcu(texto, "formaCanonica", [&sim](icu::StringPiece p) {
-        sim = normalizado(p);
-        return sim;
-    });
-    return sim;
-}
-
 // The break rules place a boundary by the characters just before and after it: the start of a
 // long text is enough for those near its beginning.
 std::string_view inicioAte(std::string_view texto, std::size_t bytes) {
@@ -171,6 +160,17 @@ void percorreCaracteres(std::string_view texto, Passo passo) {
 }
 
 }  // namespace
+
+bool jaCanonica(std::string_view texto) {
+    if (ehAscii(texto)) return true;
+    if (texto.size() <= maiorPedacoParaIcu) return normalizado(pedaco(texto));
+    bool sim = true;
+    emPedacosParaIcu(texto, "formaCanonica", [&sim](icu::StringPiece p) {
+        sim = normalizado(p);
+        return sim;
+    });
+    return sim;
+}
 
 bool ehAscii(std::string_view bytes) {
     const std::size_t n = bytes.size();

@@ -50,6 +50,9 @@ bool temTrechoSemFronteira(std::string_view texto,
 bool cortaEmSegmentos(std::string_view texto, std::size_t maximo,
                       std::vector<std::string_view>& pedacos);
 
+/// Whether a valid UTF-8 text is in NFC already, its own canonical form.
+bool jaCanonica(std::string_view texto);
+
 /// The NFC form of a valid UTF-8 text: two texts are canonically equivalent exactly when their
 /// forms are equal. Case and blanks are kept.
 std::string formaCanonica(std::string_view texto);

@@ -152,13 +152,14 @@ const std::string relatorioVazio =
 
 TEST(Programa, EscreveORelatorioEsperadoDeCadaArquivo) {
     const char* const casos[] = {
-        "tres-candidatos",             // three candidates, two parties in one coalition
-        "quatro-candidatos",           // the comparison reports list one candidate each
-        "eleitos-fora-do-inicio",      // gaps in the numbering of the elected
-        "mesmo-nome-nos-dois-grupos",  // one name, spelt two canonically equivalent ways
-        "partido-sem-candidatos",      // a partner without candidates uses up its number
-        "sem-eleitos",                 // no seats: the candidate reports are headings alone
-        "todos-eleitos",               // as many seats as candidates: nobody compared
+        "tres-candidatos",               // three candidates, two parties in one coalition
+        "quatro-candidatos",             // the comparison reports list one candidate each
+        "eleitos-fora-do-inicio",        // gaps in the numbering of the elected
+        "mesmo-nome-nos-dois-grupos",    // one name, spelt two canonically equivalent ways
+        "mesma-grafia-nos-dois-grupos",  // one decomposed spelling in both groups, and composed
+        "partido-sem-candidatos",        // a partner without candidates uses up its number
+        "sem-eleitos",                   // no seats: the candidate reports are headings alone
+        "todos-eleitos",                 // as many seats as candidates: nobody compared
     };
     for (const char* caso : casos) {
         const std::string dados = std::string(APURIX_DADOS_TESTE) + "/programa/" + caso;
