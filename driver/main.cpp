@@ -156,7 +156,7 @@ void marca(Presencas& presencas, std::span<Candidato* const> grupo, std::uint8_t
             if (nova) {
                 const std::string_view forma = formaCanonica(nome, normalizada);
                 auto& entrada = presencas.porNome.obtem(forma, nova);
-                if (nova) entrada.chave = presencas.formas.emplace_back(forma);
+                if (nova) entrada.chave = presencas.formas.emplace_back(std::move(normalizada));
                 grafia.valor = &entrada.valor;
             }
             presenca = grafia.valor;

@@ -221,7 +221,10 @@ Ligacao::Chamados& Ligacao::procura(std::string_view grafia) {
         entrada.chave = arena.copia(grafia);
         const std::string_view forma = formaCanonica(entrada.chave, normalizada);
         auto& canonica = porNome.obtem(forma, nova);
-        if (nova) canonica.chave = forma.data() == normalizada.data() ? arena.copia(forma) : forma;
+        // A form made anew is kept as it was made, with no copy: a name may be gigabytes long.
+        if (nova && forma.data() == normalizada.data()) {
+            canonica.chave = formas.emplace_back(std::move(normalizada));
+        }
         entrada.valor = &canonica.valor;
     }
     guardada = entrada.chave;

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <span>
@@ -90,7 +91,7 @@ class Ligacao {
     Arena& arena;
     std::vector<Partido*>& listaPartidos;
     std::vector<Coligacao*>& listaColigacoes;
-    // Parties by the canonical form of their names; the keys view texts of the arena.
+    // Parties by the canonical form of their names; the keys view texts of the arena or forms.
     Tabela<Chamados> porNome;
     // The entry of porNome of every spelling that is not ASCII, so that a name seen again is
     // not normalised again.
@@ -101,6 +102,8 @@ class Ligacao {
     std::array<Lembranca, 256> recentes{};
     // The spelling last looked up, as the arena keeps it.
     std::string_view guardada;
+    // The canonical forms that differ from the spellings they were made from.
+    std::deque<std::string> formas;
     // Reused from line to line.
     std::string normalizada;
     std::vector<std::string_view> membros;
