@@ -14,6 +14,7 @@
 #include "model/Coligacao.hpp"
 #include "model/Partido.hpp"
 #include "plataforma/Falha.hpp"
+#include "plataforma/Texto.hpp"
 #include "tests/Parada.hpp"
 
 namespace apurix {
@@ -467,6 +468,64 @@ TEST(Partido, CandidatosAcrescentadosDeUmaVezContamComoUmAUm) {
                 EXPECT_EQ(seus, outro.getCandidato()) << caso;
             }
         }
+    }
+}
+
+// The length the loader checks before it makes a coalition: every name, " / " after each not
+// equivalent to the last, and one byte past the longest text a record keeps for any more.
+TEST(Coligacao, TamanhoDosNomesContaComoOsNomesSeJuntam) {
+    const std::string grande(std::size_t{64} << 20, 'A');
+    const std::string_view g = grande;
+    const std::string_view menos1 = g.substr(1);
+    const std::string_view menos4 = g.substr(4);
+    std::vector<std::string_view> tantos(63, g);
+    const struct {
+        std::vector<std::string_view> nomes;
+        std::vector<bool> comoOUltimo;
+        std::size_t esperado;
+    } casos[] = {
+        {{}, {}, 0},
+        {{"A"}, {false}, 1},  // the last is never followed by a separator
+        {{"A", "B"}, {false, true}, 5},
+        {{"A", "B", "A"}, {true, false, true}, 6},
+        {[&] {
+             auto n = tantos;
+             n.push_back(menos1);
+             return n;
+         }(),
+         std::vector<bool>(64, true), maiorTexto},
+        {[&] {
+             auto n = tantos;
+             n.push_back(g);
+             return n;
+         }(),
+         std::vector<bool>(64, true), maiorTexto + 1},
+        {[&] {
+             auto n = tantos;
+             n.push_back(menos4);
+             return n;
+         }(),
+         [] {
+             std::vector<bool> c(64, true);
+             c[0] = false;
+             return c;
+         }(),
+         maiorTexto},
+        {[&] {
+             auto n = tantos;
+             n.push_back(menos1);
+             return n;
+         }(),
+         [] {
+             std::vector<bool> c(64, true);
+             c[0] = false;
+             return c;
+         }(),
+         maiorTexto + 1},
+    };
+    for (const auto& caso : casos) {
+        EXPECT_EQ(caso.esperado, Coligacao::tamanhoDosNomes(caso.nomes, caso.comoOUltimo))
+            << caso.nomes.size() << " nomes";
     }
 }
 
