@@ -83,37 +83,47 @@ std::size_t Coligacao::tamanhoDosNomes(std::span<const std::string_view> nomesDo
 
 void Coligacao::guardaNomes() const {
     const auto membros = partido.itens();
-    std::vector<bool> comoOUltimo(membros.size(), true);
+    if (membros.size() < 2) {
+        guardaNomeUnico();
+        return;
+    }
     // The last name is never followed by a separator, as it is equivalent to itself; it is
     // normalised once, however many members are compared with it.
-    if (membros.size() >= 2) {
-        EquivalenteA aoUltimo(membros.back()->getNome());
-        for (std::size_t k = 0; k + 1 < membros.size(); ++k) {
-            comoOUltimo[k] = aoUltimo(membros[k]->getNome());
-        }
+    std::vector<bool> comoOUltimo(membros.size(), true);
+    EquivalenteA aoUltimo(membros.back()->getNome());
+    for (std::size_t k = 0; k + 1 < membros.size(); ++k) {
+        comoOUltimo[k] = aoUltimo(membros[k]->getNome());
     }
     guardaNomes(comoOUltimo);
 }
 
+// No separator follows a single name, which is then the whole text: the party's own.
+void Coligacao::guardaNomeUnico() const {
+    const auto membros = partido.itens();
+    const std::string_view unico = membros.empty() ? std::string_view() : membros[0]->getNome();
+    nomes = unico.data();
+    tamanhoDosGuardados = tamanhoDeRegistro(unico.size(), "nomesDosPartidos");
+    guardados = true;
+}
+
 void Coligacao::guardaNomes(const std::vector<bool>& comoOUltimo) const {
     const auto membros = partido.itens();
+    if (membros.size() < 2) {
+        guardaNomeUnico();
+        return;
+    }
     const std::uint32_t tamanho = tamanhoDeRegistro(
         tamanhoJunto(
             membros.size(), [&](std::size_t k) { return membros[k]->getNome(); }, comoOUltimo),
         "nomesDosPartidos");
-    if (membros.size() < 2) {
-        // No separator follows a single name, which is then the whole text: the party's own.
-        nomes = membros.empty() ? nullptr : membros[0]->getNome().data();
-    } else {
-        char* const texto = static_cast<char*>(Arena::daVez().reserva(tamanho, 1));
-        char* fim = texto;
-        for (std::size_t k = 0; k < membros.size(); ++k) {
-            const std::string_view nome = membros[k]->getNome();
-            fim = std::copy(nome.begin(), nome.end(), fim);
-            if (k + 1 < membros.size() && !comoOUltimo[k]) fim = std::copy_n(" / ", 3, fim);
-        }
-        nomes = texto;
+    char* const texto = static_cast<char*>(Arena::daVez().reserva(tamanho, 1));
+    char* fim = texto;
+    for (std::size_t k = 0; k < membros.size(); ++k) {
+        const std::string_view nome = membros[k]->getNome();
+        fim = std::copy(nome.begin(), nome.end(), fim);
+        if (k + 1 < membros.size() && !comoOUltimo[k]) fim = std::copy_n(" / ", 3, fim);
     }
+    nomes = texto;
     tamanhoDosGuardados = tamanho;
     guardados = true;
 }

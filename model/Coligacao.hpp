@@ -75,6 +75,7 @@ class Coligacao {
                                  std::string_view oQue) const;
 
     void guardaNomes() const;
+    void guardaNomeUnico() const;
 
     // Most coalitions have one or two parties: they are held in place.
     ListaCurta<Partido, 2> partido;
