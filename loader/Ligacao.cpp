@@ -45,8 +45,8 @@ void Ligacao::Chamados::acrescenta(Partido& partido) {
 }
 
 // Before the candidates are attached, the parties of a name borne by many get their parts of
-// one block, in which each takes the candidates linked while it was the last of the name, the
-// ones it is their own party.
+// one block: each takes there the candidates linked while it was the name's last party, which
+// are the ones whose own party it is.
 void Ligacao::Chamados::reservaPartes(Arena& arena) {
     const std::size_t n = qtdMembros();
     if (ligados == 0) return;

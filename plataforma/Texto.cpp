@@ -48,8 +48,7 @@ icu::StringPiece pedaco(std::string_view texto) {
     return {texto.data(), static_cast<std::int32_t>(texto.size())};
 }
 
-// Pieces well below ICU's limit, so that the form of one, which may be longer than the piece,
-// is still counted in 32 bits.
+// Pieces of 1 GiB at most, well within ICU's 2^31 - 1 bytes.
 constexpr std::size_t maiorPedacoParaIcu = 2 * maiorTrechoSemFronteira;
 
 bool ehContinuacao(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
@@ -294,7 +293,7 @@ std::string_view formaCanonica(std::string_view texto, std::string& guarda) {
     return guarda;
 }
 
-bool equivalentes(std::string_view a, std::string_view b) { return EquivalenteA(b)(a); }
+bool equivalentes(std::string_view a, std::string_view b) { return a == b || EquivalenteA(b)(a); }
 
 EquivalenteA::EquivalenteA(std::string_view alvo)
     : alvo(alvo), alvoAscii(ehAscii(alvo)), alvoCanonico(alvoAscii || jaCanonica(alvo)) {}
