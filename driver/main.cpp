@@ -132,6 +132,9 @@ struct Presencas {
     Tabela<std::uint8_t> porNome;
     // The forms that differ from the names as written; the others are the names themselves.
     std::deque<std::string> formas;
+    // The marks of the spellings that are not in NFC, by the spelling: a name met again, in its
+    // group or in the other, is not normalised again.
+    Tabela<std::uint8_t*> porGrafia;
     std::vector<const std::uint8_t*> doPrimeiro;
     std::vector<const std::uint8_t*> doSegundo;
 };
@@ -144,14 +147,23 @@ void marca(Presencas& presencas, std::span<Candidato* const> grupo, std::uint8_t
     marcas.reserve(grupo.size());
     for (std::size_t k = 0; k < grupo.size(); ++k) {
         antecipa(grupo, k, [](const Candidato& c) { return c.getNome().data(); });
-        const std::string_view forma = formaCanonica(grupo[k]->getNome(), normalizada);
+        const std::string_view nome = grupo[k]->getNome();
         bool nova = false;
-        auto& entrada = presencas.porNome.obtem(forma, nova);
-        if (nova && forma.data() == normalizada.data()) {
-            entrada.chave = presencas.formas.emplace_back(forma);
+        std::uint8_t* presenca = nullptr;
+        if (jaCanonica(nome)) {
+            presenca = &presencas.porNome.obtem(nome, nova).valor;
+        } else {
+            auto& grafia = presencas.porGrafia.obtem(nome, nova);
+            if (nova) {
+                const std::string_view forma = formaCanonica(nome, normalizada);
+                auto& entrada = presencas.porNome.obtem(forma, nova);
+                if (nova) entrada.chave = presencas.formas.emplace_back(std::move(normalizada));
+                grafia.valor = &entrada.valor;
+            }
+            presenca = grafia.valor;
         }
-        entrada.valor |= grupoBit;
-        marcas.push_back(&entrada.valor);
+        *presenca |= grupoBit;
+        marcas.push_back(presenca);
     }
 }
 

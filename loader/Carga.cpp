@@ -124,7 +124,9 @@ void Carga::linha(std::string_view texto) {
         arena.cria<Candidato>(campos.eleito, campos.numero, campos.nome, campos.votos);
     listaCandidatos.push_back(&candidato);
     avisosDoArquivo.candidato(numeroDaLinha, campos);
-    ligacao.liga(candidato, campos.nomeDoPartido, campos.textoDaColigacao);
+    if (!ligacao.liga(candidato, campos.nomeDoPartido, campos.textoDaColigacao)) {
+        recusa(mensagens::coligacaoLongaDemais());
+    }
     for (; partidosVistos < listaPartidos.size(); ++partidosVistos) {
         avisosDoArquivo.partidoFeito(numeroDaLinha, *listaPartidos[partidosVistos]);
     }

@@ -1,5 +1,7 @@
 #include "loader/Ligacao.hpp"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -34,56 +36,103 @@ std::size_t posicaoRecente(std::string_view grafia) {
 }  // namespace
 
 void Ligacao::Chamados::acrescenta(Partido& partido) {
-    if (primeiro.partido == nullptr) {
-        primeiro.partido = &partido;
+    if (primeiro == nullptr) {
+        primeiro = &partido;
         return;
     }
-    if (!demais) demais = std::make_unique<std::vector<Membro>>();
-    demais->push_back({&partido});
+    if (!demais) demais = std::make_unique<Demais>();
+    demais->membros.push_back({&partido, ligados});
+}
+
+// Before the candidates are attached, the parties of a name borne by many get their parts of
+// one block: each takes there the candidates linked while it was the name's last party, which
+// are the ones whose own party it is.
+void Ligacao::Chamados::reservaPartes(Arena& arena) {
+    const std::size_t n = qtdMembros();
+    if (ligados == 0) return;
+    demais->bloco = arena.enderecos<Candidato>(ligados);
+    for (std::size_t k = 0; k < n; ++k) {
+        const Membro m = membro(k);
+        const std::size_t fim = k + 1 < n ? membro(k + 1).inicio : ligados;
+        // A party that had candidates before this file keeps them first, in room of its own.
+        if (m.partido->qtdCandidatos() == 0) {
+            m.partido->reservaCandidatosEm(demais->bloco.subspan(m.inicio, fim - m.inicio));
+        } else {
+            m.partido->reservaCandidatos(fim - m.inicio);
+            demais->comListaPropria.push_back(k);
+        }
+    }
+}
+
+// Once the candidates are attached: each party takes the parts of the parties made after it,
+// which follow its own in the block; their figures are summed once, from the last part back.
+void Ligacao::Chamados::estendePartes() {
+    if (ligados == 0) return;
+    const std::size_t n = qtdMembros();
+    const std::span<Candidato*> bloco = demais->bloco;
+    // The parts taken in room of their own are copied into the block, which then holds every
+    // candidate of the name.
+    for (const std::size_t k : demais->comListaPropria) {
+        const Membro m = membro(k);
+        const std::size_t fim = k + 1 < n ? membro(k + 1).inicio : ligados;
+        const std::vector<Candidato*> lista = m.partido->getCandidato();
+        std::copy(lista.end() - static_cast<std::ptrdiff_t>(fim - m.inicio), lista.end(),
+                  bloco.begin() + static_cast<std::ptrdiff_t>(m.inicio));
+    }
+    Partido::Parcela depois;
+    for (std::size_t k = n; k-- > 0;) {
+        const Membro m = membro(k);
+        const std::size_t fim = k + 1 < n ? membro(k + 1).inicio : ligados;
+        m.partido->acrescentaCandidatos(bloco.subspan(fim), depois);
+        for (std::size_t j = fim; j-- > m.inicio;) depois.antepoe(*bloco[j]);
+    }
 }
 
 Ligacao::Ligacao(Arena& arena, std::vector<Partido*>& listaPartidos,
                  std::vector<Coligacao*>& listaColigacoes)
     : arena(arena), listaPartidos(listaPartidos), listaColigacoes(listaColigacoes) {
-    for (Partido* partido : listaPartidos) chamados(partido->getNome()).acrescenta(*partido);
+    for (Partido* partido : listaPartidos) junta(*partido, chamados(partido->getNome()));
 }
 
-void Ligacao::liga(Candidato& candidato, std::string_view nomeDoPartido,
+bool Ligacao::liga(Candidato& candidato, std::string_view nomeDoPartido,
                    std::optional<std::string_view> textoDaColigacao) {
     Chamados& conhecidos = chamados(nomeDoPartido);
-    if (conhecidos.primeiro.partido != nullptr) {
-        conhecidos.paraCada([this, &candidato](Membro& membro) {
-            // The party the candidate was linked to before is not its last of that name.
-            if (candidato.partidoLigado() != nullptr) {
-                outros.push_back({&candidato, candidato.partidoLigado()});
-            }
-            ++membro.esperam;
-            candidato.setPartido(*membro.partido);
-        });
-        return;
+    if (conhecidos.primeiro != nullptr) {
+        ++conhecidos.ligados;
+        candidato.setPartido(conhecidos.ultimo());
+        return true;
+    }
+    if (textoDaColigacao) {
+        // Each member's entry is found once, with none needed for the party written again: the
+        // entries tell whether the member is the party itself and which names are equivalent
+        // to the last, with no name normalised again.
+        corta(*textoDaColigacao, " / ", membros);
+        chamadosDosMembros.clear();
+        for (const std::string_view membro : membros) {
+            chamadosDosMembros.push_back(membro == nomeDoPartido ? &conhecidos : &chamados(membro));
+        }
+        comoOUltimo.clear();
+        for (const Chamados* doMembro : chamadosDosMembros) {
+            comoOUltimo.push_back(doMembro == chamadosDosMembros.back());
+        }
+        if (nomesLongosDemais(conhecidos, nomeDoPartido, *textoDaColigacao)) return false;
     }
 
     Partido& partido = novoPartido(nomeDoPartido, conhecidos);
-    ++conhecidos.primeiro.esperam;
+    ++conhecidos.ligados;
     Coligacao& coligacao = arena.cria<Coligacao>();
-    if (!textoDaColigacao) {
-        coligacao.setPartido(partido);
-        partido.setColigacao(coligacao);
-        candidato.setPartido(partido);
-        listaPartidos.push_back(&partido);
-        listaColigacoes.push_back(&coligacao);
-        return;
-    }
-
     candidato.setPartido(partido);
     listaPartidos.push_back(&partido);
-    corta(*textoDaColigacao, " / ", membros);
-    for (std::string_view membro : membros) {
-        if (equivalentes(membro, nomeDoPartido)) {
-            coligacao.setPartido(partido);
-        } else {
+    if (!textoDaColigacao) {
+        coligacao.setPartido(partido);
+    } else {
+        for (std::size_t k = 0; k < membros.size(); ++k) {
+            if (chamadosDosMembros[k] == &conhecidos) {
+                coligacao.setPartido(partido);
+                continue;
+            }
             // A partner is always a new party, even when one of that name exists.
-            Partido& parceiro = novoPartido(membro, chamados(membro));
+            Partido& parceiro = novoPartido(membros[k], *chamadosDosMembros[k]);
             listaPartidos.push_back(&parceiro);
             coligacao.setPartido(parceiro);
             parceiro.setColigacao(coligacao);
@@ -91,37 +140,61 @@ void Ligacao::liga(Candidato& candidato, std::string_view nomeDoPartido,
     }
     partido.setColigacao(coligacao);
     listaColigacoes.push_back(&coligacao);
+    if (textoDaColigacao) coligacao.guardaNomes(comoOUltimo);
+    return true;
+}
+
+// Whether the names of the coalition about to be made, joined, would be longer than a record
+// keeps. Each is at most its spelling in the text, or the party's name, and a separator: only a
+// line of gigabytes needs them counted.
+bool Ligacao::nomesLongosDemais(const Chamados& conhecidos, std::string_view nomeDoPartido,
+                                std::string_view textoDaColigacao) {
+    if (membros.size() <= (maiorTexto - textoDaColigacao.size()) / (nomeDoPartido.size() + 3)) {
+        return false;
+    }
+    nomesDosMembros.clear();
+    for (std::size_t k = 0; k < membros.size(); ++k) {
+        nomesDosMembros.push_back(chamadosDosMembros[k] == &conhecidos ? nomeDoPartido
+                                                                       : membros[k]);
+    }
+    return Coligacao::tamanhoDosNomes(nomesDosMembros, comoOUltimo) > maiorTexto;
 }
 
 void Ligacao::fecha(std::span<Candidato* const> ligados) {
-    porNome.paraCada([](Chamados& doNome) {
-        doNome.paraCada([](Membro& membro) {
+    porNome.paraCada([this](Chamados& doNome) {
+        if (!doNome.demais) {
             // One candidate is held in place: its party needs no room of its own.
-            if (membro.esperam > 1) membro.partido->reservaCandidatos(membro.esperam);
-            membro.esperam = 0;
-        });
+            if (doNome.ligados > 1) doNome.primeiro->reservaCandidatos(doNome.ligados);
+        } else {
+            doNome.reservaPartes(arena);
+        }
     });
-    // Each party takes its candidates in file order, whichever of their parties it is. The
-    // parties lie anywhere in memory: the one a few candidates ahead is asked for early.
+    // Each candidate goes to its own party, in file order, and its party's list is made in
+    // one go. The parties lie anywhere in memory: the one a few candidates ahead is asked for
+    // early.
     constexpr std::size_t adiante = 8;
-    auto outro = outros.begin();
     for (std::size_t k = 0; k < ligados.size(); ++k) {
         if (k + 2 * adiante < ligados.size()) __builtin_prefetch(ligados[k + 2 * adiante]);
         if (k + adiante < ligados.size()) __builtin_prefetch(ligados[k + adiante]->partidoLigado());
         Candidato& candidato = *ligados[k];
-        for (; outro != outros.end() && outro->candidato == &candidato; ++outro) {
-            outro->partido->setCandidato(candidato);
-        }
         candidato.partidoLigado()->setCandidato(candidato);
     }
-    outros.clear();
+    if (nomesDeVarios == 0) return;
+    porNome.paraCada([](Chamados& doNome) {
+        if (doNome.demais) doNome.estendePartes();
+    });
 }
 
 // Parties are indexed as they are appended to listaPartidos, so each entry keeps its order.
 Partido& Ligacao::novoPartido(std::string_view nome, Chamados& doNome) {
     Partido& partido = arena.cria<Partido>(nome);
-    doNome.acrescenta(partido);
+    junta(partido, doNome);
     return partido;
+}
+
+void Ligacao::junta(Partido& partido, Chamados& doNome) {
+    if (doNome.primeiro != nullptr && !doNome.demais) ++nomesDeVarios;
+    doNome.acrescenta(partido);
 }
 
 Ligacao::Chamados& Ligacao::chamados(std::string_view grafia) {
@@ -148,7 +221,10 @@ Ligacao::Chamados& Ligacao::procura(std::string_view grafia) {
         entrada.chave = arena.copia(grafia);
         const std::string_view forma = formaCanonica(entrada.chave, normalizada);
         auto& canonica = porNome.obtem(forma, nova);
-        if (nova) canonica.chave = forma.data() == normalizada.data() ? arena.copia(forma) : forma;
+        // A form made anew is kept as it was made, with no copy: a name may be gigabytes long.
+        if (nova && forma.data() == normalizada.data()) {
+            canonica.chave = formas.emplace_back(std::move(normalizada));
+        }
         entrada.valor = &canonica.valor;
     }
     guardada = entrada.chave;

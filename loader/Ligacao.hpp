@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <span>
@@ -32,42 +33,47 @@ class Ligacao {
 
     /// Every party of that name takes the candidate, which keeps the last one; with none, the
     /// party is created, with its coalition when the line gives one. The parties take their
-    /// candidates in `fecha`.
-    void liga(Candidato& candidato, std::string_view nomeDoPartido,
-              std::optional<std::string_view> textoDaColigacao);
+    /// candidates in `fecha`. False, with nothing made, when the coalition's names joined would
+    /// be longer than a record keeps.
+    [[nodiscard]] bool liga(Candidato& candidato, std::string_view nomeDoPartido,
+                            std::optional<std::string_view> textoDaColigacao);
 
     /// Attaches to their parties, in file order, the candidates linked since the start, which
     /// are `ligados`: each party's list is then sized once, for all of them, instead of grown.
     void fecha(std::span<Candidato* const> ligados);
 
   private:
-    // A party of a name, and how many candidates linked since the start it is to take.
+    // A party of a name, and where its part starts among the candidates linked to the name
+    // since the start: it takes every candidate from there on.
     struct Membro {
         Partido* partido;
-        std::uint32_t esperam = 0;
+        std::size_t inicio;
     };
 
-    // The parties of one canonical name, in the order of listaPartidos. Nearly always one.
+    // The parties of a name borne by more than one, and the block where the candidates of the
+    // name lie in file order once they are attached: every party views its part of it, to the
+    // end, so that a candidate of many parties of one name costs one place.
+    struct Demais {
+        std::vector<Membro> membros;
+        std::span<Candidato*> bloco;
+        std::vector<std::size_t> comListaPropria;  // members that had candidates before the file
+    };
+
+    // The parties of one canonical name, in the order of listaPartidos. Nearly always one, which
+    // starts at the name's first candidate.
     struct Chamados {
-        Membro primeiro{nullptr};
-        std::unique_ptr<std::vector<Membro>> demais;
+        Partido* primeiro = nullptr;
+        std::size_t ligados = 0;  // the candidates linked to the name since the start
+        std::unique_ptr<Demais> demais;
 
         void acrescenta(Partido& partido);
-        template <typename Faz>
-        void paraCada(Faz faz) {
-            if (primeiro.partido == nullptr) return;
-            faz(primeiro);
-            if (demais) {
-                for (Membro& membro : *demais) faz(membro);
-            }
+        Partido& ultimo() const { return demais ? *demais->membros.back().partido : *primeiro; }
+        std::size_t qtdMembros() const { return demais ? 1 + demais->membros.size() : 1; }
+        Membro membro(std::size_t k) const {
+            return k == 0 ? Membro{primeiro, 0} : demais->membros[k - 1];
         }
-    };
-
-    // A candidate to be attached to a party of its name other than the last, which its own
-    // link names.
-    struct Outro {
-        const Candidato* candidato;
-        Partido* partido;
+        void reservaPartes(Arena& arena);
+        void estendePartes();
     };
 
     struct Lembranca {
@@ -76,26 +82,34 @@ class Ligacao {
     };
 
     Partido& novoPartido(std::string_view nome, Chamados& doNome);
+    void junta(Partido& partido, Chamados& doNome);
+    bool nomesLongosDemais(const Chamados& conhecidos, std::string_view nomeDoPartido,
+                           std::string_view textoDaColigacao);
     Chamados& chamados(std::string_view grafia);
     Chamados& procura(std::string_view grafia);
 
     Arena& arena;
     std::vector<Partido*>& listaPartidos;
     std::vector<Coligacao*>& listaColigacoes;
-    // Parties by the canonical form of their names; the keys view texts of the arena.
+    // Parties by the canonical form of their names; the keys view texts of the arena or forms.
     Tabela<Chamados> porNome;
     // The entry of porNome of every spelling that is not ASCII, so that a name seen again is
     // not normalised again.
     Tabela<Chamados*> porGrafia;
+    // How many names more than one party bears.
+    std::size_t nomesDeVarios = 0;
     // Most lines name one of the few parties of the lines just before.
     std::array<Lembranca, 256> recentes{};
-    // In file order; names borne by several parties alone bring them.
-    std::vector<Outro> outros;
     // The spelling last looked up, as the arena keeps it.
     std::string_view guardada;
+    // The canonical forms that differ from the spellings they were made from.
+    std::deque<std::string> formas;
     // Reused from line to line.
     std::string normalizada;
     std::vector<std::string_view> membros;
+    std::vector<Chamados*> chamadosDosMembros;
+    std::vector<std::string_view> nomesDosMembros;
+    std::vector<bool> comoOUltimo;
 };
 
 }  // namespace apurix

@@ -68,17 +68,21 @@ Separadores separadores(std::string_view linha, std::size_t desde, std::size_t a
     return achados;
 }
 
-// The records keep a name's length in 32 bits; no real name comes near it.
-constexpr std::size_t maiorCampo = std::numeric_limits<std::uint32_t>::max() - 1;
+// The records keep a name's length in 32 bits, and names are compared in pieces cut between
+// characters: no real name comes near either limit, so only a line long enough is looked at.
+constexpr std::size_t maiorLinhaSemExame = std::min(maiorTexto, maiorTrechoSemFronteira);
 
 bool cabemNosRegistros(const std::array<std::string_view, 5>& texto, std::string& motivo) {
-    if (texto[2].size() > maiorCampo) {
-        motivo = mensagens::campoLongoDemais("o nome do candidato");
-        return false;
-    }
-    if (texto[3].size() > maiorCampo) {
-        motivo = mensagens::campoLongoDemais("o campo do partido");
-        return false;
+    for (const auto& [campo, oQue] :
+         {std::pair{texto[2], "o nome do candidato"}, std::pair{texto[3], "o campo do partido"}}) {
+        if (campo.size() > maiorTexto) {
+            motivo = mensagens::campoLongoDemais(oQue);
+            return false;
+        }
+        if (temTrechoSemFronteira(campo)) {
+            motivo = mensagens::trechoSemFronteira(oQue);
+            return false;
+        }
     }
     return true;
 }
@@ -242,7 +246,7 @@ ResultadoDaLinha leLinhaDeCandidato(std::string_view linha, LinhaDeCandidato& ca
         texto[k] = std::string_view(dados + inicio, fim - inicio);
         inicio = fim + 1;
     }
-    if (linha.size() > maiorCampo && !cabemNosRegistros(texto, motivo)) {
+    if (linha.size() >= maiorLinhaSemExame && !cabemNosRegistros(texto, motivo)) {
         return ResultadoDaLinha::recusada;
     }
     const std::size_t inicioDoPartido = v.pontoEVirgula[2] + 1;

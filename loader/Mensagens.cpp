@@ -181,6 +181,17 @@ std::string dicaDoisCabecalhos() {
            "títulos, sem algarismos), e só a linha 1 é tomada como cabeçalho: apague uma das duas";
 }
 
+std::string trechoSemFronteira(std::string_view oQue) {
+    return std::string(oQue) +
+           " tem 512 MiB ou mais seguidos só de acentos soltos ou outros sinais que se juntam ao "
+           "caractere de antes, e não pode ser comparado com outros nomes";
+}
+
+std::string coligacaoLongaDemais() {
+    return "os nomes dos partidos da coligação, escritos um depois do outro como os relatórios "
+           "os mostram, teriam 4 GiB ou mais; encurte os nomes ou a lista de partidos";
+}
+
 std::string naoEUtf8(std::string_view arquivo, bool regular, std::string_view linha,
                      std::size_t invalido) {
     return byteInvalido(linha, invalido) +

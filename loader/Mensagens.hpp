@@ -53,6 +53,13 @@ std::string dicaDeSeparador(char separador);
 /// fields or more.
 std::string dicaDoisCabecalhos();
 
+/// A field with a stretch of combining marks too long to be compared with other names.
+std::string trechoSemFronteira(std::string_view oQue);
+
+/// A coalition whose parties' names, joined as the reports show them, would be too long for the
+/// records.
+std::string coligacaoLongaDemais();
+
 /// The byte at `invalido` of the line is not UTF-8, in a file all ASCII until then; `arquivo` is
 /// the file's name, for the conversion suggested, and `regular` whether it names a regular file.
 /// A name that would show escaped gets the advice without a command.

@@ -5,16 +5,16 @@
 #include "plataforma/Arena.hpp"
 #include "plataforma/Destino.hpp"
 #include "plataforma/Falha.hpp"
+#include "plataforma/Texto.hpp"
 
 namespace apurix {
 
 Candidato::Candidato(bool eleito, std::int64_t numero, std::string_view nome, std::int64_t votos)
     : nome(nullptr),
-      tamanhoDoNome(static_cast<std::uint32_t>(nome.size())),
+      tamanhoDoNome(tamanhoDeRegistro(nome.size(), "Candidato")),
       eleito(eleito),
       numero(numero),
       votos(votos) {
-    if (nome.size() > UINT32_MAX) falhaInterna("Candidato", "nome de 4 GiB ou mais");
     this->nome = Arena::daVez().copia(nome).data();
 }
 

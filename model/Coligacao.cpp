@@ -13,8 +13,8 @@ namespace apurix {
 void Coligacao::setPartido(Partido& membro) {
     partido.acrescenta(&membro);
     // The names kept before, if any, stay in the arena unused: a coalition the loader builds is
-    // complete before anything asks for them.
-    tamanhoDosNomes = naoGuardados;
+    // complete before its names are joined.
+    guardados = false;
 }
 
 std::int64_t Coligacao::totaldeCandidatosEleitos() const {
@@ -56,29 +56,76 @@ void Coligacao::imprimeColigacao(Destino& texto) const {
     texto.acrescenta(terminacaoEleitos(eleitos));
 }
 
+namespace {
+
+// The length of the member-name list: every name, and " / " after each that is not equivalent
+// to the last, which the last always is. Past the longest text a record keeps, the count stops
+// there.
+template <typename Nome>
+std::size_t tamanhoJunto(std::size_t membros, Nome nome, const std::vector<bool>& comoOUltimo) {
+    if (comoOUltimo.size() != membros)
+        falhaInterna("nomesDosPartidos", "marcas que não são dos membros");
+    std::size_t tamanho = 0;
+    for (std::size_t k = 0; k < membros && tamanho <= maiorTexto; ++k) {
+        const bool semSeparador = k + 1 == membros || comoOUltimo[k];
+        tamanho += std::min(nome(k).size(), maiorTexto + 1) + (semSeparador ? 0 : 3);
+    }
+    return std::min(tamanho, maiorTexto + 1);
+}
+
+}  // namespace
+
+std::size_t Coligacao::tamanhoDosNomes(std::span<const std::string_view> nomesDosMembros,
+                                       const std::vector<bool>& comoOUltimo) {
+    return tamanhoJunto(
+        nomesDosMembros.size(), [&](std::size_t k) { return nomesDosMembros[k]; }, comoOUltimo);
+}
+
 void Coligacao::guardaNomes() const {
     const auto membros = partido.itens();
     if (membros.size() < 2) {
-        // No separator follows a single name, which is then the whole text: the party's own.
-        const std::string_view unico = membros.empty() ? std::string_view() : membros[0]->getNome();
-        nomes = unico.data();
-        tamanhoDosNomes = static_cast<std::uint32_t>(unico.size());
+        guardaNomeUnico();
         return;
     }
-    const std::string_view ultimo = membros.back()->getNome();
-    // The last name is never followed by a separator, as it is equivalent to itself.
-    std::size_t tamanho = 3 * (membros.size() - 1);
-    for (const Partido* membro : membros) tamanho += membro->getNome().size();
-    if (tamanho >= naoGuardados) falhaInterna("nomesDosPartidos", "nomes de 4 GiB ou mais");
+    // The last name is never followed by a separator, as it is equivalent to itself; it is
+    // normalised once, however many members are compared with it.
+    std::vector<bool> comoOUltimo(membros.size(), true);
+    EquivalenteA aoUltimo(membros.back()->getNome());
+    for (std::size_t k = 0; k + 1 < membros.size(); ++k) {
+        comoOUltimo[k] = aoUltimo(membros[k]->getNome());
+    }
+    guardaNomes(comoOUltimo);
+}
+
+// No separator follows a single name, which is then the whole text: the party's own.
+void Coligacao::guardaNomeUnico() const {
+    const auto membros = partido.itens();
+    const std::string_view unico = membros.empty() ? std::string_view() : membros[0]->getNome();
+    nomes = unico.data();
+    tamanhoDosGuardados = tamanhoDeRegistro(unico.size(), "nomesDosPartidos");
+    guardados = true;
+}
+
+void Coligacao::guardaNomes(const std::vector<bool>& comoOUltimo) const {
+    const auto membros = partido.itens();
+    if (membros.size() < 2) {
+        guardaNomeUnico();
+        return;
+    }
+    const std::uint32_t tamanho = tamanhoDeRegistro(
+        tamanhoJunto(
+            membros.size(), [&](std::size_t k) { return membros[k]->getNome(); }, comoOUltimo),
+        "nomesDosPartidos");
     char* const texto = static_cast<char*>(Arena::daVez().reserva(tamanho, 1));
     char* fim = texto;
-    for (const Partido* membro : membros) {
-        const std::string_view nome = membro->getNome();
+    for (std::size_t k = 0; k < membros.size(); ++k) {
+        const std::string_view nome = membros[k]->getNome();
         fim = std::copy(nome.begin(), nome.end(), fim);
-        if (!equivalentes(nome, ultimo)) fim = std::copy_n(" / ", 3, fim);
+        if (k + 1 < membros.size() && !comoOUltimo[k]) fim = std::copy_n(" / ", 3, fim);
     }
     nomes = texto;
-    tamanhoDosNomes = static_cast<std::uint32_t>(fim - texto);
+    tamanhoDosGuardados = tamanho;
+    guardados = true;
 }
 
 }  // namespace apurix

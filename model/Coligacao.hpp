@@ -1,7 +1,9 @@
 // A coalition of parties. It has no name of its own: reports name it by its parties.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,24 +54,34 @@ class Coligacao {
     /// The same text as a view, computed at the first call and kept in the arena of the run
     /// until the next setPartido, which leaves the view valid but no longer current: the summary
     /// and every candidate line ask for it. Party names never change, so only a new member
-    /// makes it stale.
+    /// makes it stale. A text of 4 GiB or more is a programming error: the loader refuses the
+    /// line that would make it.
     std::string_view nomesGuardados() const {
-        if (tamanhoDosNomes == naoGuardados) guardaNomes();
-        return {nomes, tamanhoDosNomes};
+        if (!guardados) guardaNomes();
+        return {nomes, tamanhoDosGuardados};
     }
+
+    /// Keeps the same text, worked out with the equivalence of the names already known:
+    /// `comoOUltimo[k]` tells whether member k's name is equivalent to the last member's.
+    void guardaNomes(const std::vector<bool>& comoOUltimo) const;
+
+    /// The length of that text for members of these names, equivalent to the last one's as
+    /// `comoOUltimo` says: what a coalition about to be made would show.
+    static std::size_t tamanhoDosNomes(std::span<const std::string_view> nomesDosMembros,
+                                       const std::vector<bool>& comoOUltimo);
 
   private:
     // The sum of one figure of every member; `oQue` names it if it overflows.
     std::int64_t somaDosPartidos(std::int64_t (Partido::*parcela)() const,
                                  std::string_view oQue) const;
 
-    static constexpr std::uint32_t naoGuardados = UINT32_MAX;
-
     void guardaNomes() const;
+    void guardaNomeUnico() const;
 
     // Most coalitions have one or two parties: they are held in place.
     ListaCurta<Partido, 2> partido;
-    mutable std::uint32_t tamanhoDosNomes = naoGuardados;
+    mutable std::uint32_t tamanhoDosGuardados = 0;
+    mutable bool guardados = false;
     mutable const char* nomes = nullptr;
 };
 

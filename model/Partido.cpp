@@ -1,5 +1,8 @@
 #include "model/Partido.hpp"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "model/Candidato.hpp"
 #include "plataforma/Arena.hpp"
 #include "plataforma/Destino.hpp"
@@ -8,8 +11,7 @@
 
 namespace apurix {
 Partido::Partido(std::string_view nome)
-    : nome(nullptr), tamanhoDoNome(static_cast<std::uint32_t>(nome.size())) {
-    if (nome.size() > UINT32_MAX) falhaInterna("Partido", "nome de 4 GiB ou mais");
+    : nome(nullptr), tamanhoDoNome(tamanhoDeRegistro(nome.size(), "Partido")) {
     this->nome = Arena::daVez().copia(nome).data();
 }
 
@@ -26,10 +28,39 @@ void Partido::setCandidato(Candidato& candidato) {
     }
 }
 
-void Partido::reservaCandidatos(std::uint32_t mais) {
-    if (mais > UINT32_MAX - candidatos.qtd())
+void Partido::reservaCandidatos(std::size_t mais) {
+    if (mais > UINT32_MAX - candidatos.qtd()) {
         falhaInterna("reservaCandidatos", "candidatos demais");
-    candidatos.reserva(candidatos.qtd() + mais);
+    }
+    candidatos.reserva(static_cast<std::uint32_t>(candidatos.qtd() + mais));
+}
+
+void Partido::Parcela::antepoe(const Candidato& candidato) {
+    const std::int64_t v = candidato.getVotos();
+    votos += v;
+    maior = std::max<Soma>(0, v + maior);
+    menor = std::min<Soma>(0, v + menor);
+    if (candidato.isEleito()) ++eleitos;
+}
+
+void Partido::reservaCandidatosEm(std::span<Candidato*> lugar) { candidatos.reservaEm(lugar); }
+
+void Partido::acrescentaCandidatos(std::span<Candidato*> depois, const Parcela& figuras) {
+    candidatos.acrescentaTodos(depois);
+    // The sum leaves the range at some candidate exactly when one of the run's partial sums
+    // does, added to the sum so far; otherwise the new sum, one of them, is within it.
+    if (!votosEstouraram) {
+        const Parcela::Soma antes = votosAteAgora;
+        if (antes + figuras.maior > INT64_MAX || antes + figuras.menor < INT64_MIN) {
+            votosEstouraram = 1;
+        } else {
+            votosAteAgora = static_cast<std::int64_t>(antes + figuras.votos);
+        }
+    }
+    if (figuras.eleitos > std::int64_t{(1U << 31) - 1} - eleitosAteAgora) {
+        falhaInterna("acrescentaCandidatos", "eleitos demais");
+    }
+    eleitosAteAgora = static_cast<std::uint32_t>(eleitosAteAgora + figuras.eleitos) & 0x7fffffff;
 }
 
 void Partido::setColigacao(Coligacao& novaColigacao) { coligacao = &novaColigacao; }

@@ -1,7 +1,9 @@
 // A party: its name, its candidates in the order they were attached, and its coalition.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,7 +45,35 @@ class Partido {
 
     /// Room for `mais` candidates more, when their number is known before they are attached: the
     /// list is then made once instead of grown.
-    void reservaCandidatos(std::uint32_t mais);
+    void reservaCandidatos(std::size_t mais);
+
+    /// The figures of a run of candidates, summed in its order as the party sums its own: made
+    /// from the last candidate of the run back to the first, so that parties that take the same
+    /// candidates after their own share one walk of them.
+    class Parcela {
+      public:
+        /// The run with `candidato` before the candidates it held.
+        void antepoe(const Candidato& candidato);
+
+      private:
+        friend class Partido;
+        __extension__ using Soma = __int128;
+        // The sum of the votes, and the greatest and the least sum of the run's first
+        // candidates, none of them included: what the run does to any sum before it.
+        Soma votos = 0;
+        Soma maior = 0;
+        Soma menor = 0;
+        std::int64_t eleitos = 0;
+    };
+
+    /// The room where the party, which has no candidates yet, takes its next `lugar.size()`
+    /// ones: a block of the arena that the parties of one name share.
+    void reservaCandidatosEm(std::span<Candidato*> lugar);
+
+    /// Attaches the candidates of `depois`, in order, whose figures are `figuras`: as many
+    /// setCandidato calls would, at the cost of one. Where they follow the party's own in the
+    /// block reservaCandidatosEm gave, the list views them there.
+    void acrescentaCandidatos(std::span<Candidato*> depois, const Parcela& figuras);
 
     /// Makes it the party's coalition, replacing any earlier one; the coalition is untouched.
     void setColigacao(Coligacao& coligacao);

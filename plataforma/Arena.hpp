@@ -6,9 +6,12 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <span>
 #include <string_view>
 #include <type_traits>
 #include <utility>
+
+#include "plataforma/Falha.hpp"
 
 namespace apurix {
 
@@ -47,6 +50,15 @@ class Arena {
         char* destino = static_cast<char*>(reserva(texto.size(), 1));
         std::memcpy(destino, texto.data(), texto.size());
         return {destino, texto.size()};
+    }
+
+    /// Room for `n` addresses of records, to be written before they are read.
+    template <typename Registro>
+    std::span<Registro*> enderecos(std::size_t n) {
+        if (n > SIZE_MAX / sizeof(void*)) paraPorFaltaDeMemoria();
+        return {static_cast<Registro**>(
+                    reserva(std::size_t{n} * sizeof(Registro*), alignof(Registro*))),
+                n};
     }
 
     /// A record made in the arena. Records are never destroyed one by one, so they must need no

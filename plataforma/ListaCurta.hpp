@@ -46,7 +46,40 @@ class ListaCurta {
         (capacidade == 0 ? dentro : fora)[tamanho++] = item;
     }
 
+    /// Makes the list, which must be empty, take its next `lugar.size()` addresses in `lugar`,
+    /// a block of the arena that other lists come to view afterwards.
+    void reservaEm(std::span<Registro*> lugar) {
+        if (tamanho != 0) falhaInterna("ListaCurta", "lugar dado a uma lista que não está vazia");
+        if (lugar.empty()) return;
+        fora = lugar.data();
+        capacidade = quantos(lugar.size());
+    }
+
+    /// Appends the addresses of `depois`, which live as long as the arena. When they lie right
+    /// after the list's own in one block, as in the one reservaEm gave and the list filled, or
+    /// when the list is empty, it views them where they are, with no copy; a later append then
+    /// moves it out, so that nothing is written into them through it.
+    void acrescentaTodos(std::span<Registro*> depois) {
+        if (depois.empty()) return;
+        const std::uint32_t mais = quantos(depois.size());
+        if (mais > UINT32_MAX - tamanho) falhaInterna("ListaCurta", "itens demais numa lista");
+        if (tamanho == 0 || (capacidade == tamanho && fora + tamanho == depois.data())) {
+            if (tamanho == 0) fora = depois.data();
+            tamanho += mais;
+            capacidade = tamanho;
+            return;
+        }
+        reserva(tamanho + mais);
+        std::copy(depois.begin(), depois.end(), (capacidade == 0 ? dentro : fora) + tamanho);
+        tamanho += mais;
+    }
+
   private:
+    static std::uint32_t quantos(std::size_t n) {
+        if (n > UINT32_MAX) falhaInterna("ListaCurta", "itens demais numa lista");
+        return static_cast<std::uint32_t>(n);
+    }
+
     std::uint32_t cabem() const { return capacidade == 0 ? emLinha : capacidade; }
 
     void mudaPara(std::uint32_t nova) {

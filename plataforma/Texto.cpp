@@ -61,16 +61,74 @@ const icu::Normalizer2& nfc() {
     return *instancia;
 }
 
+// Every text given to ICU whole is first cut to fit its 32-bit lengths, so a longer one here is
+// a piece cut wrong.
 icu::StringPiece pedaco(std::string_view texto) {
+    if (texto.size() > static_cast<std::size_t>(INT32_MAX)) {
+        falhaInterna("pedaco", "texto longo demais para a ICU");
+    }
     return {texto.data(), static_cast<std::int32_t>(texto.size())};
 }
 
-bool jaCanonica(std::string_view texto) {
-    if (ehAscii(texto)) return true;
+// Pieces of 1 GiB at most, well within ICU's 2^31 - 1 bytes.
+constexpr std::size_t maiorPedacoParaIcu = 2 * maiorTrechoSemFronteira;
+
+bool ehContinuacao(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
+
+// Whether the canonical form of the text may be cut at byte `p`, the start of a character: at
+// either end, and before a character that nothing before it combines with. A byte that is not
+// UTF-8 counts as a place, as ICU takes it for a character of its own.
+bool fronteiraEm(std::string_view texto, std::size_t p) {
+    if (p == 0 || p >= texto.size()) return true;
+    const auto* base = reinterpret_cast<const std::uint8_t*>(texto.data()) + p;
+    const auto janela = static_cast<std::int32_t>(std::min<std::size_t>(texto.size() - p, 4));
+    std::int32_t lidos = 0;
+    UChar32 c;
+    U8_NEXT(base, lidos, janela, c);
+    return c < 0 || nfc().hasBoundaryBefore(c);
+}
+
+// The start of the character that holds byte `p`, and of the one after it.
+std::size_t inicioDoCaractere(std::string_view texto, std::size_t p) {
+    while (p > 0 && ehContinuacao(texto[p])) --p;
+    return p;
+}
+
+std::size_t proximoCaractere(std::string_view texto, std::size_t p) {
+    ++p;
+    while (p < texto.size() && ehContinuacao(texto[p])) ++p;
+    return p;
+}
+
+// Does `faz` with the text in pieces that ICU takes, until it returns false.
+template <typename Faz>
+void emPedacosParaIcu(std::string_view texto, const char* operacao, Faz faz) {
+    if (texto.size() <= maiorPedacoParaIcu) {
+        faz(pedaco(texto));
+        return;
+    }
+    std::vector<std::string_view> pedacos;
+    if (!cortaEmSegmentos(texto, maiorPedacoParaIcu, pedacos)) {
+        // The loader refuses names with such a stretch.
+        falhaInterna(operacao, "texto sem lugar de corte para a ICU");
+    }
+    for (const std::string_view p : pedacos) {
+        if (!faz(pedaco(p))) return;
+    }
+}
+
+bool normalizado(icu::StringPiece p) {
     UErrorCode estado = U_ZERO_ERROR;
-    const bool sim = nfc().isNormalizedUTF8(pedaco(texto), estado);
+    const bool sim = nfc().isNormalizedUTF8(p, estado);
     verificaIcu(estado, "formaCanonica");
     return sim;
+}
+
+// The break rules place a boundary by the characters just before and after it: the start of a
+// long text is enough for those near its beginning.
+std::string_view inicioAte(std::string_view texto, std::size_t bytes) {
+    if (texto.size() <= bytes) return texto;
+    return texto.substr(0, inicioDoCaractere(texto, bytes));
 }
 
 // One character break iterator serves the whole run: creating one loads ICU's rules.
@@ -85,12 +143,14 @@ icu::BreakIterator& quebraDeCaracteres() {
     return *instancia;
 }
 
-// Byte offsets of the grapheme cluster boundaries are asked of ICU over the UTF-8 text itself.
+// Byte offsets of the grapheme cluster boundaries are asked of ICU over the UTF-8 text itself,
+// which is short enough for its 32-bit offsets.
 template <typename Usa>
 auto comQuebras(std::string_view texto, const char* operacao, Usa usa) {
+    const icu::StringPiece curto = pedaco(texto);
     UErrorCode estado = U_ZERO_ERROR;
     UText ut = UTEXT_INITIALIZER;
-    utext_openUTF8(&ut, texto.data(), static_cast<std::int64_t>(texto.size()), &estado);
+    utext_openUTF8(&ut, curto.data(), curto.length(), &estado);
     icu::BreakIterator& bi = quebraDeCaracteres();
     bi.setText(&ut, estado);
     verificaIcu(estado, operacao);
@@ -121,6 +181,17 @@ void percorreCaracteres(std::string_view texto, Passo passo) {
 }
 
 }  // namespace
+
+bool jaCanonica(std::string_view texto) {
+    if (ehAscii(texto)) return true;
+    if (texto.size() <= maiorPedacoParaIcu) return normalizado(pedaco(texto));
+    bool sim = true;
+    emPedacosParaIcu(texto, "formaCanonica", [&sim](icu::StringPiece p) {
+        sim = normalizado(p);
+        return sim;
+    });
+    return sim;
+}
 
 bool ehAscii(std::string_view bytes) {
     const std::size_t n = bytes.size();
@@ -189,6 +260,41 @@ std::size_t contaCodepoints(std::string_view texto) {
     return n;
 }
 
+bool temTrechoSemFronteira(std::string_view texto, std::size_t comprimento) {
+    if (comprimento == 0) return true;
+    if (texto.size() < comprimento) return false;
+    // A stretch that long holds a multiple of half its length: the stretch around each of them
+    // is measured, and the next one looked at is the first beyond it.
+    const std::size_t passo = std::max<std::size_t>(comprimento / 2, 1);
+    for (std::size_t q = passo; q < texto.size();) {
+        std::size_t antes = inicioDoCaractere(texto, q);
+        while (!fronteiraEm(texto, antes)) antes = inicioDoCaractere(texto, antes - 1);
+        std::size_t depois = proximoCaractere(texto, inicioDoCaractere(texto, q));
+        while (!fronteiraEm(texto, depois)) depois = proximoCaractere(texto, depois);
+        if (depois - antes >= comprimento) return true;
+        q = (depois / passo + 1) * passo;
+    }
+    return false;
+}
+
+bool cortaEmSegmentos(std::string_view texto, std::size_t maximo,
+                      std::vector<std::string_view>& pedacos) {
+    pedacos.clear();
+    // Each piece ends at the last place within its limit, searched back for at most half of
+    // it: every piece but the last holds more than that, so the searches cost one pass.
+    while (texto.size() > maximo) {
+        std::size_t corte = inicioDoCaractere(texto, maximo);
+        while (corte > maximo / 2 && !fronteiraEm(texto, corte)) {
+            corte = inicioDoCaractere(texto, corte - 1);
+        }
+        if (corte <= maximo / 2) return false;
+        pedacos.push_back(texto.substr(0, corte));
+        texto.remove_prefix(corte);
+    }
+    pedacos.push_back(texto);
+    return true;
+}
+
 std::string formaCanonica(std::string_view texto) {
     std::string guarda;
     const std::string_view forma = formaCanonica(texto, guarda);
@@ -198,19 +304,32 @@ std::string formaCanonica(std::string_view texto) {
 std::string_view formaCanonica(std::string_view texto, std::string& guarda) {
     if (jaCanonica(texto)) return texto;
     guarda.clear();
-    icu::StringByteSink<std::string> destino(&guarda, static_cast<std::int32_t>(texto.size()));
-    UErrorCode estado = U_ZERO_ERROR;
-    nfc().normalizeUTF8(0, pedaco(texto), destino, nullptr, estado);
-    verificaIcu(estado, "formaCanonica");
+    guarda.reserve(texto.size());
+    icu::StringByteSink<std::string> destino(&guarda);
+    emPedacosParaIcu(texto, "formaCanonica", [&destino](icu::StringPiece p) {
+        UErrorCode estado = U_ZERO_ERROR;
+        nfc().normalizeUTF8(0, p, destino, nullptr, estado);
+        verificaIcu(estado, "formaCanonica");
+        return true;
+    });
     return guarda;
 }
 
-bool equivalentes(std::string_view a, std::string_view b) {
-    if (a == b) return true;
-    if (ehAscii(a) && ehAscii(b)) return false;
+bool equivalentes(std::string_view a, std::string_view b) { return a == b || EquivalenteA(b)(a); }
+
+EquivalenteA::EquivalenteA(std::string_view alvo)
+    : alvo(alvo), alvoAscii(ehAscii(alvo)), alvoCanonico(alvoAscii || jaCanonica(alvo)) {}
+
+bool EquivalenteA::operator()(std::string_view texto) {
+    // The same text, as a party that is many times in one coalition is.
+    if (texto.data() == alvo.data() && texto.size() == alvo.size()) return true;
+    if (texto == alvo) return true;
+    if (alvoAscii && ehAscii(texto)) return false;
+    const std::string_view forma = formaCanonica(texto, guarda);
     // Two different texts that are both in NFC already are never equivalent.
-    if (jaCanonica(a) && jaCanonica(b)) return false;
-    return formaCanonica(a) == formaCanonica(b);
+    if (alvoCanonico) return forma.data() != texto.data() && forma == alvo;
+    if (formaDoAlvo.empty()) formaDoAlvo = formaCanonica(alvo);
+    return forma == formaDoAlvo;
 }
 
 namespace {
@@ -299,22 +418,33 @@ bool comecaComAsterisco(std::string_view texto) {
     if (texto.empty() || texto.front() != '*') return false;
     // No ASCII character joins the character before it, so only a non-ASCII one needs ICU.
     if (texto.size() == 1 || static_cast<unsigned char>(texto[1]) < 0x80) return true;
-    return comQuebras(texto, "comecaComAsterisco",
+    return comQuebras(inicioAte(texto, 64), "comecaComAsterisco",
                       [](icu::BreakIterator& bi) { return bi.following(0) == 1; });
 }
 
 std::string_view inicioEmCaracteres(std::string_view texto, std::size_t maximo) {
     if (texto.size() <= maximo) return texto;  // never more clusters than bytes
-    const auto fim = comQuebras(texto, "inicioEmCaracteres", [maximo](icu::BreakIterator& bi) {
-        std::int32_t limite = bi.first();
+    constexpr std::size_t janela = std::size_t{64} << 10;
+    const std::string_view inicio = inicioAte(texto, janela);
+    // Where the start was cut, the boundaries close to the cut may be the cut's own, not the
+    // text's: only those well before it count.
+    const std::size_t confiavel =
+        inicio.size() < texto.size() ? inicio.size() - 1024 : inicio.size();
+    const auto fim = comQuebras(inicio, "inicioEmCaracteres", [&](icu::BreakIterator& bi) {
+        std::size_t limite = 0;
+        bi.first();
         for (std::size_t n = 0; n < maximo; ++n) {
             const std::int32_t seguinte = bi.next();
             if (seguinte == icu::BreakIterator::DONE) break;
-            limite = seguinte;
+            const auto lugar = static_cast<std::size_t>(seguinte);
+            if (lugar > confiavel) break;
+            limite = lugar;
         }
         return limite;
     });
-    return texto.substr(0, static_cast<std::size_t>(fim));
+    // A first cluster longer than the window is shown up to a character within it.
+    if (fim == 0 && maximo > 0) return inicioAte(texto, confiavel);
+    return texto.substr(0, fim);
 }
 
 void corta(std::string_view texto, std::string_view separador,

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "plataforma/Falha.hpp"
+
 namespace apurix {
 
 /// Whether every byte is below 0x80. ASCII text is valid UTF-8 and already in canonical form, so
@@ -20,6 +22,36 @@ std::optional<std::size_t> primeiroByteInvalido(std::string_view bytes);
 
 /// Number of code points of a valid UTF-8 text.
 std::size_t contaCodepoints(std::string_view texto);
+
+/// The longest text a record keeps: the records hold its length in 32 bits.
+inline constexpr std::size_t maiorTexto = UINT32_MAX;
+
+/// The length of a text a record keeps, in its 32 bits; a longer text is a programming error in
+/// `operacao`, as the loader refuses such texts at their line.
+inline std::uint32_t tamanhoDeRegistro(std::size_t tamanho, std::string_view operacao) {
+    if (tamanho > maiorTexto) falhaInterna(operacao, "texto de 4 GiB ou mais");
+    return static_cast<std::uint32_t>(tamanho);
+}
+
+/// ICU takes a text of at most 2^31 - 1 bytes at a time: a longer one is cut into pieces, each
+/// starting before a character where the canonical form starts anew (one that no character
+/// before it can combine with or be reordered with). A text with this many bytes in a row
+/// without such a place, only combining marks and the like, cannot be cut.
+inline constexpr std::size_t maiorTrechoSemFronteira = std::size_t{1} << 29;
+
+/// Whether the valid UTF-8 text holds `comprimento` bytes or more in a row with no place where
+/// its canonical form starts anew.
+bool temTrechoSemFronteira(std::string_view texto,
+                           std::size_t comprimento = maiorTrechoSemFronteira);
+
+/// Cuts a valid UTF-8 text into pieces of at most `maximo` bytes, each starting where the
+/// canonical form starts anew, so that the forms of the pieces joined are the form of the whole.
+/// False when `maximo` / 2 bytes in a row hold no such place; the pieces are then unspecified.
+bool cortaEmSegmentos(std::string_view texto, std::size_t maximo,
+                      std::vector<std::string_view>& pedacos);
+
+/// Whether a valid UTF-8 text is in NFC already, its own canonical form.
+bool jaCanonica(std::string_view texto);
 
 /// The NFC form of a valid UTF-8 text: two texts are canonically equivalent exactly when their
 /// forms are equal. Case and blanks are kept.
@@ -38,10 +70,31 @@ bool equivalentes(std::string_view a, std::string_view b);
 /// "ss") and in NFC. The form is written into `guarda`, which the view returned is of.
 std::string_view formaDobrada(std::string_view texto, std::string& guarda);
 
+/// Canonical equivalence with one text, whose form is worked out once however many texts are
+/// compared with it. The text must outlive the comparison.
+class EquivalenteA {
+  public:
+    explicit EquivalenteA(std::string_view alvo);
+
+    EquivalenteA(const EquivalenteA&) = delete;
+    EquivalenteA& operator=(const EquivalenteA&) = delete;
+
+    bool operator()(std::string_view texto);
+
+  private:
+    std::string_view alvo;
+    bool alvoAscii;
+    bool alvoCanonico;
+    std::string formaDoAlvo;  // its NFC form, when that is not the text itself
+    std::string guarda;       // the form of the text compared, reused
+};
+
 /// Whether the first user-perceived character (grapheme cluster) of the text is exactly "*".
 bool comecaComAsterisco(std::string_view texto);
 
-/// The longest start of the text made of whole grapheme clusters, at most `maximo` of them.
+/// The longest start of the text made of whole grapheme clusters, at most `maximo` of them and
+/// within its first 64 KiB: a cluster longer than that, as no writing has, is cut at a
+/// character.
 std::string_view inicioEmCaracteres(std::string_view texto, std::size_t maximo);
 
 /// Cuts the text at every occurrence of the separator, which is not empty, keeping every piece,

@@ -15,8 +15,9 @@ inline const std::string prompt = "Insira nome do arquivo e sua extensão: \n";
 struct Execucao {
     std::string saida;
     std::string erro;
-    int status = -1;  // -1 when a signal ended the run
-    int sinal = 0;    // the signal that ended it
+    int status = -1;     // -1 when a signal ended the run
+    int sinal = 0;       // the signal that ended it
+    long picoEmKiB = 0;  // the run's peak resident memory, where the runner measures it
 };
 
 /// The whole content of a file, bytes as they are.

@@ -352,6 +352,36 @@ TEST_F(LeituraTest, TextoDaColigacaoDaOsMembros) {
     }
 }
 
+// The loader joins the names of a coalition it makes, knowing which are equivalent.
+TEST_F(LeituraTest, NomesDaColigacaoJuntadosComoOModeloOsJunta) {
+    const struct {
+        std::string_view campo;
+        std::string_view nomes;
+    } casos[] = {
+        {"X - A / B", "A / B"},
+        {"X - A", "A"},
+        {"X - ", ""},
+        {"ALFA - ALFA / BETA / ALFA", "ALFABETA / ALFA"},
+        {"JOS\xC3\x89 - JOSE\xCC\x81 / BETA / JOSE\xCC\x81",
+         "JOS\xC3\x89"
+         "BETA / JOS\xC3\x89"},
+        {"X - \xC3\x89 / B / E\xCC\x81",
+         "\xC3\x89"
+         "B / E\xCC\x81"},
+        {"X - E\xCC\x81 / \xC3\x89", "E\xCC\x81\xC3\x89"},
+        {"X - A / X", "A / X"},
+    };
+    for (const auto& caso : casos) {
+        carrega(std::string(cabecalho) + "1;1;Ana;" + std::string(caso.campo) + ";5\n");
+        ASSERT_EQ(1u, coligacoes.size()) << "partido: " << caso.campo;
+        EXPECT_EQ(caso.nomes, coligacoes[0]->nomesGuardados()) << "partido: " << caso.campo;
+        // The same members attached one by one are joined alike.
+        Coligacao copia;
+        for (Partido* membro : coligacoes[0]->getPartido()) copia.setPartido(*membro);
+        EXPECT_EQ(caso.nomes, copia.nomesDosPartidos()) << "partido: " << caso.campo;
+    }
+}
+
 TEST_F(LeituraTest, PartidoConhecidoRecebeOCandidatoSemCriarNada) {
     carrega(std::string(cabecalho) +
             "1;1;Ana;ALFA - ALFA / BETA;10\n"
@@ -456,6 +486,48 @@ TEST_F(LeituraTest, AchaOsPartidosQueAsListasJaTinham) {
     EXPECT_EQ((std::vector<std::vector<std::string>>{{"ALFA"}, {"BETA"}}), membrosDasColigacoes());
     EXPECT_EQ((std::vector<std::string>{"Zé", "Ana"}), nomes(alfa.getCandidato()));
     EXPECT_EQ((std::vector<std::string>{"Bia", "Caio"}), nomes(partidos[1]->getCandidato()));
+}
+
+// Parties of one name that the lists held, with candidates, take the file's after theirs, as
+// those made by the file do; a second file then adds to all of them.
+TEST_F(LeituraTest, PartidosDeUmNomeQueAsListasJaTinhamRecebemOsDoArquivo) {
+    std::deque<Candidato> ja;
+    Coligacao antiga;
+    Partido alfa(std::string_view("ALFA"));
+    antiga.setPartido(alfa);
+    alfa.setColigacao(antiga);
+    Candidato& ze = ja.emplace_back(true, 9, std::string_view("Zé"), 3);
+    alfa.setCandidato(ze);
+    ze.setPartido(alfa);
+    candidatos = {&ze};
+    partidos = {&alfa};
+    coligacoes = {&antiga};
+
+    acrescenta(std::string(cabecalho) +
+               "1;1;Ana;ALFA;10\n"
+               "2;2;Bia;GAMA - GAMA / ALFA;20\n"
+               "*3;3;Caio;ALFA;30\n"
+               "4;4;Duda;BETA - BETA / ALFA;1\n"
+               "5;5;Eva;ALFA;2\n");
+    ASSERT_EQ((std::vector<std::string>{"ALFA", "GAMA", "ALFA", "BETA", "ALFA"}), nomes(partidos));
+    EXPECT_EQ((std::vector<std::string>{"Zé", "Ana", "Caio", "Eva"}), nomes(alfa.getCandidato()));
+    EXPECT_EQ((std::vector<std::string>{"Caio", "Eva"}), nomes(partidos[2]->getCandidato()));
+    EXPECT_EQ((std::vector<std::string>{"Eva"}), nomes(partidos[4]->getCandidato()));
+    EXPECT_EQ(45, alfa.qtdVotosNominais());
+    EXPECT_EQ(2, alfa.qtdCandidatosEleitos());
+    EXPECT_EQ(32, partidos[2]->qtdVotosNominais());
+    EXPECT_EQ(1, partidos[2]->qtdCandidatosEleitos());
+    EXPECT_EQ(partidos[4], candidatos[5]->partidoLigado());
+
+    acrescenta(std::string(cabecalho) + "6;6;Fabi;ALFA;7\n7;7;Gil;GAMA;8\n", "outra.csv");
+    EXPECT_EQ((std::vector<std::string>{"Zé", "Ana", "Caio", "Eva", "Fabi"}),
+              nomes(alfa.getCandidato()));
+    EXPECT_EQ((std::vector<std::string>{"Caio", "Eva", "Fabi"}),
+              nomes(partidos[2]->getCandidato()));
+    EXPECT_EQ((std::vector<std::string>{"Eva", "Fabi"}), nomes(partidos[4]->getCandidato()));
+    EXPECT_EQ((std::vector<std::string>{"Bia", "Gil"}), nomes(partidos[1]->getCandidato()));
+    EXPECT_EQ(39, partidos[2]->qtdVotosNominais());
+    EXPECT_EQ(9, partidos[4]->qtdVotosNominais());
 }
 
 TEST_F(LeituraDeathTest, LinhaComMenosDeCincoCamposParaOPrograma) {

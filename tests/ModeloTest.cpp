@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <deque>
 #include <limits>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +14,9 @@
 #include "model/Coligacao.hpp"
 #include "model/Partido.hpp"
 #include "plataforma/Destino.hpp"
+#include "plataforma/Falha.hpp"
+#include "plataforma/Texto.hpp"
+#include "tests/Parada.hpp"
 
 namespace apurix {
 namespace {
@@ -382,6 +387,149 @@ TEST(Partido, ListaDeCandidatosDeQualquerTamanho) {
             EXPECT_EQ(eleitos, p.qtdCandidatosEleitos())
                 << "tamanho " << tamanho << ", reservados " << reservados;
         }
+}
+
+// The sum of a party's votes as it stands, or nothing when it left the range on the way.
+std::optional<std::int64_t> somaOuEstouro(const Partido& partido) {
+    const TratadorDeParada antes = trataParadasCom(lancaParada);
+    std::optional<std::int64_t> soma;
+    try {
+        soma = partido.qtdVotosNominais();
+    } catch (const Parada&) {
+    }
+    trataParadasCom(antes);
+    return soma;
+}
+
+// The parties of one name take the same last candidates at once, from one block: every split of
+// a run gives the list and the figures that attaching one by one gives, a sum out of the range
+// on the way included, and a party that takes one more afterwards leaves the block as it was.
+TEST(Partido, CandidatosAcrescentadosDeUmaVezContamComoUmAUm) {
+    const std::vector<std::int64_t> votacoes[] = {
+        {},
+        {1, 2, 3},
+        {maximo, 1, -5},  // back in the range at the end, out of it on the way
+        {maximo, -1, 1},
+        {-5, maximo, 4, 2},
+        {minimo, -1},
+        {minimo, 5, -6},
+        {maximo, minimo, maximo, minimo},
+        {maximo, maximo, minimo, minimo},
+        {1, minimo, -1},
+        {-1, minimo},
+    };
+    for (const std::vector<std::int64_t>& votos : votacoes) {
+        for (std::size_t proprios = 0; proprios <= votos.size(); ++proprios) {
+            for (const bool comLugar : {false, true}) {
+                Eleicao e;
+                Partido& outro = e.partido("X");
+                std::vector<Candidato*> bloco;
+                for (std::size_t k = 0; k < votos.size(); ++k) {
+                    bloco.push_back(&e.candidatos.emplace_back(k % 2 == 0, 1, "C", votos[k]));
+                }
+                Partido& um = e.partido("UM");
+                for (Candidato* c : bloco) um.setCandidato(*c);
+
+                // With its own part in the block, or with a candidate of before in its own room.
+                Partido& junto = e.partido("JUNTO");
+                Candidato& antigo = e.candidatos.emplace_back(true, 1, "ANTIGO", 0);
+                if (comLugar) {
+                    junto.reservaCandidatosEm(std::span(bloco).first(proprios));
+                } else {
+                    junto.setCandidato(antigo);
+                }
+                std::vector<Candidato*> esperados =
+                    comLugar ? std::vector<Candidato*>{} : std::vector<Candidato*>{&antigo};
+                for (std::size_t k = 0; k < proprios; ++k) {
+                    junto.setCandidato(*bloco[k]);
+                    esperados.push_back(bloco[k]);
+                }
+                Partido::Parcela depois;
+                for (std::size_t k = votos.size(); k-- > proprios;) depois.antepoe(*bloco[k]);
+                const std::span<Candidato*> resto = std::span(bloco).subspan(proprios);
+                junto.acrescentaCandidatos(resto, depois);
+                outro.acrescentaCandidatos(resto, depois);
+                esperados.insert(esperados.end(), resto.begin(), resto.end());
+
+                const std::string caso = "votos de " + std::to_string(votos.size()) +
+                                         " candidatos, " + std::to_string(proprios) + " próprios" +
+                                         (comLugar ? " no bloco" : "");
+                EXPECT_EQ(esperados, junto.getCandidato()) << caso;
+                EXPECT_EQ(somaOuEstouro(um), somaOuEstouro(junto)) << caso;
+                EXPECT_EQ(um.qtdCandidatosEleitos() + (comLugar ? 0 : 1),
+                          junto.qtdCandidatosEleitos())
+                    << caso;
+                std::vector<Candidato*> seus;
+                seus.assign(resto.begin(), resto.end());
+                EXPECT_EQ(seus, outro.getCandidato()) << caso;
+
+                const std::vector<Candidato*> blocoAntes = bloco;
+                junto.setCandidato(antigo);
+                esperados.push_back(&antigo);
+                EXPECT_EQ(esperados, junto.getCandidato()) << caso;
+                EXPECT_EQ(blocoAntes, bloco) << caso;
+                EXPECT_EQ(seus, outro.getCandidato()) << caso;
+            }
+        }
+    }
+}
+
+// The length the loader checks before it makes a coalition: every name, " / " after each not
+// equivalent to the last, and one byte past the longest text a record keeps for any more.
+TEST(Coligacao, TamanhoDosNomesContaComoOsNomesSeJuntam) {
+    const std::string grande(std::size_t{64} << 20, 'A');
+    const std::string_view g = grande;
+    const std::string_view menos1 = g.substr(1);
+    const std::string_view menos4 = g.substr(4);
+    std::vector<std::string_view> tantos(63, g);
+    const struct {
+        std::vector<std::string_view> nomes;
+        std::vector<bool> comoOUltimo;
+        std::size_t esperado;
+    } casos[] = {
+        {{}, {}, 0},
+        {{"A"}, {false}, 1},  // the last is never followed by a separator
+        {{"A", "B"}, {false, true}, 5},
+        {{"A", "B", "A"}, {true, false, true}, 6},
+        {[&] {
+             auto n = tantos;
+             n.push_back(menos1);
+             return n;
+         }(),
+         std::vector<bool>(64, true), maiorTexto},
+        {[&] {
+             auto n = tantos;
+             n.push_back(g);
+             return n;
+         }(),
+         std::vector<bool>(64, true), maiorTexto + 1},
+        {[&] {
+             auto n = tantos;
+             n.push_back(menos4);
+             return n;
+         }(),
+         [] {
+             std::vector<bool> c(64, true);
+             c[0] = false;
+             return c;
+         }(),
+         maiorTexto},
+        {[&] {
+             auto n = tantos;
+             n.push_back(menos1);
+             return n;
+         }(),
+         [] {
+             std::vector<bool> c(64, true);
+             c[0] = false;
+             return c;
+         }(),
+         maiorTexto + 1},
+    };
+    for (const auto& caso : casos) {
+        EXPECT_EQ(caso.esperado, Coligacao::tamanhoDosNomes(caso.nomes, caso.comoOUltimo))
+            << caso.nomes.size() << " nomes";
+    }
 }
 
 TEST(Coligacao, ListaDePartidosDeQualquerTamanho) {

@@ -179,6 +179,8 @@ TEST(Programa, EscreveORelatorioEsperadoDeCadaArquivo) {
         // by the comparisons, are not both marked.
         {"eleitos-fora-do-inicio", "apurix: eleitos-fora-do-inicio.csv:2" + foraDoInicio},
         {"mesmo-nome-nos-dois-grupos", ""},  // one name, spelt two canonically equivalent ways
+        // One decomposed spelling in both groups, and composed.
+        {"mesma-grafia-nos-dois-grupos", ""},
         {"partido-sem-candidatos", ""},      // a partner without candidates uses up its number
         // No seats: the candidate reports are headings alone.
         {"sem-eleitos",

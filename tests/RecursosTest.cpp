@@ -7,6 +7,7 @@
 #include <sched.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/statvfs.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <cstring>
@@ -21,6 +23,8 @@
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
+#include <iostream>
+#include <limits>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -242,7 +246,9 @@ class Pasta {
         execucao.erro = leAteOFim(erro[0]);
         ::close(erro[0]);
         int estado = 0;
-        ::waitpid(filho, &estado, 0);
+        rusage uso{};
+        ::wait4(filho, &estado, 0, &uso);
+        execucao.picoEmKiB = uso.ru_maxrss;
         execucao.status = WIFEXITED(estado) ? WEXITSTATUS(estado) : -1;
         execucao.sinal = WIFSIGNALED(estado) ? WTERMSIG(estado) : 0;
         if (preparo.saida == Saida::arquivo) execucao.saida = conteudoDe(arquivo);
@@ -658,6 +664,320 @@ TEST(Pergunta, OEditorJaTemOTerminalQuandoAPerguntaEEscrita) {
               escrita);
     EXPECT_EQ("apurix: nenhum nome de arquivo foi informado\n", mensagem);
     EXPECT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0) << estado;
+}
+
+// The room left in the folder of the tests' files.
+std::uint64_t espacoLivre(const std::string& pasta) {
+    struct statvfs sistema {};
+    if (::statvfs(pasta.c_str(), &sistema) != 0) return 0;
+    return std::uint64_t{sistema.f_bavail} * sistema.f_frsize;
+}
+
+constexpr std::uint64_t GiB = std::uint64_t{1} << 30;
+constexpr std::uint64_t MiB = std::uint64_t{1} << 20;
+
+// The reason a run of gigabytes cannot take place here, or empty when it can.
+std::string semLugarPara(const Pasta& pasta, std::uint64_t memoria, std::uint64_t disco) {
+    if (comAddressSanitizer) return "AddressSanitizer's shadow memory would double the run";
+    if (const auto disponivel = memoriaDisponivel(); !disponivel || *disponivel < memoria) {
+        return "the run needs " + std::to_string(memoria / GiB) + " GiB of memory available, " +
+               "and there are " + std::to_string(disponivel.value_or(0) / MiB) + " MiB";
+    }
+    if (espacoLivre(pasta.caminho) < disco) {
+        return "the run needs " + std::to_string(disco / GiB) + " GiB free on disk";
+    }
+    return "";
+}
+
+// A text of gigabytes, never held whole: blocks of about a MiB, or of one piece when it is
+// longer, each one piece repeated: `perto` in the blocks within `raio` of any of `lugares`, and
+// `comum` in the others.
+struct TextoLongo {
+    std::string comum;
+    std::uint64_t minimo = 0;  // the text is at least this long
+    std::string perto;
+    std::vector<std::uint64_t> lugares;
+    std::uint64_t raio = 0;
+
+    // One piece repeated to at least `minimo` bytes.
+    static TextoLongo repetido(std::string peca, std::uint64_t minimo) {
+        TextoLongo texto;
+        texto.comum = std::move(peca);
+        texto.minimo = minimo;
+        return texto;
+    }
+
+    static std::string bloco(std::string_view peca) {
+        std::string texto(peca);
+        while (texto.size() + peca.size() <= MiB) texto += peca;
+        return texto;
+    }
+
+    // Does `faz` with each block in order.
+    template <typename Faz>
+    void percorre(Faz faz) const {
+        const std::string blocoComum = bloco(comum);
+        const std::string blocoPerto = perto.empty() ? blocoComum : bloco(perto);
+        for (std::uint64_t feito = 0; feito < minimo;) {
+            const bool proximo = std::any_of(lugares.begin(), lugares.end(), [&](std::uint64_t l) {
+                return feito + raio > l && feito < l + raio;
+            });
+            const std::string& b = proximo ? blocoPerto : blocoComum;
+            faz(std::string_view(b));
+            feito += b.size();
+        }
+    }
+};
+
+// Writes the file `nome` of the folder: `antes`, the long text, `depois`.
+void escreveComTextoLongo(const Pasta& pasta, std::string_view nome, std::string_view antes,
+                          const TextoLongo& texto, std::string_view depois) {
+    std::ofstream arquivo(pasta.caminho + "/" + std::string(nome), std::ios::binary);
+    arquivo << antes;
+    texto.percorre([&](std::string_view b) {
+        arquivo.write(b.data(), static_cast<std::streamsize>(b.size()));
+    });
+    arquivo << depois;
+    ASSERT_TRUE(arquivo.good());
+}
+
+// Whether the file holds exactly `antes`, the long text and `depois`, read a block at a time; the
+// first difference otherwise.
+std::string confereComTextoLongo(const std::string& caminho, std::string_view antes,
+                                 const TextoLongo& texto, std::string_view depois) {
+    std::ifstream arquivo(caminho, std::ios::binary);
+    std::string lido;
+    std::uint64_t onde = 0;
+    std::string diferenca;
+    const auto compara = [&](std::string_view esperado) {
+        if (!diferenca.empty()) return;
+        lido.resize(esperado.size());
+        arquivo.read(lido.data(), static_cast<std::streamsize>(lido.size()));
+        lido.resize(static_cast<std::size_t>(arquivo.gcount()));
+        if (lido != esperado) {
+            const std::size_t k = static_cast<std::size_t>(
+                std::mismatch(lido.begin(), lido.end(), esperado.begin(), esperado.end()).first -
+                lido.begin());
+            diferenca = "difere no byte " + std::to_string(onde + k) + ": \"" +
+                        escapaControles(lido.substr(k, 60)) + "\" em vez de \"" +
+                        escapaControles(esperado.substr(k, 60)) + "\"";
+        }
+        onde += lido.size();
+    };
+    compara(antes);
+    texto.percorre(compara);
+    compara(depois);
+    if (diferenca.empty() && arquivo.peek() != std::char_traits<char>::eof()) {
+        diferenca = "passa do fim esperado, no byte " + std::to_string(onde);
+    }
+    return diferenca;
+}
+
+const std::string cabecalho = "ordem;numero;nome;partido;votos\n";
+
+// The time and the peak memory of a run, as figures for the test's record: the machine's load
+// moves them, so nothing is judged by them.
+void informa(const std::string& rodada, double segundos, long picoEmKiB) {
+    std::cout << rodada << ": " << segundos << " s, pico de " << picoEmKiB / 1024 << " MiB\n";
+    ::testing::Test::RecordProperty(rodada + " (s)", std::to_string(segundos));
+    ::testing::Test::RecordProperty(rodada + " (KiB)", std::to_string(picoEmKiB));
+}
+
+// Runs the program on the file and gives the run's time beside its outcome.
+std::pair<Execucao, double> executaMedindo(const Pasta& pasta, std::string_view nome) {
+    const auto inicio = std::chrono::steady_clock::now();
+    Execucao execucao = pasta.executa(nome);
+    const std::chrono::duration<double> segundos = std::chrono::steady_clock::now() - inicio;
+    return {std::move(execucao), segundos.count()};
+}
+
+// How many lines of the text are exactly `linha`.
+std::size_t quantasLinhas(std::string_view texto, std::string_view linha) {
+    std::size_t n = 0;
+    for (std::size_t inicio = 0; inicio < texto.size();) {
+        const std::size_t fim = std::min(texto.find('\n', inicio), texto.size());
+        if (texto.substr(inicio, fim - inicio) == linha) ++n;
+        inicio = fim + 1;
+    }
+    return n;
+}
+
+// A coalition that names one party 100,000 times makes 100,000 parties of that name, and every
+// later candidate of the name belongs to all of them: they share one list, so the memory stays
+// that of the file's size, and so do the figures that each party shows.
+TEST(Tamanhos, PartidosDeUmNomeRepetidoNumaColigacaoCabemEm50MB) {
+    std::string coligacao = "X";
+    for (int k = 1; k < 100'000; ++k) coligacao += " / X";
+    for (const int candidatos : {4'000, 10'000}) {
+        std::string conteudo = cabecalho + "*1;1;Ana;A - " + coligacao + ";5\n";
+        std::int64_t votos = 0;
+        for (int k = 2; k < candidatos + 2; ++k) {
+            const std::string n = std::to_string(k);
+            conteudo += n + ";" + n + ";Nome " + n + ";X;" + n + "\n";
+            votos += k;
+        }
+        Pasta pasta;
+        pasta.poe("cidade.csv", conteudo);
+        const auto [execucao, segundos] = executaMedindo(pasta, "cidade.csv");
+        informa(std::to_string(conteudo.size() / 1024) + " KiB, " + std::to_string(candidatos) +
+                    " candidatos de X",
+                segundos, execucao.picoEmKiB);
+        ASSERT_EQ(0, execucao.status) << execucao.erro;
+        EXPECT_EQ("", execucao.erro);
+        // Each party X: every candidate of X, none elected; Ana's party A, outside the coalition
+        // it brought, comes after them.
+        const std::string figuras = ", " + std::to_string(votos) + " votos, 0 candidato eleito";
+        const std::string_view daqui = execucao.saida;
+        const std::size_t inicio = daqui.find("dos partidos e número de candidatos eleitos:\n");
+        ASSERT_NE(std::string::npos, inicio);
+        std::string esperadas;
+        for (std::size_t k = 1; k <= 100'000; ++k) {
+            esperadas += std::to_string(k) + " - X" + figuras + "\n";
+        }
+        EXPECT_EQ(esperadas, daqui.substr(daqui.find('\n', inicio) + 1, esperadas.size()));
+        EXPECT_EQ(1u, quantasLinhas(execucao.saida, "100001 - A, 5 votos, 1 candidato eleito"));
+        EXPECT_EQ(1u, quantasLinhas(execucao.saida, "1 - Coligacao: " + std::string(100'000, 'X') +
+                                                        ", " + std::to_string(votos * 100'000) +
+                                                        " votos, 0 candidato eleito"));
+        if (!comAddressSanitizer) {
+            EXPECT_GT(50 * 1024, execucao.picoEmKiB);
+        }
+    }
+}
+
+// A party name that needs normalising, in a coalition of a million members: each member is
+// compared with it by the entry of its name, and nothing is normalised again, so the time grows
+// with the file. Its figures are the test's record.
+TEST(Tamanhos, PartidoANormalizarNumaColigacaoDeUmMilhaoDeMembros) {
+    for (const int membros : {500'000, 1'000'000}) {
+        std::string decomposto;
+        std::string composto;
+        for (int k = 0; k < membros / 4; ++k) {
+            decomposto += "E\xCC\x81";
+            composto += "\xC3\x89";
+        }
+        std::string conteudo = cabecalho + "*1;1;Ana;" + decomposto + " - ";
+        for (int k = 0; k < membros; ++k) conteudo += "B / ";
+        conteudo += composto + ";5\n";
+        Pasta pasta;
+        pasta.poe("cidade.csv", conteudo);
+        const auto [execucao, segundos] = executaMedindo(pasta, "cidade.csv");
+        informa(std::to_string(conteudo.size() / 1024) + " KiB, " + std::to_string(membros) +
+                    " membros",
+                segundos, execucao.picoEmKiB);
+        ASSERT_EQ(0, execucao.status) << execucao.erro;
+        EXPECT_EQ("", execucao.erro);
+        // The party is its coalition's last member, written as its own name is.
+        std::string nomes;
+        for (int k = 0; k < membros; ++k) nomes += "B / ";
+        nomes += decomposto;
+        EXPECT_EQ(1u, quantasLinhas(execucao.saida,
+                                    "1 - Coligacao: " + nomes + ", 5 votos, 1 candidato eleito"));
+        EXPECT_EQ(2u, quantasLinhas(execucao.saida,
+                                    "1 - Ana (" + decomposto + ", 5 votos) - Coligação " + nomes));
+    }
+}
+
+// A name and a party field of more than 2 GiB, not in NFC at the places where they are cut for
+// ICU, give the report that short ones give, with the long text where the short one stands.
+TEST(Tamanhos, NomeECampoDoPartidoDeMaisDe2GiBForaDaFormaCanonica) {
+    Pasta pasta;
+    const std::string falta = semLugarPara(pasta, 12 * GiB, 6 * GiB);
+    if (!falta.empty()) GTEST_SKIP() << falta;
+    TextoLongo longo;
+    longo.minimo = 2 * GiB + 64 * MiB;
+    longo.perto = "e\xCC\x81";  // decomposed, around each GiB, where the pieces end
+    longo.lugares = {GiB, 2 * GiB};
+    longo.raio = 8 * MiB;
+
+    // The name in the first line, taken as elected by the comparisons, alone in its report.
+    const std::string antesDoNome = cabecalho + "1;1;";
+    const std::string depoisDoNome = ";ALFA;5\n*2;2;Bia;BETA;9\n";
+    // The party a partner in a coalition that only its report names: no candidate is elected.
+    const std::string antesDoPartido = cabecalho + "1;1;Ana;ALFA - ";
+    const std::string depoisDoPartido = ";5\n";
+    const struct {
+        std::string_view descricao;
+        std::string_view antes;
+        std::string_view comum;
+        std::string_view depois;
+    } casos[] = {
+        {"nome", antesDoNome, "José da Conceição ", depoisDoNome},
+        {"partido", antesDoPartido, "PARTIDO DA UNIÃO ", depoisDoPartido},
+    };
+    for (const auto& caso : casos) {
+        const std::string marca = "MARCA";
+        pasta.poe("curto.csv", std::string(caso.antes) + marca + std::string(caso.depois));
+        const Execucao curta = pasta.executa("curto.csv");
+        ASSERT_EQ(0, curta.status) << curta.erro;
+        const std::size_t onde = curta.saida.find(marca);
+        ASSERT_NE(std::string::npos, onde);
+        ASSERT_EQ(std::string::npos, curta.saida.find(marca, onde + 1));
+
+        longo.comum = caso.comum;
+        escreveComTextoLongo(pasta, "longo.csv", caso.antes, longo, caso.depois);
+        const auto inicio = std::chrono::steady_clock::now();
+        const Execucao longa = pasta.executa(
+            "longo.csv",
+            {.enderecos = std::nullopt, .arquivo = std::nullopt, .saida = Saida::resumida});
+        const std::chrono::duration<double> segundos = std::chrono::steady_clock::now() - inicio;
+        std::filesystem::remove(pasta.caminho + "/longo.csv");
+        informa(std::string(caso.descricao) + " de " + std::to_string(longo.minimo / MiB) + " MiB",
+                segundos.count(), longa.picoEmKiB);
+        EXPECT_EQ(0, longa.status) << caso.descricao;
+        std::string erroEsperado = curta.erro;
+        for (std::size_t k; (k = erroEsperado.find("curto.csv")) != std::string::npos;) {
+            erroEsperado.replace(k, 9, "longo.csv");
+        }
+        EXPECT_EQ(erroEsperado, longa.erro) << caso.descricao;
+        EXPECT_EQ("", confereComTextoLongo(pasta.caminho + "/saida", curta.saida.substr(0, onde),
+                                           longo, curta.saida.substr(onde + marca.size())))
+            << caso.descricao;
+        std::filesystem::remove(pasta.caminho + "/saida");
+    }
+}
+
+// Lines of gigabytes that the program refuses get the usual message, their text quoted short.
+TEST(Tamanhos, LinhasDeGigabytesRecusadasComAMensagemDeSempre) {
+    Pasta pasta;
+    const std::string falta = semLugarPara(pasta, 8 * GiB, 3 * GiB);
+    if (!falta.empty()) GTEST_SKIP() << falta;
+    // Hangul syllables decomposed take three times the bytes of the composed ones: the party
+    // named by its decomposed spelling and 43 times in its coalition by the composed one would
+    // show its decomposed name 43 times, 4128 MiB in all, from a field of 1.44 GiB.
+    std::string decomposto;
+    std::string composto;
+    for (std::uint64_t k = 0; k < 96 * MiB / 9; ++k) {
+        decomposto += "\xE1\x84\x80\xE1\x85\xA1\xE1\x86\xA8";  // U+1100 U+1161 U+11A8
+        composto += "\xEA\xB0\x81";                            // U+AC01, the same syllable
+    }
+    const struct {
+        std::string_view descricao;
+        std::string antes;
+        TextoLongo texto;
+        std::string depois;
+        std::string motivo;
+    } casos[] = {
+        {"uma linha de 2 GiB com campos de menos", cabecalho + "*1;1;",
+         TextoLongo::repetido("José da Conceição ", 2 * GiB + MiB), ";ALFA\n",
+         "a linha tem 4 campos, mas uma linha de candidato tem pelo menos 5 separados por \";\" "
+         "(eleito;número;nome;partido;votos): \"*1;1;José da Conceição José da Conceição\"..."},
+        {"512 MiB de acentos soltos num nome", cabecalho + "1;1;a",
+         TextoLongo::repetido("\xCC\x81", 512 * MiB), ";ALFA;5\n",
+         "o nome do candidato tem 512 MiB ou mais seguidos só de acentos soltos ou outros sinais "
+         "que se juntam ao caractere de antes, e não pode ser comparado com outros nomes"},
+        {"uma coligação que mostraria 4 GiB de nomes", cabecalho + "1;1;Ana;" + decomposto + " - ",
+         TextoLongo::repetido(composto + " / ", 42 * (composto.size() + 3)), composto + ";5\n",
+         "os nomes dos partidos da coligação, escritos um depois do outro como os relatórios os "
+         "mostram, teriam 4 GiB ou mais; encurte os nomes ou a lista de partidos"},
+    };
+    for (const auto& caso : casos) {
+        escreveComTextoLongo(pasta, "cidade.csv", caso.antes, caso.texto, caso.depois);
+        const Execucao execucao = pasta.executa("cidade.csv");
+        EXPECT_EQ(1, execucao.status) << caso.descricao;
+        EXPECT_EQ(prompt, execucao.saida) << caso.descricao;
+        EXPECT_EQ("apurix: cidade.csv:2: " + caso.motivo + "\n", execucao.erro) << caso.descricao;
+    }
 }
 
 }  // namespace

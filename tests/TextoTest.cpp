@@ -173,6 +173,99 @@ TEST(Texto, FormaDobradaIgualaOQueOLeitorNaoDistingue) {
     }
 }
 
+// One text compared with many keeps its own form apart from theirs.
+TEST(Texto, EquivalenteAUmTextoServeAMuitos) {
+    EquivalenteA aoDecomposto("E\xCC\x81");
+    EquivalenteA aoComposto("\xC3\x89");
+    const struct {
+        std::string_view texto;
+        bool esperado;
+    } casos[] = {
+        {"\xC3\x89", true}, {"E", false}, {"E\xCC\x81", true},  {"e\xCC\x81", false},
+        {"\xC3\x89", true}, {"", false},  {"\xC3\x89 ", false},
+    };
+    for (const auto& caso : casos) {
+        EXPECT_EQ(caso.esperado, aoDecomposto(caso.texto)) << "caso: " << caso.texto;
+        EXPECT_EQ(caso.esperado, aoComposto(caso.texto)) << "caso: " << caso.texto;
+    }
+}
+
+// Texts too long for ICU at once are cut where their forms start anew: the cut is tried here
+// with short limits on texts that have few such places.
+TEST(Texto, CortaEmSegmentosOndeAFormaRecomeca) {
+    const std::string acentos = "\xCC\x81\xCC\xA3\xCC\x87";  // three marks of two bytes
+    const std::string_view textos[] = {
+        "",
+        "ALFA BETA GAMA DELTA",
+        "e\xCC\x81"
+        "e\xCC\x81"
+        "e\xCC\x81"
+        "e\xCC\x81"
+        "e\xCC\x81"
+        "e\xCC\x81",
+        "\xE1\x84\x80\xE1\x85\xA1\xE1\x86\xA8\xE1\x84\x80\xE1\x85\xA1",  // Hangul jamo
+        "\xCC\x81\xCC\x81"
+        "abc",  // marks at the start, with nothing to join
+        "\xC3\x85\xE2\x84\xAB\xC3\x85\xE2\x84\xAB\xC3\x85\xE2\x84\xAB",  // ANGSTROM SIGN
+    };
+    std::vector<std::string> todos(std::begin(textos), std::end(textos));
+    todos.push_back("a" + acentos + "b" + acentos + acentos + "c" + acentos + "d");
+    todos.push_back("xyz" + acentos + acentos + acentos + acentos);
+    std::vector<std::string_view> pedacos;
+    for (const std::string& texto : todos) {
+        for (std::size_t maximo = 2; maximo <= 24; ++maximo) {
+            const bool cortou = cortaEmSegmentos(texto, maximo, pedacos);
+            if (!temTrechoSemFronteira(texto, maximo / 2)) {
+                EXPECT_TRUE(cortou) << "texto: " << texto << " em " << maximo;
+            }
+            if (!cortou) continue;
+            std::string juntos;
+            std::string formas;
+            for (std::size_t k = 0; k < pedacos.size(); ++k) {
+                EXPECT_GE(maximo, pedacos[k].size()) << "texto: " << texto << " em " << maximo;
+                if (k + 1 < pedacos.size()) {
+                    EXPECT_LT(maximo / 2, pedacos[k].size())
+                        << "texto: " << texto << " em " << maximo;
+                }
+                juntos += pedacos[k];
+                formas += formaCanonica(pedacos[k]);
+            }
+            EXPECT_EQ(texto, juntos) << "em " << maximo;
+            EXPECT_EQ(formaCanonica(texto), formas) << "texto: " << texto << " em " << maximo;
+        }
+    }
+}
+
+TEST(Texto, TemTrechoSemFronteiraMedeOsSinaisSeguidos) {
+    std::string tres;  // the same mark three times: six bytes with no place to cut
+    for (int k = 0; k < 3; ++k) tres += "\xCC\x81";
+    const struct {
+        std::string texto;
+        std::size_t comprimento;
+        bool esperado;
+    } casos[] = {
+        {"abc", 1, true},  // a character is a stretch of one byte at least
+        {"abc", 2, false},
+        {"a" + tres, 7, true},  // from the letter they join to the end
+        {"a" + tres, 8, false},
+        {"xy" + tres + "z", 7, true},
+        {"xy" + tres + "z", 8, false},
+        {tres + "z", 6, true},
+        {tres + "z", 7, false},
+        {"\xC3\xA9\xC3\xA9\xC3\xA9", 3, false},  // composed, cut between every two
+        {"", 1, false},
+    };
+    for (const auto& caso : casos) {
+        EXPECT_EQ(caso.esperado, temTrechoSemFronteira(caso.texto, caso.comprimento))
+            << "texto: " << caso.texto << ", " << caso.comprimento;
+    }
+}
+
+TEST(TextoDeathTest, TamanhoDeRegistroAlemDe32BitsParaOPrograma) {
+    EXPECT_EQ(UINT32_MAX, tamanhoDeRegistro(UINT32_MAX, "teste"));
+    EXPECT_DEATH(tamanhoDeRegistro(std::size_t{UINT32_MAX} + 1, "teste"), "erro interno em teste");
+}
+
 TEST(Texto, ComecaComAsterisco) {
     struct Caso {
         std::string_view texto;
@@ -220,6 +313,26 @@ TEST(Texto, InicioEmCaracteresGuardaCaracteresInteiros) {
         EXPECT_EQ(caso.esperado, inicioEmCaracteres(caso.texto, caso.maximo))
             << "caso: " << caso.texto << " até " << caso.maximo;
     }
+}
+
+// Only the start of a long text is given to ICU: a cluster longer than that start is cut at a
+// character, and the clusters of an ordinary text are found as in a short one.
+TEST(Texto, InicioEmCaracteresDeTextoLongoOlhaSoSeuComeco) {
+    std::string longo = "Jos\xC3\xA9 ";
+    while (longo.size() < (std::size_t{100} << 10)) longo += "da Concei\xC3\xA7\xC3\xA3o ";
+    EXPECT_EQ("Jos\xC3\xA9 da", inicioEmCaracteres(longo, 7));
+
+    std::string marcas;
+    while (marcas.size() < (std::size_t{100} << 10)) marcas += "\xCC\x81";
+    for (const std::string& texto : {"a" + marcas, "*" + marcas}) {
+        const std::string_view inicio = inicioEmCaracteres(texto, 40);
+        EXPECT_EQ(texto.substr(0, inicio.size()), inicio);
+        EXPECT_LT(std::size_t{60} << 10, inicio.size());
+        EXPECT_GE(std::size_t{64} << 10, inicio.size());
+        EXPECT_EQ(std::nullopt, primeiroByteInvalido(inicio));
+    }
+    EXPECT_FALSE(comecaComAsterisco("*" + marcas));
+    EXPECT_TRUE(comecaComAsterisco("*\xC3\xA9" + marcas));
 }
 
 TEST(Texto, CortaGuardaTodosOsPedacos) {
