@@ -181,7 +181,7 @@ TEST(Programa, EscreveORelatorioEsperadoDeCadaArquivo) {
         {"mesmo-nome-nos-dois-grupos", ""},  // one name, spelt two canonically equivalent ways
         // One decomposed spelling in both groups, and composed.
         {"mesma-grafia-nos-dois-grupos", ""},
-        {"partido-sem-candidatos", ""},      // a partner without candidates uses up its number
+        {"partido-sem-candidatos", ""},  // a partner without candidates uses up its number
         // No seats: the candidate reports are headings alone.
         {"sem-eleitos",
          "apurix: sem-eleitos.csv:2: aviso: nenhum candidato está marcado como eleito, e por isso "

@@ -57,6 +57,9 @@ struct Preparo {
     std::optional<rlim_t> arquivo;    // RLIMIT_FSIZE in bytes, as `ulimit -f`
     Saida saida = Saida::arquivo;
     const char* programa = APURIX_PROGRAMA;
+    // Whether the file of Saida::arquivo is read back: a report of gigabytes is left in the file
+    // `saida` of the folder, for the test to read a piece at a time.
+    bool leSaida = true;
 };
 
 // Starts the program in the folder with these descriptors as its standard input, output and
@@ -251,7 +254,9 @@ class Pasta {
         execucao.picoEmKiB = uso.ru_maxrss;
         execucao.status = WIFEXITED(estado) ? WEXITSTATUS(estado) : -1;
         execucao.sinal = WIFSIGNALED(estado) ? WTERMSIG(estado) : 0;
-        if (preparo.saida == Saida::arquivo) execucao.saida = conteudoDe(arquivo);
+        if (preparo.saida == Saida::arquivo && preparo.leSaida) {
+            execucao.saida = conteudoDe(arquivo);
+        }
         return execucao;
     }
 
@@ -917,9 +922,11 @@ TEST(Tamanhos, NomeECampoDoPartidoDeMaisDe2GiBForaDaFormaCanonica) {
         longo.comum = caso.comum;
         escreveComTextoLongo(pasta, "longo.csv", caso.antes, longo, caso.depois);
         const auto inicio = std::chrono::steady_clock::now();
-        const Execucao longa = pasta.executa(
-            "longo.csv",
-            {.enderecos = std::nullopt, .arquivo = std::nullopt, .saida = Saida::resumida});
+        const Execucao longa = pasta.executa("longo.csv", {.enderecos = std::nullopt,
+                                                           .arquivo = std::nullopt,
+                                                           .saida = Saida::arquivo,
+                                                           .programa = APURIX_PROGRAMA,
+                                                           .leSaida = false});
         const std::chrono::duration<double> segundos = std::chrono::steady_clock::now() - inicio;
         std::filesystem::remove(pasta.caminho + "/longo.csv");
         informa(std::string(caso.descricao) + " de " + std::to_string(longo.minimo / MiB) + " MiB",
@@ -961,7 +968,7 @@ TEST(Tamanhos, LinhasDeGigabytesRecusadasComAMensagemDeSempre) {
         {"uma linha de 2 GiB com campos de menos", cabecalho + "*1;1;",
          TextoLongo::repetido("José da Conceição ", 2 * GiB + MiB), ";ALFA\n",
          "a linha tem 4 campos, mas uma linha de candidato tem pelo menos 5 separados por \";\" "
-         "(eleito;número;nome;partido;votos): \"*1;1;José da Conceição José da Conceição\"..."},
+         "(eleito;número;nome;partido;votos): \"*1;1;José da Conceição José da Conceição…\""},
         {"512 MiB de acentos soltos num nome", cabecalho + "1;1;a",
          TextoLongo::repetido("\xCC\x81", 512 * MiB), ";ALFA;5\n",
          "o nome do candidato tem 512 MiB ou mais seguidos só de acentos soltos ou outros sinais "
