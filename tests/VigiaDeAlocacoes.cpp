@@ -79,6 +79,22 @@ void* operator new(std::size_t bytes, std::align_val_t alinhamento) {
 void* operator new[](std::size_t bytes, std::align_val_t alinhamento) {
     return aloca(bytes, static_cast<std::size_t>(alinhamento));
 }
+// The forms that give null rather than throw (std::stable_sort asks for its room so) are freed by
+// the deletes below as well, so they must come from the same allocator.
+void* operator new(std::size_t bytes, const std::nothrow_t&) noexcept {
+    try {
+        return aloca(bytes);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+void* operator new[](std::size_t bytes, const std::nothrow_t&) noexcept {
+    try {
+        return aloca(bytes);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
 void operator delete(void* bloco) noexcept { std::free(bloco); }
 void operator delete[](void* bloco) noexcept { std::free(bloco); }
 void operator delete(void* bloco, std::size_t) noexcept { std::free(bloco); }
@@ -87,3 +103,5 @@ void operator delete(void* bloco, std::align_val_t) noexcept { std::free(bloco);
 void operator delete[](void* bloco, std::align_val_t) noexcept { std::free(bloco); }
 void operator delete(void* bloco, std::size_t, std::align_val_t) noexcept { std::free(bloco); }
 void operator delete[](void* bloco, std::size_t, std::align_val_t) noexcept { std::free(bloco); }
+void operator delete(void* bloco, const std::nothrow_t&) noexcept { std::free(bloco); }
+void operator delete[](void* bloco, const std::nothrow_t&) noexcept { std::free(bloco); }
