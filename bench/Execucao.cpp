@@ -159,7 +159,11 @@ std::optional<Memoria> mede(const Comando& comando) {
     int sinal = 0;
     for (;;) {
         ::ptrace(PTRACE_SYSCALL, filho, nullptr, sinal);
-        ::wait4(filho, &estado, 0, &uso);
+        if (::wait4(filho, &estado, 0, &uso) < 0) {
+            std::fprintf(stderr, "apurix_bench: %s se perdeu sob ptrace: %s\n",
+                         comando.programa.c_str(), std::strerror(errno));
+            std::exit(1);
+        }
         if (!WIFSTOPPED(estado)) break;
         sinal = 0;
         if (WSTOPSIG(estado) == (SIGTRAP | 0x80)) {
