@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace apurix::bench {
 namespace {
@@ -72,20 +73,17 @@ class Situacao {
     Situacao(const Situacao&) = delete;
     Situacao& operator=(const Situacao&) = delete;
 
-    bool aberta() const { return descritor >= 0; }
-
-    // Reads the sizes now; false when the file could not be read.
-    bool le() {
-        const ssize_t lidos = ::pread(descritor, texto, sizeof texto - 1, 0);
-        if (lidos <= 0) return false;
+    // The resident sizes now, in bytes: anonymous and of mapped files; nothing where the file
+    // cannot be read.
+    std::optional<std::pair<std::int64_t, std::int64_t>> le() {
+        const ssize_t lidos = descritor < 0 ? -1 : ::pread(descritor, texto, sizeof texto - 1, 0);
+        if (lidos <= 0) return std::nullopt;
         texto[lidos] = '\0';
-        anonimo = campoEmBytes("RssAnon:");
-        arquivo = campoEmBytes("RssFile:");
-        return anonimo >= 0 && arquivo >= 0;
+        const std::int64_t anonimo = campoEmBytes("RssAnon:");
+        const std::int64_t arquivo = campoEmBytes("RssFile:");
+        if (anonimo < 0 || arquivo < 0) return std::nullopt;
+        return std::pair{anonimo, arquivo};
     }
-
-    std::int64_t anonimo = -1;
-    std::int64_t arquivo = -1;
 
   private:
     std::int64_t campoEmBytes(const char* nome) const {
@@ -132,6 +130,8 @@ std::optional<Memoria> mede(const Comando& comando) {
         const int in = ::open(comando.entrada.c_str(), O_RDONLY);
         const int nulo = ::open("/dev/null", O_WRONLY);
         if (in < 0 || nulo < 0 || ::dup2(in, 0) < 0 || ::dup2(nulo, 1) < 0) ::_exit(127);
+        ::close(in);
+        ::close(nulo);
         if (::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) {
             std::fprintf(stderr, "apurix_bench: sem a memória: ptrace recusado (%s)\n",
                          std::strerror(errno));
@@ -151,10 +151,15 @@ std::optional<Memoria> mede(const Comando& comando) {
              PTRACE_O_TRACESYSGOOD | PTRACE_O_TRACEEXIT | PTRACE_O_EXITKILL);
     Situacao situacao(filho);
     Memoria memoria{0, 0};
-    bool lida = situacao.aberta();
+    bool lida = true;
     const auto olha = [&] {
-        lida = lida && situacao.le();
-        memoria.picoAnonimo = std::max(memoria.picoAnonimo, situacao.anonimo);
+        const auto residente = situacao.le();
+        if (!residente) {
+            lida = false;
+            return;
+        }
+        memoria.picoAnonimo = std::max(memoria.picoAnonimo, residente->first);
+        memoria.arquivoAoSair = residente->second;
     };
     int sinal = 0;
     for (;;) {
@@ -174,7 +179,6 @@ std::optional<Memoria> mede(const Comando& comando) {
         } else if (estado >> 16 == PTRACE_EVENT_EXIT) {
             // Stopped on its way out, its memory still whole.
             olha();
-            memoria.arquivoAoSair = situacao.arquivo;
         } else {
             // A signal for the program itself, handed on.
             sinal = WSTOPSIG(estado);
