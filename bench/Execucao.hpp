@@ -29,7 +29,7 @@ struct Memoria {
     std::int64_t arquivoAoSair;  // bytes of mapped files resident at its exit, not in the peak
 };
 
-/// The wall time of one untraced run, from the fork to the reaping. A run that fails ends the
+/// The wall time of one untraced run, from the spawn to the reaping. A run that fails ends the
 /// benchmark with a message.
 Tempo cronometra(const Comando& comando);
 
