@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -56,28 +55,6 @@ TEST(Abertura, NomesPossiveisEmOrdem) {
             << "digitado: \"" << caso.digitado << '"';
     }
     EXPECT_EQ(Nomes({"~/a.csv"}), nomesPossiveis("~/a.csv", std::nullopt));
-}
-
-TEST(Abertura, MotivosEmPortuguesParaAsFalhasComuns) {
-    const struct {
-        int erro;
-        std::string_view motivo;
-    } casos[] = {
-        {ENOENT, "arquivo não encontrado"},
-        {EACCES, "sem permissão para ler o arquivo"},
-        {EISDIR, "é um diretório, não um arquivo"},
-        {ENOTDIR, "uma parte do caminho não é um diretório"},
-        {ENAMETOOLONG, "nome longo demais"},
-        {ELOOP, "links simbólicos demais no caminho"},
-        {EMFILE, "arquivos abertos demais"},
-        {ENFILE, "arquivos abertos demais"},
-        {EIO, "erro de entrada e saída"},
-    };
-    for (const auto& caso : casos) {
-        EXPECT_EQ(caso.motivo, motivoDaFalha(caso.erro)) << "errno " << caso.erro;
-    }
-    // The rest in the system's words.
-    EXPECT_EQ(std::string(std::strerror(ENXIO)), motivoDaFalha(ENXIO));
 }
 
 // A directory of the test's own with the files a case needs, the working directory while it

@@ -181,7 +181,7 @@ TEST(Programa, EscreveORelatorioEsperadoDeCadaArquivo) {
         {"mesmo-nome-nos-dois-grupos", ""},  // one name, spelt two canonically equivalent ways
         // One decomposed spelling in both groups, and composed.
         {"mesma-grafia-nos-dois-grupos", ""},
-        {"partido-sem-candidatos", ""},      // a partner without candidates uses up its number
+        {"partido-sem-candidatos", ""},  // a partner without candidates uses up its number
         // No seats: the candidate reports are headings alone.
         {"sem-eleitos",
          "apurix: sem-eleitos.csv:2: aviso: nenhum candidato está marcado como eleito, e por isso "
@@ -301,7 +301,9 @@ TEST(Programa, EntradaInvalidaNaoEscreveRelatorio) {
              alemDoLimite},
         // A file that opens but cannot be read: the program's own memory, where nothing is mapped
         // at the first offset.
-        {"/proc/self/mem", "apurix: /proc/self/mem: erro de leitura: erro de entrada e saída\n"},
+        {"/proc/self/mem",
+         "apurix: /proc/self/mem: não foi possível ler o arquivo até o fim: erro de entrada e "
+         "saída\n"},
         // Its lines would also have made warnings: a refused file gets its refusal alone.
         {"estouro-com-aviso.csv",
          "apurix: estouro-com-aviso.csv: a soma dos votos do partido \"ALFA\"" + alemDoLimite},
@@ -317,7 +319,7 @@ TEST(Programa, EntradaInvalidaNaoEscreveRelatorio) {
 TEST(Programa, FalhaAoEscreverNaoPassaPorSucesso) {
     const Execucao execucao =
         executa("tres-candidatos.csv\n", APURIX_DADOS_TESTE "/programa", "/dev/full");
-    EXPECT_EQ("apurix: não foi possível escrever na saída padrão: No space left on device\n",
+    EXPECT_EQ("apurix: não foi possível escrever na saída padrão: não há mais espaço no disco\n",
               execucao.erro);
     EXPECT_EQ(1, execucao.status);
 }

@@ -451,8 +451,10 @@ TEST(Escrita, LimiteDeTamanhoDeArquivoDeixaOQueFoiEscritoEStatus1) {
     for (const rlim_t bytes : {rlim_t{0}, rlim_t{20}, rlim_t{2000}}) {
         const Execucao execucao =
             pasta.executa("cidade.csv", {.enderecos = std::nullopt, .arquivo = bytes});
-        EXPECT_EQ("apurix: não foi possível escrever na saída padrão: File too large\n",
-                  execucao.erro)
+        EXPECT_EQ(
+            "apurix: não foi possível escrever na saída padrão: o arquivo chegou ao tamanho máximo "
+            "permitido\n",
+            execucao.erro)
             << "limite: " << bytes;
         EXPECT_EQ(1, execucao.status) << "limite: " << bytes;
         EXPECT_EQ(completa.substr(0, bytes), execucao.saida) << "limite: " << bytes;
