@@ -50,8 +50,8 @@ std::string falhaDoNome(std::string_view nome, int erro) {
     const std::string_view mostrado = nome.starts_with(marcaDoUtf8) ? nome.substr(3) : nome;
     if (pareceConteudo(nome) && (naoExiste(erro) || erro == ENAMETOOLONG)) {
         return mensagens::encurtado(mostrado) + ": " + std::string(motivoDaFalha(erro)) +
-               "; isso parece o conteúdo de um arquivo, e não o seu nome: dê ao programa o nome "
-               "do arquivo, como em echo arquivo.csv | apurix";
+               "; isso parece ser o conteúdo de um arquivo, e não o nome dele: informe o nome do "
+               "arquivo, como em echo arquivo.csv | apurix";
     }
     return escapaControles(mostrado) + ": " + std::string(motivoDaFalha(erro));
 }
@@ -105,7 +105,7 @@ Abertura::Abertura(const console::Resposta& resposta) {
             return;
         case Tipo::longaDemais:
             falha = "o nome do arquivo tem mais de " + std::to_string(maiorNome) +
-                    " bytes: " + std::string(motivoDaFalha(ENAMETOOLONG));
+                    " bytes, o máximo que um caminho pode ter";
             return;
         case Tipo::linha:
             break;
@@ -117,7 +117,7 @@ Abertura::Abertura(const console::Resposta& resposta) {
     }
     // The system would cut the name at the byte and open another file.
     if (digitado.find('\0') != std::string::npos) {
-        falha = escapaControles(digitado) + ": o nome tem um byte nulo, que nenhum caminho tem";
+        falha = escapaControles(digitado) + ": um nome de arquivo não pode ter byte nulo (\\x00)";
         return;
     }
     const int erroDoDigitado = abre(digitado, descritor, tamanho, ehRegular);

@@ -116,7 +116,7 @@ TEST_F(AberturaEmDiretorio, UsaONomeDigitadoQuandoEleExisteENoMaisOPrimeiroQueEx
         {"   ", "   ", "nenhum nome de arquivo foi informado"},
         {"", "", "nenhum nome de arquivo foi informado"},
         {std::string_view("a.csv\0x", 7), "",
-         "a.csv\\x00x: o nome tem um byte nulo, que nenhum caminho tem"},
+         "a.csv\\x00x: um nome de arquivo não pode ter byte nulo (\\x00)"},
     };
     for (const auto& caso : casos) {
         Abertura abertura(linha(std::string(caso.digitado)));
@@ -135,7 +135,8 @@ TEST(Abertura, OQueALeituraDoNomeDeuSemNomeNenhum) {
         std::string_view falha;
     } casos[] = {
         {{Tipo::fim, "", 0}, "nenhum nome de arquivo foi informado"},
-        {{Tipo::longaDemais, "", 0}, "o nome do arquivo tem mais de 4096 bytes: nome longo demais"},
+        {{Tipo::longaDemais, "", 0},
+         "o nome do arquivo tem mais de 4096 bytes, o máximo que um caminho pode ter"},
         {{Tipo::erro, "", EIO},
          "não foi possível ler o nome do arquivo na entrada padrão: erro de entrada e saída"},
     };

@@ -538,8 +538,9 @@ TEST(Controles, CitacaoMostraOsControlesC1) {
     const Execucao execucao = pasta.executa("cidade.csv");
     EXPECT_EQ(1, execucao.status);
     EXPECT_EQ(
-        "apurix: cidade.csv:2: a linha tem 4 campos, mas uma linha de candidato tem pelo menos 5 "
-        "separados por \";\" (eleito;número;nome;partido;votos): \"*1;46;M\\x9B2J\\x1B;BETA\"\n",
+        "apurix: cidade.csv:2: a linha tem 4 campos, mas uma linha de candidato precisa de pelo "
+        "menos 5, separados por \";\" (eleito;número;nome;partido;votos): "
+        "\"*1;46;M\\x9B2J\\x1B;BETA\"\n",
         execucao.erro);
 }
 
@@ -962,12 +963,13 @@ TEST(Tamanhos, LinhasDeGigabytesRecusadasComAMensagemDeSempre) {
     } casos[] = {
         {"uma linha de 2 GiB com campos de menos", cabecalho + "*1;1;",
          TextoLongo::repetido("José da Conceição ", 2 * GiB + MiB), ";ALFA\n",
-         "a linha tem 4 campos, mas uma linha de candidato tem pelo menos 5 separados por \";\" "
+         "a linha tem 4 campos, mas uma linha de candidato precisa de pelo menos 5, separados por "
+         "\";\" "
          "(eleito;número;nome;partido;votos): \"*1;1;José da Conceição José da Conceição\"..."},
         {"512 MiB de acentos soltos num nome", cabecalho + "1;1;a",
          TextoLongo::repetido("\xCC\x81", 512 * MiB), ";ALFA;5\n",
          "o nome do candidato tem 512 MiB ou mais seguidos só de acentos soltos ou outros sinais "
-         "que se juntam ao caractere de antes, e não pode ser comparado com outros nomes"},
+         "que se juntam ao caractere anterior, e não pode ser comparado com outros nomes"},
         {"uma coligação que mostraria 4 GiB de nomes", cabecalho + "1;1;Ana;" + decomposto + " - ",
          TextoLongo::repetido(composto + " / ", 42 * (composto.size() + 3)), composto + ";5\n",
          "os nomes dos partidos da coligação, escritos um depois do outro como os relatórios os "
