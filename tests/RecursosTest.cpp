@@ -43,6 +43,9 @@ const std::string semMemoria = "apurix: memória insuficiente para apurar o arqu
 // What the program's standard output is.
 enum class Saida {
     arquivo,  // a file of the folder, read once the run ends
+    // A file of the folder left unread, for a report of gigabytes that the test compares piece
+    // by piece.
+    arquivoSemLer,
     // A pipe read as the program writes, of which the first 4 KiB are kept and, when there is
     // more, its length and a digest of the whole: reports of hundreds of megabytes compared from
     // run to run without being kept.
@@ -202,6 +205,7 @@ class Pasta {
         int dele = -1;
         switch (preparo.saida) {
             case Saida::arquivo:
+            case Saida::arquivoSemLer:
                 dele = ::open(arquivo.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
                 break;
             case Saida::resumida:
@@ -922,7 +926,7 @@ TEST(Tamanhos, NomeECampoDoPartidoDeMaisDe2GiBForaDaFormaCanonica) {
         const auto inicio = std::chrono::steady_clock::now();
         const Execucao longa = pasta.executa(
             "longo.csv",
-            {.enderecos = std::nullopt, .arquivo = std::nullopt, .saida = Saida::resumida});
+            {.enderecos = std::nullopt, .arquivo = std::nullopt, .saida = Saida::arquivoSemLer});
         const std::chrono::duration<double> segundos = std::chrono::steady_clock::now() - inicio;
         std::filesystem::remove(pasta.caminho + "/longo.csv");
         informa(std::string(caso.descricao) + " de " + std::to_string(longo.minimo / MiB) + " MiB",
