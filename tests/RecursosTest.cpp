@@ -969,7 +969,7 @@ TEST(Tamanhos, LinhasDeGigabytesRecusadasComAMensagemDeSempre) {
          TextoLongo::repetido("José da Conceição ", 2 * GiB + MiB), ";ALFA\n",
          "a linha tem 4 campos, mas uma linha de candidato precisa de pelo menos 5, separados por "
          "\";\" "
-         "(eleito;número;nome;partido;votos): \"*1;1;José da Conceição José da Conceição\"..."},
+         "(eleito;número;nome;partido;votos): \"*1;1;José da Conceição José da Conceição…\""},
         {"512 MiB de acentos soltos num nome", cabecalho + "1;1;a",
          TextoLongo::repetido("\xCC\x81", 512 * MiB), ";ALFA;5\n",
          "o nome do candidato tem 512 MiB ou mais seguidos só de acentos soltos ou outros sinais "
