@@ -45,6 +45,16 @@ void* aloca(std::size_t bytes, std::size_t alinhamento = 0) {
     }
 }
 
+// The forms of new that return null instead of throwing, as std::stable_sort asks for its
+// buffer: left to the library, they would take memory that the deletes below give to free.
+void* alocaOuNulo(std::size_t bytes) noexcept {
+    try {
+        return aloca(bytes);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
 }  // namespace
 
 extern "C" {
@@ -79,6 +89,10 @@ void* operator new(std::size_t bytes, std::align_val_t alinhamento) {
 void* operator new[](std::size_t bytes, std::align_val_t alinhamento) {
     return aloca(bytes, static_cast<std::size_t>(alinhamento));
 }
+void* operator new(std::size_t bytes, const std::nothrow_t&) noexcept { return alocaOuNulo(bytes); }
+void* operator new[](std::size_t bytes, const std::nothrow_t&) noexcept {
+    return alocaOuNulo(bytes);
+}
 void operator delete(void* bloco) noexcept { std::free(bloco); }
 void operator delete[](void* bloco) noexcept { std::free(bloco); }
 void operator delete(void* bloco, std::size_t) noexcept { std::free(bloco); }
@@ -87,3 +101,5 @@ void operator delete(void* bloco, std::align_val_t) noexcept { std::free(bloco);
 void operator delete[](void* bloco, std::align_val_t) noexcept { std::free(bloco); }
 void operator delete(void* bloco, std::size_t, std::align_val_t) noexcept { std::free(bloco); }
 void operator delete[](void* bloco, std::size_t, std::align_val_t) noexcept { std::free(bloco); }
+void operator delete(void* bloco, const std::nothrow_t&) noexcept { std::free(bloco); }
+void operator delete[](void* bloco, const std::nothrow_t&) noexcept { std::free(bloco); }
