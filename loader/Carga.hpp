@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "loader/LeitorDeBlocos.hpp"
 #include "loader/AvisosDoArquivo.hpp"
+#include "loader/LeitorDeBlocos.hpp"
 #include "loader/Ligacao.hpp"
 #include "loader/LinhaDeCandidato.hpp"
 #include "model/Candidato.hpp"
