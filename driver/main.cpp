@@ -315,8 +315,8 @@ void resumos() {
 // The one line for a run started with arguments, which it reads none of: the name comes at the
 // prompt, and the run goes on as without them.
 constexpr std::string_view semArgumentos =
-    "o programa não lê argumentos; digite o nome do arquivo depois da pergunta, ou passe-o pela "
-    "entrada padrão: echo arquivo.csv | apurix";
+    "o programa não usa argumentos; digite o nome do arquivo quando ele for pedido, ou passe-o "
+    "pela entrada padrão, como em echo arquivo.csv | apurix";
 
 int executa(bool comArgumentos) {
     if (comArgumentos) avisa(semArgumentos);

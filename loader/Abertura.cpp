@@ -7,10 +7,10 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <string>
 
 #include "loader/Mensagens.hpp"
+#include "plataforma/Falha.hpp"
 #include "plataforma/Texto.hpp"
 #include "plataforma/Usuario.hpp"
 
@@ -49,11 +49,11 @@ bool pareceConteudo(std::string_view nome) {
 std::string falhaDoNome(std::string_view nome, int erro) {
     const std::string_view mostrado = nome.starts_with(marcaDoUtf8) ? nome.substr(3) : nome;
     if (pareceConteudo(nome) && (naoExiste(erro) || erro == ENAMETOOLONG)) {
-        return mensagens::encurtado(mostrado) + ": " + motivoDaFalha(erro) +
-               "; isso parece o conteúdo de um arquivo, e não o seu nome: dê ao programa o nome "
-               "do arquivo, como em echo arquivo.csv | apurix";
+        return mensagens::encurtado(mostrado) + ": " + std::string(motivoDaFalha(erro)) +
+               "; isso parece ser o conteúdo de um arquivo, e não o nome dele: informe o nome do "
+               "arquivo, como em echo arquivo.csv | apurix";
     }
-    return escapaControles(mostrado) + ": " + motivoDaFalha(erro);
+    return escapaControles(mostrado) + ": " + std::string(motivoDaFalha(erro));
 }
 
 // Opens the file of that name, or returns the errno that says why not; a directory is refused.
@@ -93,30 +93,6 @@ std::vector<std::string> nomesPossiveis(std::string_view digitado,
     return nomes;
 }
 
-std::string motivoDaFalha(int erro) {
-    switch (erro) {
-        case ENOENT:
-            return "arquivo não encontrado";
-        case EACCES:
-            return "sem permissão para ler o arquivo";
-        case EISDIR:
-            return "é um diretório, não um arquivo";
-        case ENOTDIR:
-            return "uma parte do caminho não é um diretório";
-        case ENAMETOOLONG:
-            return "nome longo demais";
-        case ELOOP:
-            return "links simbólicos demais no caminho";
-        case EMFILE:
-        case ENFILE:
-            return "arquivos abertos demais";
-        case EIO:
-            return "erro de entrada e saída";
-        default:
-            return std::strerror(erro);
-    }
-}
-
 Abertura::Abertura(const console::Resposta& resposta) {
     using Tipo = console::Resposta::Tipo;
     switch (resposta.tipo) {
@@ -125,11 +101,11 @@ Abertura::Abertura(const console::Resposta& resposta) {
             return;
         case Tipo::erro:
             falha = "não foi possível ler o nome do arquivo na entrada padrão: " +
-                    motivoDaFalha(resposta.erro);
+                    std::string(motivoDaFalha(resposta.erro));
             return;
         case Tipo::longaDemais:
             falha = "o nome do arquivo tem mais de " + std::to_string(maiorNome) +
-                    " bytes: " + motivoDaFalha(ENAMETOOLONG);
+                    " bytes, o máximo que um caminho pode ter";
             return;
         case Tipo::linha:
             break;
@@ -141,7 +117,7 @@ Abertura::Abertura(const console::Resposta& resposta) {
     }
     // The system would cut the name at the byte and open another file.
     if (digitado.find('\0') != std::string::npos) {
-        falha = escapaControles(digitado) + ": o nome tem um byte nulo, que nenhum caminho tem";
+        falha = escapaControles(digitado) + ": um nome de arquivo não pode ter byte nulo (\\x00)";
         return;
     }
     const int erroDoDigitado = abre(digitado, descritor, tamanho, ehRegular);

@@ -50,8 +50,4 @@ class Abertura {
 std::vector<std::string> nomesPossiveis(std::string_view digitado,
                                         const std::optional<std::string>& casa);
 
-/// Why a file or a line could not be read, as the errno says: in Portuguese for the common
-/// failures, in the system's words for the rest.
-std::string motivoDaFalha(int erro);
-
 }  // namespace apurix

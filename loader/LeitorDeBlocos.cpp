@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include "loader/Abertura.hpp"
 #include "plataforma/Falha.hpp"
 #include "plataforma/Texto.hpp"
 
@@ -82,7 +81,8 @@ std::string_view LeitorDeBlocos::proximo() {
         const ssize_t lidos = ::read(descritor, memoria.get() + cheios, capacidade - cheios);
         if (lidos < 0) {
             if (errno == EINTR) continue;
-            paraComErro(escapaControles(caminho) + ": erro de leitura: " + motivoDaFalha(errno));
+            paraComErro(escapaControles(caminho) + ": não foi possível ler o arquivo até o fim: " +
+                        std::string(motivoDaFalha(errno)));
         }
         if (lidos == 0) {
             acabou = true;

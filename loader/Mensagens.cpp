@@ -41,8 +41,8 @@ bool semLugarAoLado(std::string_view arquivo) {
 std::string conversao(std::string_view codificacao, std::string_view arquivo, bool regular) {
     if (escapaControles(arquivo) != arquivo) {
         return "converta-o de " + std::string(codificacao) +
-               " para UTF-8 com o iconv (o comando pronto não vai aqui porque o nome do arquivo "
-               "tem caracteres que não podem ser mostrados como são)";
+               " para UTF-8 com o iconv (o comando não é mostrado porque o nome do arquivo tem "
+               "caracteres que não aparecem na tela como são)";
     }
     std::string saida(arquivo);
     if (!regular || semLugarAoLado(arquivo)) {
@@ -129,7 +129,7 @@ std::string palavraDeShell(std::string_view nome) {
 std::string poucosCampos(std::string_view linha, std::size_t campos) {
     return "a linha tem " + decimal(static_cast<std::int64_t>(campos)) +
            (campos == 1 ? " campo" : " campos") +
-           ", mas uma linha de candidato tem pelo menos 5 separados por \";\" "
+           ", mas uma linha de candidato precisa de pelo menos 5, separados por \";\" "
            "(eleito;número;nome;partido;votos): " +
            citacao(linha);
 }
@@ -141,21 +141,22 @@ std::string aspasSemFim(std::size_t campo, std::string_view desdeOCampo) {
 
 std::string aspasSeguidas(std::size_t campo, std::string_view desdeOCampo) {
     return "o " + nomeDoCampo(campo) +
-           " está entre aspas (\"), mas as aspas que o fecham não são seguidas de \";\" nem do "
-           "fim da linha (aspas dentro do texto se escrevem duas vezes: \"\"): " +
+           " está entre aspas (\"), mas depois das aspas que o fecham não vem \";\" nem o fim da "
+           "linha (aspas dentro do texto se escrevem dobradas: \"\"): " +
            citacao(desdeOCampo);
 }
 
 std::string hifenSemEspacos(std::string_view campoDoPartido) {
-    return "o campo do partido tem \"-\" mas não \" - \" (espaço, hífen, espaço) entre o "
-           "partido e a coligação: " +
+    return "o campo do partido tem \"-\", mas não \" - \" (espaço, hífen, espaço), que separa o "
+           "partido da coligação: " +
            citacao(campoDoPartido);
 }
 
 std::string inteiroInvalido(std::string_view oQue, std::string_view campo, ErroInteiro erro) {
-    const char* const problema = erro == ErroInteiro::foraDoIntervalo
-                                     ? " sai do intervalo dos inteiros de 64 bits com sinal: "
-                                     : " não é um número inteiro: ";
+    // A value out of range is said in the words of a sum out of range.
+    const std::string problema = erro == ErroInteiro::foraDoIntervalo
+                                     ? std::string(foraDoQueSeConta) + ": "
+                                     : std::string(" não é um número inteiro: ");
     return std::string(oQue) + problema + citacao(campo);
 }
 
@@ -184,7 +185,7 @@ std::string dicaDoisCabecalhos() {
 std::string trechoSemFronteira(std::string_view oQue) {
     return std::string(oQue) +
            " tem 512 MiB ou mais seguidos só de acentos soltos ou outros sinais que se juntam ao "
-           "caractere de antes, e não pode ser comparado com outros nomes";
+           "caractere anterior, e não pode ser comparado com outros nomes";
 }
 
 std::string coligacaoLongaDemais() {
@@ -232,14 +233,14 @@ std::string cabecalhoPareceCandidato() {
 }
 
 std::string eleitosForaDoInicio(std::int64_t vagas) {
-    const std::string tomadas =
-        vagas == 1
-            ? std::string("a primeira linha de candidato do arquivo como eleita")
-            : "as " + decimal(vagas) + " primeiras linhas de candidato do arquivo como eleitas";
-    return "aviso: este candidato não está marcado como eleito (\"*\"), mas há " + decimal(vagas) +
-           (vagas == 1 ? " vaga" : " vagas") +
-           " e os relatórios das duas comparações com os mais votados tomaram " + tomadas +
-           "; ponha os eleitos antes dos demais candidatos";
+    const std::string tomados =
+        vagas == 1 ? std::string("eleito o primeiro candidato do arquivo (há 1 vaga)")
+                   : "eleitos os " + decimal(vagas) + " primeiros candidatos do arquivo (há " +
+                         decimal(vagas) + " vagas)";
+    return "aviso: este candidato não está marcado como eleito (\"*\"), mas os dois relatórios "
+           "que comparam os eleitos com os mais votados o trataram como eleito, porque tomam "
+           "como " +
+           tomados + "; ponha os eleitos antes dos demais candidatos";
 }
 
 std::string pontosNosVotos(std::string_view campo, std::int64_t votos) {

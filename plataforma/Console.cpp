@@ -10,7 +10,6 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
-#include <cstring>
 #include <string>
 
 #include "plataforma/Falha.hpp"
@@ -50,11 +49,11 @@ void ignoraSinaisDeEscrita() {
         std::signal(SIGPIPE, SIG_IGN) != SIG_ERR && std::signal(SIGXFSZ, SIG_IGN) != SIG_ERR;
 }
 
-// A failed write, with the system's reason after the message. Built on the stack: the report
-// may be written in part by then, and memory short.
+// A failed write, with the reason after the message. Built on the stack: the report may be
+// written in part by then, and memory short.
 [[noreturn]] void paraPorFalhaDeEscrita(int erro) {
     constexpr std::string_view inicio = "não foi possível escrever na saída padrão: ";
-    const std::string_view motivo = std::strerror(erro);
+    const std::string_view motivo = motivoDaFalha(erro);
     char mensagem[256];
     const std::size_t cabe = std::min(motivo.size(), sizeof mensagem - inicio.size());
     std::copy(motivo.begin(), motivo.begin() + static_cast<std::ptrdiff_t>(cabe),

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <string>
 #include <utility>
@@ -81,6 +82,36 @@ TratadorDeParada trataParadasCom(TratadorDeParada tratador) {
     const TratadorDeParada anterior = tratadorDeParada;
     tratadorDeParada = tratador;
     return anterior;
+}
+
+std::string_view motivoDaFalha(int erro) {
+    switch (erro) {
+        case ENOENT:
+            return "arquivo não encontrado";
+        case EACCES:
+            return "sem permissão para ler o arquivo";
+        case EISDIR:
+            return "é um diretório, não um arquivo";
+        case ENOTDIR:
+            return "uma parte do caminho não é um diretório";
+        case ENAMETOOLONG:
+            return "nome longo demais";
+        case ELOOP:
+            return "links simbólicos demais no caminho";
+        case EMFILE:
+        case ENFILE:
+            return "arquivos abertos demais";
+        case EIO:
+            return "erro de entrada e saída";
+        case ENOSPC:
+            return "não há mais espaço no disco";
+        case EDQUOT:
+            return "a cota de disco do usuário acabou";
+        case EFBIG:
+            return "o arquivo chegou ao tamanho máximo permitido";
+        default:
+            return std::strerror(erro);
+    }
 }
 
 void avisa(std::string_view mensagem) { escreveNoErro("apurix: ", mensagem, "\n"); }

@@ -14,6 +14,10 @@ void avisa(std::string_view mensagem);
 /// Writes "apurix: " and the message on standard error and ends the run with status 1.
 [[noreturn]] void paraComErro(std::string_view mensagem);
 
+/// Why a call of the system failed, as its errno says: in Portuguese for the common failures, in
+/// the system's words for the rest. Allocates nothing, so a failed write can say it too.
+std::string_view motivoDaFalha(int erro);
+
 /// "ARQUIVO:LINHA: texto", the form of every message about a line of a file, the name escaped
 /// (escapaControles) as every name in a message is.
 std::string naLinha(std::string_view arquivo, std::int64_t linha, std::string_view texto);

@@ -65,7 +65,7 @@ const icu::Normalizer2& nfc() {
 // a piece cut wrong.
 icu::StringPiece pedaco(std::string_view texto) {
     if (texto.size() > static_cast<std::size_t>(INT32_MAX)) {
-        falhaInterna("pedaco", "texto longo demais para a ICU");
+        falhaInterna("pedaco", "texto longo demais para o ICU");
     }
     return {texto.data(), static_cast<std::int32_t>(texto.size())};
 }
@@ -110,7 +110,7 @@ void emPedacosParaIcu(std::string_view texto, const char* operacao, Faz faz) {
     std::vector<std::string_view> pedacos;
     if (!cortaEmSegmentos(texto, maiorPedacoParaIcu, pedacos)) {
         // The loader refuses names with such a stretch.
-        falhaInterna(operacao, "texto sem lugar de corte para a ICU");
+        falhaInterna(operacao, "texto sem lugar de corte para o ICU");
     }
     for (const std::string_view p : pedacos) {
         if (!faz(pedaco(p))) return;

@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -56,28 +55,6 @@ TEST(Abertura, NomesPossiveisEmOrdem) {
             << "digitado: \"" << caso.digitado << '"';
     }
     EXPECT_EQ(Nomes({"~/a.csv"}), nomesPossiveis("~/a.csv", std::nullopt));
-}
-
-TEST(Abertura, MotivosEmPortuguesParaAsFalhasComuns) {
-    const struct {
-        int erro;
-        std::string_view motivo;
-    } casos[] = {
-        {ENOENT, "arquivo não encontrado"},
-        {EACCES, "sem permissão para ler o arquivo"},
-        {EISDIR, "é um diretório, não um arquivo"},
-        {ENOTDIR, "uma parte do caminho não é um diretório"},
-        {ENAMETOOLONG, "nome longo demais"},
-        {ELOOP, "links simbólicos demais no caminho"},
-        {EMFILE, "arquivos abertos demais"},
-        {ENFILE, "arquivos abertos demais"},
-        {EIO, "erro de entrada e saída"},
-    };
-    for (const auto& caso : casos) {
-        EXPECT_EQ(caso.motivo, motivoDaFalha(caso.erro)) << "errno " << caso.erro;
-    }
-    // The rest in the system's words.
-    EXPECT_EQ(std::string(std::strerror(ENXIO)), motivoDaFalha(ENXIO));
 }
 
 // A directory of the test's own with the files a case needs, the working directory while it
@@ -139,7 +116,7 @@ TEST_F(AberturaEmDiretorio, UsaONomeDigitadoQuandoEleExisteENoMaisOPrimeiroQueEx
         {"   ", "   ", "nenhum nome de arquivo foi informado"},
         {"", "", "nenhum nome de arquivo foi informado"},
         {std::string_view("a.csv\0x", 7), "",
-         "a.csv\\x00x: o nome tem um byte nulo, que nenhum caminho tem"},
+         "a.csv\\x00x: um nome de arquivo não pode ter byte nulo (\\x00)"},
     };
     for (const auto& caso : casos) {
         Abertura abertura(linha(std::string(caso.digitado)));
@@ -158,7 +135,8 @@ TEST(Abertura, OQueALeituraDoNomeDeuSemNomeNenhum) {
         std::string_view falha;
     } casos[] = {
         {{Tipo::fim, "", 0}, "nenhum nome de arquivo foi informado"},
-        {{Tipo::longaDemais, "", 0}, "o nome do arquivo tem mais de 4096 bytes: nome longo demais"},
+        {{Tipo::longaDemais, "", 0},
+         "o nome do arquivo tem mais de 4096 bytes, o máximo que um caminho pode ter"},
         {{Tipo::erro, "", EIO},
          "não foi possível ler o nome do arquivo na entrada padrão: erro de entrada e saída"},
     };

@@ -105,8 +105,8 @@ TEST(LinhaDeCandidato, LinhaSoDeCamposVaziosNaoTemDados) {
 
 TEST(LinhaDeCandidato, AspasMalFechadasEOutrasLinhasRecusadas) {
     const std::string fimDasAspas =
-        " está entre aspas (\"), mas as aspas que o fecham não são seguidas de \";\" nem do fim "
-        "da linha (aspas dentro do texto se escrevem duas vezes: \"\"): ";
+        " está entre aspas (\"), mas depois das aspas que o fecham não vem \";\" nem o fim da "
+        "linha (aspas dentro do texto se escrevem dobradas: \"\"): ";
     struct Caso {
         std::string_view linha;
         std::string motivo;
@@ -124,18 +124,19 @@ TEST(LinhaDeCandidato, AspasMalFechadasEOutrasLinhasRecusadas) {
         {"1;2;A;\"P\" ;5", "o 4.º campo (partido)" + fimDasAspas + "\"\"P\" ;5\""},
         // Quoted semicolons are not separators: the count is of the fields as cut.
         {"\"a;b;c;d;e\";1;A",
-         "a linha tem 3 campos, mas uma linha de candidato tem pelo menos 5 separados por \";\" "
+         "a linha tem 3 campos, mas uma linha de candidato precisa de pelo menos 5, separados por "
+         "\";\" "
          "(eleito;número;nome;partido;votos): \"\"a;b;c;d;e\";1;A\""},
         // Lines of blanks, or with data after the empty fields, are not lines without data.
         {"   ",
-         "a linha tem 1 campo, mas uma linha de candidato tem pelo menos 5 separados por "
+         "a linha tem 1 campo, mas uma linha de candidato precisa de pelo menos 5, separados por "
          "\";\" (eleito;número;nome;partido;votos): \"   \""},
         {";;;;;x", "o número do candidato não é um número inteiro: \"\""},
         {"\"\";\"\";\"\";\"\";\"\";\"x\"", "o número do candidato não é um número inteiro: \"\""},
         {"1;\"4\"\"5\";A;P;5", "o número do candidato não é um número inteiro: \"4\"5\""},
         {"1;2;A;\"ALFA-BETA\";5",
-         "o campo do partido tem \"-\" mas não \" - \" (espaço, hífen, espaço) entre o partido e "
-         "a coligação: \"ALFA-BETA\""},
+         "o campo do partido tem \"-\", mas não \" - \" (espaço, hífen, espaço), que separa o "
+         "partido da coligação: \"ALFA-BETA\""},
         {"1;2;A;P;\"1,5\"", "o campo de votos não é um número inteiro: \"1,5\""},
     };
     for (const Caso& caso : casos) {
@@ -360,15 +361,14 @@ TEST_F(ArquivosReaisTest, AvisosPresentesEAusentes) {
         "apurix: cidade.csv:1: aviso: esta linha parece uma linha de candidato, mas foi tomada "
         "como o cabeçalho e não foi contada; se o arquivo não tem cabeçalho, acrescente um antes "
         "dela\n";
-    const auto eleitosForaDoInicio = [](int linha, std::string_view vagas,
-                                        std::string_view tomadas) {
+    const auto eleitosForaDoInicio = [](int linha, std::string_view tomados) {
         return "apurix: cidade.csv:" + std::to_string(linha) +
-               ": aviso: este candidato não está marcado como eleito (\"*\"), mas há " +
-               std::string(vagas) +
-               " e os relatórios das duas comparações com os mais votados tomaram " +
-               std::string(tomadas) + "; ponha os eleitos antes dos demais candidatos\n";
+               ": aviso: este candidato não está marcado como eleito (\"*\"), mas os dois "
+               "relatórios que comparam os eleitos com os mais votados o trataram como eleito, "
+               "porque tomam como " +
+               std::string(tomados) + "; ponha os eleitos antes dos demais candidatos\n";
     };
-    const std::string duas = "as 2 primeiras linhas de candidato do arquivo como eleitas";
+    const std::string duas = "eleitos os 2 primeiros candidatos do arquivo (há 2 vagas)";
     struct Caso {
         std::string conteudo;
         std::string erro;
@@ -382,9 +382,9 @@ TEST_F(ArquivosReaisTest, AvisosPresentesEAusentes) {
         {"\"*1;1;Ana;P;5\n*1;1;Ana;P;5\n", ""},
         {";;;;;\n*1;1;Ana;P;5\n", ""},
         {"h\n1;1;Ana;P;5\n*2;2;Bia;P;6\n",
-         eleitosForaDoInicio(2, "1 vaga", "a primeira linha de candidato do arquivo como eleita")},
+         eleitosForaDoInicio(2, "eleito o primeiro candidato do arquivo (há 1 vaga)")},
         {"h\n*1;1;Ana;P;5\n\n;;;;\n2;2;Bia;P;6\n*3;3;Caio;P;7\n4;4;Duda;P;8\n",
-         eleitosForaDoInicio(5, "2 vagas", duas)},
+         eleitosForaDoInicio(5, duas)},
         {"h\n*1;1;Ana;P;5\n*2;2;Bia;P;6\n3;3;Caio;P;7\n", ""},
         // No seat to compare, and a warning of its own.
         {"h\n1;1;Ana;P;5\n2;2;Bia;P;6\n",
@@ -393,14 +393,14 @@ TEST_F(ArquivosReaisTest, AvisosPresentesEAusentes) {
          "\"1\", mas o que marca um eleito é um \"*\" no início desse campo: escreva o primeiro "
          "campo de cada eleito começando por \"*\" (como em \"*1\")\n"},
         {"h\n*1;1;Ana;P;5\n*\xCC\x81;2;Bia;P;6\n*3;3;Caio;P;7\n",
-         eleitosForaDoInicio(3, "2 vagas", duas) +
+         eleitosForaDoInicio(3, duas) +
              "apurix: cidade.csv:3: aviso: o primeiro campo, \"*\xCC\x81\", tem um \"*\", mas um "
              "eleito só é marcado por um \"*\" logo no início do campo, sem espaço antes nem "
              "acento "
              "sobre ele, e por isso o candidato foi contado como não eleito; se ele foi eleito, "
              "comece o campo pelo \"*\" (como em \"*1\")\n"},
         {"1;1;Ana;P;5\n2;2;Bia;P;6\n*3;3;Caio;P;7\n*4;4;Duda;P;8\n",
-         cabecalhoComoCandidato + eleitosForaDoInicio(2, "2 vagas", duas)},
+         cabecalhoComoCandidato + eleitosForaDoInicio(2, duas)},
     };
     for (const Caso& caso : casos) {
         carregaGuardandoErro(caso.conteudo);
@@ -426,7 +426,8 @@ TEST_F(ArquivosReaisTest, DicaDepoisDaRecusaSoOndeALinhaMostraACausa) {
     const std::string numero = "o número do candidato não é um número inteiro: ";
     const std::string votos = "o campo de votos não é um número inteiro: ";
     const std::string umCampo =
-        "a linha tem 1 campo, mas uma linha de candidato tem pelo menos 5 separados por \";\" "
+        "a linha tem 1 campo, mas uma linha de candidato precisa de pelo menos 5, separados por "
+        "\";\" "
         "(eleito;número;nome;partido;votos): ";
     struct Caso {
         std::string conteudo;
@@ -451,15 +452,16 @@ TEST_F(ArquivosReaisTest, DicaDepoisDaRecusaSoOndeALinhaMostraACausa) {
         {"h\n2,13,\"Dias, Bruno\",GAMA,300\n", 2,
          umCampo + "\"2,13,\"Dias, Bruno\",GAMA,300\"" + separadoPor("vírgulas")},
         {"h\n\"*1\",\"45\",\"Ana\",\"ALFA\",\"1.500\"\n", 2,
-         "o 1.º campo (eleito) está entre aspas (\"), mas as aspas que o fecham não são seguidas "
-         "de \";\" nem do fim da linha (aspas dentro do texto se escrevem duas vezes: \"\"): "
+         "o 1.º campo (eleito) está entre aspas (\"), mas depois das aspas que o fecham não vem "
+         "\";\" nem o fim da linha (aspas dentro do texto se escrevem dobradas: \"\"): "
          "\"\"*1\",\"45\",\"Ana\",\"ALFA\",\"1.500\"\"" +
              separadoPor("vírgulas")},
         {"h\n\"a,b,c,d,e\"\n", 2, umCampo + "\"\"a,b,c,d,e\"\""},
         {"h\n*1\t45\tAna\tALFA\t1.500\n", 2,
          umCampo + "\"*1\\t45\\tAna\\tALFA\\t1.500\"" + separadoPor("tabulações")},
         {"h\n2;13;Bia, Souza;BETA\n", 2,
-         "a linha tem 4 campos, mas uma linha de candidato tem pelo menos 5 separados por \";\" "
+         "a linha tem 4 campos, mas uma linha de candidato precisa de pelo menos 5, separados por "
+         "\";\" "
          "(eleito;número;nome;partido;votos): \"2;13;Bia, Souza;BETA\""},
         // A title above the header: line 2 has headings where the number and the votes go.
         {"Resultado da eleição;;;;\nordem;número;nome;partido;votos\n*1;45;Ana;ALFA;10\n", 2,
@@ -555,8 +557,8 @@ TEST_F(ArquivosReaisDeathTest, NomeDoArquivoEscapadoEmCadaMensagem) {
     const std::string latin1 = "ordem;numero\n1;1;Jos\xE9;P;5\n";
     const std::string utf16("\xFF\xFEo\0\n\0", 6);
     const std::string semComando =
-        " para UTF-8 com o iconv (o comando pronto não vai aqui porque o nome do arquivo tem "
-        "caracteres que não podem ser mostrados como são)\n";
+        " para UTF-8 com o iconv (o comando não é mostrado porque o nome do arquivo tem "
+        "caracteres que não aparecem na tela como são)\n";
     const std::string byteInvalido =
         ":2: o byte 0xE9 na coluna 8 não é UTF-8 válido; se o arquivo foi salvo em ISO-8859-1 ou "
         "Windows-1252, ";
@@ -813,9 +815,10 @@ TEST(ArquivosReaisPrograma, AvisosVaoSoParaASaidaDeErros) {
     std::filesystem::remove_all(pasta);
 
     const std::string eleitos =
-        ":2: aviso: este candidato não está marcado como eleito (\"*\"), mas há 2 vagas e os "
-        "relatórios das duas comparações com os mais votados tomaram as 2 primeiras linhas de "
-        "candidato do arquivo como eleitas; ponha os eleitos antes dos demais candidatos\n";
+        ":2: aviso: este candidato não está marcado como eleito (\"*\"), mas os dois relatórios "
+        "que comparam os eleitos com os mais votados o trataram como eleito, porque tomam como "
+        "eleitos os 2 primeiros candidatos do arquivo (há 2 vagas); ponha os eleitos antes dos "
+        "demais candidatos\n";
     EXPECT_EQ(
         "apurix: sem-cabecalho.csv:1: aviso: esta linha parece uma linha de candidato, mas foi "
         "tomada como o cabeçalho e não foi contada; se o arquivo não tem cabeçalho, acrescente "

@@ -137,9 +137,10 @@ TEST(Avisos, NenhumEleitoNumArquivoComCandidatos) {
         {"h\n *1;1;Ana;P;5\n", aviso(2, nenhumEleito("é \" *1\"")) + aviso(2, asterisco(" *1"))},
         {"h\n1;1;Ana;P;5\n*2;2;Bia;P;6\n",
          aviso(2,
-               "este candidato não está marcado como eleito (\"*\"), mas há 1 vaga e os "
-               "relatórios das duas comparações com os mais votados tomaram a primeira linha de "
-               "candidato do arquivo como eleita; ponha os eleitos antes dos demais candidatos")},
+               "este candidato não está marcado como eleito (\"*\"), mas os dois relatórios que "
+               "comparam os eleitos com os mais votados o trataram como eleito, porque tomam "
+               "como eleito o primeiro candidato do arquivo (há 1 vaga); ponha os eleitos antes "
+               "dos demais candidatos")},
         {"h\n*1;1;Ana;P;5\n2;2;Bia;P;6\n", ""},
         {"h\n", ""},
         {"h\n;;;;\n\n", ""},
@@ -282,10 +283,10 @@ TEST(Avisos, SaemNaOrdemDasLinhasENumaLinhaNaOrdemDosTipos) {
                     "esta linha parece uma linha de candidato, mas foi tomada como o cabeçalho e "
                     "não foi contada; se o arquivo não tem cabeçalho, acrescente um antes dela") +
                   aviso(2,
-                        "este candidato não está marcado como eleito (\"*\"), mas há 1 vaga e os "
-                        "relatórios das duas comparações com os mais votados tomaram a primeira "
-                        "linha de candidato do arquivo como eleita; ponha os eleitos antes dos "
-                        "demais candidatos") +
+                        "este candidato não está marcado como eleito (\"*\"), mas os dois "
+                        "relatórios que comparam os eleitos com os mais votados o trataram como "
+                        "eleito, porque tomam como eleito o primeiro candidato do arquivo (há 1 "
+                        "vaga); ponha os eleitos antes dos demais candidatos") +
                   aviso(2, pontos("3412.0", "34120 votos")) + aviso(2, asterisco(" *2")) +
                   aviso(2, traco("PT – X - PT/PV", "–")) + aviso(2, barra("PT/PV", "PT/PV")) +
                   aviso(4, parecidos("MDB ", "MDB", 3)),

@@ -2,7 +2,9 @@
 // range reach it with the file, the line and the reason, and the usual stop comes back after it.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <string>
@@ -50,6 +52,32 @@ class FalhaTest : public testing::Test {
 };
 
 using FalhaDeathTest = FalhaTest;
+
+TEST(Falha, MotivosEmPortuguesParaAsFalhasComuns) {
+    const struct {
+        int erro;
+        std::string_view motivo;
+    } casos[] = {
+        {ENOENT, "arquivo não encontrado"},
+        {EACCES, "sem permissão para ler o arquivo"},
+        {EISDIR, "é um diretório, não um arquivo"},
+        {ENOTDIR, "uma parte do caminho não é um diretório"},
+        {ENAMETOOLONG, "nome longo demais"},
+        {ELOOP, "links simbólicos demais no caminho"},
+        {EMFILE, "arquivos abertos demais"},
+        {ENFILE, "arquivos abertos demais"},
+        {EIO, "erro de entrada e saída"},
+        // A write that fails: a full disk, a quota, the file-size limit of ulimit -f.
+        {ENOSPC, "não há mais espaço no disco"},
+        {EDQUOT, "a cota de disco do usuário acabou"},
+        {EFBIG, "o arquivo chegou ao tamanho máximo permitido"},
+    };
+    for (const auto& caso : casos) {
+        EXPECT_EQ(caso.motivo, motivoDaFalha(caso.erro)) << "errno " << caso.erro;
+    }
+    // The rest in the system's words.
+    EXPECT_EQ(std::string_view(std::strerror(ENXIO)), motivoDaFalha(ENXIO));
+}
 
 TEST_F(FalhaTest, EntradaInvalidaChegaAoTratadorComArquivoELinha) {
     const Parada parada = paradaAoCarregar("h\n1;1;Ana;P;5\n\n1;2;Bia;P;1,5\n");

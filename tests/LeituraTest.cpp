@@ -534,9 +534,10 @@ TEST_F(LeituraDeathTest, LinhaComMenosDeCincoCamposParaOPrograma) {
     EXPECT_EXIT(
         carrega(std::string(cabecalho) + "*1;45;Nome Um;ALFA;512\n1;45;Nome;ALFA\n"),
         testing::ExitedWithCode(1),
-        exatamente("apurix: cidade.csv:3: a linha tem 4 campos, mas uma linha de candidato "
-                   "tem pelo menos 5 separados por \";\" (eleito;número;nome;partido;votos): "
-                   "\"1;45;Nome;ALFA\"\n"));
+        exatamente(
+            "apurix: cidade.csv:3: a linha tem 4 campos, mas uma linha de candidato "
+            "precisa de pelo menos 5, separados por \";\" (eleito;número;nome;partido;votos): "
+            "\"1;45;Nome;ALFA\"\n"));
 }
 
 TEST_F(LeituraDeathTest, ConteudoMalFormadoParaOProgramaNaLinhaDoErro) {
@@ -562,14 +563,14 @@ TEST_F(LeituraDeathTest, ConteudoMalFormadoParaOProgramaNaLinhaDoErro) {
         {inicio + "1;1.234;Nome;ALFA;10\n", 3, "o número do candidato não é", "\"1.234\""},
         {inicio + "1;+;Nome;ALFA;10\n", 3, "o número do candidato não é", "\"+\""},
         {inicio + "1;4\t5;Nome;ALFA;10\n", 3, "o número do candidato não é", "\"4\\t5\""},
-        {inicio + "1;9223372036854775808;Nome;ALFA;10\n", 3, "o número do candidato sai",
+        {inicio + "1;9223372036854775808;Nome;ALFA;10\n", 3, "o número do candidato ultrapassa",
          "\"9223372036854775808\""},
-        {inicio + "1;-9223372036854775809;Nome;ALFA;10\n", 3, "o número do candidato sai",
+        {inicio + "1;-9223372036854775809;Nome;ALFA;10\n", 3, "o número do candidato ultrapassa",
          "\"-9223372036854775809\""},
         {inicio + "1;45;Nome;ALFA;12,5\n", 3, "o campo de votos não é", "\"12,5\""},
         {inicio + "1;45;Nome;ALFA;.\n", 3, "o campo de votos não é", "\".\""},
         {inicio + "1;45;Nome;ALFA;\n", 3, "o campo de votos não é", "\"\""},
-        {inicio + "1;45;Nome;ALFA;9.223.372.036.854.775.808\n", 3, "o campo de votos sai",
+        {inicio + "1;45;Nome;ALFA;9.223.372.036.854.775.808\n", 3, "o campo de votos ultrapassa",
          "\"9.223.372.036.854.775.808\""},
         {inicio + "1;45;Nome;ALFA-BETA;10\n", 3, "o campo do partido", "\"ALFA-BETA\""},
         {inicio + "1;45;Nome;ALFA -BETA;10\n", 3, "o campo do partido", "\"ALFA -BETA\""},

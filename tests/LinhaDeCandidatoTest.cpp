@@ -78,20 +78,23 @@ TEST(LinhaDeCandidato, RecusaComOMotivo) {
     };
     const Caso casos[] = {
         {"1;2;Ana;P",
-         "a linha tem 4 campos, mas uma linha de candidato tem pelo menos 5 separados por \";\" "
+         "a linha tem 4 campos, mas uma linha de candidato precisa de pelo menos 5, separados por "
+         "\";\" "
          "(eleito;número;nome;partido;votos): \"1;2;Ana;P\""},
         {" ",
-         "a linha tem 1 campo, mas uma linha de candidato tem pelo menos 5 separados por \";\" "
+         "a linha tem 1 campo, mas uma linha de candidato precisa de pelo menos 5, separados por "
+         "\";\" "
          "(eleito;número;nome;partido;votos): \" \""},
         {"1;2;Ana;ALFA-BETA;3",
-         "o campo do partido tem \"-\" mas não \" - \" (espaço, hífen, espaço) entre o partido e "
-         "a coligação: \"ALFA-BETA\""},
+         "o campo do partido tem \"-\", mas não \" - \" (espaço, hífen, espaço), que separa o "
+         "partido da coligação: \"ALFA-BETA\""},
         {"1;4a5;Ana;P;3", "o número do candidato não é um número inteiro: \"4a5\""},
         {"1;+-1;Ana;P;3", "o número do candidato não é um número inteiro: \"+-1\""},
         {"1;1;Ana;P;1,5", "o campo de votos não é um número inteiro: \"1,5\""},
         {"1;1;Ana;P;.", "o campo de votos não é um número inteiro: \".\""},
         {"1;9223372036854775808;Ana;P;1",
-         "o número do candidato sai do intervalo dos inteiros de 64 bits com sinal: "
+         "o número do candidato ultrapassa o que o programa consegue contar (cerca de nove "
+         "quintilhões, positivos ou negativos): "
          "\"9223372036854775808\""},
     };
     for (const Caso& caso : casos) {

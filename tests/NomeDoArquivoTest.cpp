@@ -116,7 +116,7 @@ TEST_F(NomeDoArquivo, CadaNomeQueNaoAbreDizSeuMotivo) {
     copia("tres-candidatos.csv", "tres.csv");
     const std::string longo(5000, 'a');
     const std::string conteudo =
-        "; isso parece o conteúdo de um arquivo, e não o seu nome: dê ao programa o nome do "
+        "; isso parece ser o conteúdo de um arquivo, e não o nome dele: informe o nome do "
         "arquivo, como em echo arquivo.csv | apurix\n";
     const struct {
         std::string entrada;
@@ -124,11 +124,12 @@ TEST_F(NomeDoArquivo, CadaNomeQueNaoAbreDizSeuMotivo) {
     } casos[] = {
         // Cut at the NUL byte, the name would open tres.csv.
         {std::string("tres.csv\0junk\n", 14),
-         "apurix: tres.csv\\x00junk: o nome tem um byte nulo, que nenhum caminho tem\n"},
-        {longo + "\n", "apurix: o nome do arquivo tem mais de 4096 bytes: nome longo demais\n"},
+         "apurix: tres.csv\\x00junk: um nome de arquivo não pode ter byte nulo (\\x00)\n"},
+        {longo + "\n",
+         "apurix: o nome do arquivo tem mais de 4096 bytes, o máximo que um caminho pode ter\n"},
         // The long line is not kept, so a valid name after it is never read as this one.
         {longo + "tres.csv",
-         "apurix: o nome do arquivo tem mais de 4096 bytes: nome longo demais\n"},
+         "apurix: o nome do arquivo tem mais de 4096 bytes, o máximo que um caminho pode ter\n"},
         {"nao-existe.csv\n", "apurix: nao-existe.csv: arquivo não encontrado\n"},
         {"x\x1b[2J\xc2\x9b\n", "apurix: x\\x1B[2J\\x9B: arquivo não encontrado\n"},
         {" \t \n", "apurix: nenhum nome de arquivo foi informado\n"},
@@ -154,7 +155,9 @@ TEST_F(NomeDoArquivo, CadaNomeQueNaoAbreDizSeuMotivo) {
 TEST_F(NomeDoArquivo, EntradaSemFimDeLinhaOuQueNaoSeLeTemSeuMotivo) {
     // /dev/zero has no line feed: the reading stops past the limit, memory and time bounded.
     const Execucao zero = executaDe("/dev/zero");
-    EXPECT_EQ("apurix: o nome do arquivo tem mais de 4096 bytes: nome longo demais\n", zero.erro);
+    EXPECT_EQ(
+        "apurix: o nome do arquivo tem mais de 4096 bytes, o máximo que um caminho pode ter\n",
+        zero.erro);
     EXPECT_EQ(saidaSemArquivo(), zero.saida);
     EXPECT_EQ(0, zero.status);
 

@@ -165,9 +165,10 @@ const std::string relatorioVazio =
 
 TEST(Programa, EscreveORelatorioEsperadoDeCadaArquivo) {
     const std::string foraDoInicio =
-        ": aviso: este candidato não está marcado como eleito (\"*\"), mas há 2 vagas e os "
-        "relatórios das duas comparações com os mais votados tomaram as 2 primeiras linhas de "
-        "candidato do arquivo como eleitas; ponha os eleitos antes dos demais candidatos\n";
+        ": aviso: este candidato não está marcado como eleito (\"*\"), mas os dois relatórios "
+        "que comparam os eleitos com os mais votados o trataram como eleito, porque tomam como "
+        "eleitos os 2 primeiros candidatos do arquivo (há 2 vagas); ponha os eleitos antes dos "
+        "demais candidatos\n";
     const std::string emMais = "; isso acontece nesta linha e em mais 1 linha\n";
     const struct {
         const char* caso;
@@ -260,8 +261,8 @@ TEST(Programa, DizNoErroPorqueOArquivoNaoAbriu) {
 
 TEST(Programa, ArgumentosNaoSaoLidosEUmaLinhaDizComoDarONome) {
     const std::string semArgumentos =
-        "apurix: o programa não lê argumentos; digite o nome do arquivo depois da pergunta, ou "
-        "passe-o pela entrada padrão: echo arquivo.csv | apurix\n";
+        "apurix: o programa não usa argumentos; digite o nome do arquivo quando ele for pedido, "
+        "ou passe-o pela entrada padrão, como em echo arquivo.csv | apurix\n";
     const struct {
         std::string_view entrada;
         std::string_view erro;  // without the argument
@@ -301,7 +302,9 @@ TEST(Programa, EntradaInvalidaNaoEscreveRelatorio) {
              alemDoLimite},
         // A file that opens but cannot be read: the program's own memory, where nothing is mapped
         // at the first offset.
-        {"/proc/self/mem", "apurix: /proc/self/mem: erro de leitura: erro de entrada e saída\n"},
+        {"/proc/self/mem",
+         "apurix: /proc/self/mem: não foi possível ler o arquivo até o fim: erro de entrada e "
+         "saída\n"},
         // Its lines would also have made warnings: a refused file gets its refusal alone.
         {"estouro-com-aviso.csv",
          "apurix: estouro-com-aviso.csv: a soma dos votos do partido \"ALFA\"" + alemDoLimite},
@@ -317,7 +320,7 @@ TEST(Programa, EntradaInvalidaNaoEscreveRelatorio) {
 TEST(Programa, FalhaAoEscreverNaoPassaPorSucesso) {
     const Execucao execucao =
         executa("tres-candidatos.csv\n", APURIX_DADOS_TESTE "/programa", "/dev/full");
-    EXPECT_EQ("apurix: não foi possível escrever na saída padrão: No space left on device\n",
+    EXPECT_EQ("apurix: não foi possível escrever na saída padrão: não há mais espaço no disco\n",
               execucao.erro);
     EXPECT_EQ(1, execucao.status);
 }
@@ -328,10 +331,12 @@ TEST(Programa, CadaClasseDeEntradaInvalidaTemSuaMensagemENenhumRelatorio) {
         " não é UTF-8 válido; se o arquivo foi salvo em ISO-8859-1 ou Windows-1252, converta-o "
         "com: iconv -f WINDOWS-1252 -t UTF-8 'cidade.csv' > 'cidade.csv.utf8'";
     const std::string poucosCampos =
-        "a linha tem 4 campos, mas uma linha de candidato tem pelo menos 5 separados por \";\" "
-        "(eleito;número;nome;partido;votos): ";
+        "a linha tem 4 campos, mas uma linha de candidato precisa de pelo menos 5, separados por "
+        "\";\" (eleito;número;nome;partido;votos): ";
     const std::string naoInteiro = " não é um número inteiro: ";
-    const std::string foraDoIntervalo = " sai do intervalo dos inteiros de 64 bits com sinal: ";
+    const std::string foraDoIntervalo =
+        " ultrapassa o que o programa consegue contar (cerca de nove quintilhões, positivos ou "
+        "negativos): ";
     const struct {
         std::string_view linhas;  // what follows the header and a first, good candidate line
         std::string erro;         // standard error without "apurix: " and the line end
@@ -343,8 +348,8 @@ TEST(Programa, CadaClasseDeEntradaInvalidaTemSuaMensagemENenhumRelatorio) {
         {"2;13;Jos\xC3", "cidade.csv:3: o byte 0xC3 na coluna 9" + iconv},  // cut by the end
         {"2;13;Nome Dois;BETA\n", "cidade.csv:3: " + poucosCampos + "\"2;13;Nome Dois;BETA\""},
         {"  \t \n",
-         "cidade.csv:3: a linha tem 1 campo, mas uma linha de candidato tem pelo menos 5 "
-         "separados por \";\" (eleito;número;nome;partido;votos): \"  \\t \""},
+         "cidade.csv:3: a linha tem 1 campo, mas uma linha de candidato precisa de pelo "
+         "menos 5, separados por \";\" (eleito;número;nome;partido;votos): \"  \\t \""},
         {"2;;Nome Dois;BETA;98\n", "cidade.csv:3: o número do candidato" + naoInteiro + "\"\""},
         {"2;13a;Nome Dois;BETA;98\n",
          "cidade.csv:3: o número do candidato" + naoInteiro + "\"13a\""},
@@ -361,9 +366,8 @@ TEST(Programa, CadaClasseDeEntradaInvalidaTemSuaMensagemENenhumRelatorio) {
         {"2;13;Nome Dois;BETA;-9223372036854775809\n",
          "cidade.csv:3: o campo de votos" + foraDoIntervalo + "\"-9223372036854775809\""},
         {"2;13;Nome Dois;ALFA-BETA;98\n",
-         "cidade.csv:3: o campo do partido tem \"-\" mas não \" - \" (espaço, hífen, espaço) entre "
-         "o "
-         "partido e a coligação: \"ALFA-BETA\""},
+         "cidade.csv:3: o campo do partido tem \"-\", mas não \" - \" (espaço, hífen, espaço), "
+         "que separa o partido da coligação: \"ALFA-BETA\""},
         // 512 and this make one more than the largest total.
         {"2;13;Nome Dois;BETA;9.223.372.036.854.775.296\n",
          "cidade.csv:3: com este candidato, o total de votos nominais ultrapassa o que o programa "
@@ -646,8 +650,8 @@ TEST(Programa, LinhaDeCemMegabytesELidaInteira) {
     EXPECT_EQ(prompt, curta.saida);
     // The quoted line stops after 40 characters.
     EXPECT_EQ(
-        "apurix: cidade.csv:2: a linha tem 4 campos, mas uma linha de candidato tem pelo "
-        "menos 5 separados por \";\" (eleito;número;nome;partido;votos): "
+        "apurix: cidade.csv:2: a linha tem 4 campos, mas uma linha de candidato precisa de "
+        "pelo menos 5, separados por \";\" (eleito;número;nome;partido;votos): "
         "\"*1;1;«José da Conceição José da Conceiçã…\"\n",
         curta.erro);
 

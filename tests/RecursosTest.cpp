@@ -43,6 +43,9 @@ const std::string semMemoria = "apurix: memória insuficiente para apurar o arqu
 // What the program's standard output is.
 enum class Saida {
     arquivo,  // a file of the folder, read once the run ends
+    // A file of the folder left unread, for a report of gigabytes that the test compares piece
+    // by piece.
+    arquivoSemLer,
     // A pipe read as the program writes, of which the first 4 KiB are kept and, when there is
     // more, its length and a digest of the whole: reports of hundreds of megabytes compared from
     // run to run without being kept.
@@ -57,9 +60,6 @@ struct Preparo {
     std::optional<rlim_t> arquivo;    // RLIMIT_FSIZE in bytes, as `ulimit -f`
     Saida saida = Saida::arquivo;
     const char* programa = APURIX_PROGRAMA;
-    // Whether the file of Saida::arquivo is read back: a report of gigabytes is left in the file
-    // `saida` of the folder, for the test to read a piece at a time.
-    bool leSaida = true;
 };
 
 // Starts the program in the folder with these descriptors as its standard input, output and
@@ -205,6 +205,7 @@ class Pasta {
         int dele = -1;
         switch (preparo.saida) {
             case Saida::arquivo:
+            case Saida::arquivoSemLer:
                 dele = ::open(arquivo.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
                 break;
             case Saida::resumida:
@@ -254,9 +255,7 @@ class Pasta {
         execucao.picoEmKiB = uso.ru_maxrss;
         execucao.status = WIFEXITED(estado) ? WEXITSTATUS(estado) : -1;
         execucao.sinal = WIFSIGNALED(estado) ? WTERMSIG(estado) : 0;
-        if (preparo.saida == Saida::arquivo && preparo.leSaida) {
-            execucao.saida = conteudoDe(arquivo);
-        }
+        if (preparo.saida == Saida::arquivo) execucao.saida = conteudoDe(arquivo);
         return execucao;
     }
 
@@ -456,8 +455,10 @@ TEST(Escrita, LimiteDeTamanhoDeArquivoDeixaOQueFoiEscritoEStatus1) {
     for (const rlim_t bytes : {rlim_t{0}, rlim_t{20}, rlim_t{2000}}) {
         const Execucao execucao =
             pasta.executa("cidade.csv", {.enderecos = std::nullopt, .arquivo = bytes});
-        EXPECT_EQ("apurix: não foi possível escrever na saída padrão: File too large\n",
-                  execucao.erro)
+        EXPECT_EQ(
+            "apurix: não foi possível escrever na saída padrão: o arquivo chegou ao tamanho máximo "
+            "permitido\n",
+            execucao.erro)
             << "limite: " << bytes;
         EXPECT_EQ(1, execucao.status) << "limite: " << bytes;
         EXPECT_EQ(completa.substr(0, bytes), execucao.saida) << "limite: " << bytes;
@@ -541,8 +542,9 @@ TEST(Controles, CitacaoMostraOsControlesC1) {
     const Execucao execucao = pasta.executa("cidade.csv");
     EXPECT_EQ(1, execucao.status);
     EXPECT_EQ(
-        "apurix: cidade.csv:2: a linha tem 4 campos, mas uma linha de candidato tem pelo menos 5 "
-        "separados por \";\" (eleito;número;nome;partido;votos): \"*1;46;M\\x9B2J\\x1B;BETA\"\n",
+        "apurix: cidade.csv:2: a linha tem 4 campos, mas uma linha de candidato precisa de pelo "
+        "menos 5, separados por \";\" (eleito;número;nome;partido;votos): "
+        "\"*1;46;M\\x9B2J\\x1B;BETA\"\n",
         execucao.erro);
 }
 
@@ -922,11 +924,9 @@ TEST(Tamanhos, NomeECampoDoPartidoDeMaisDe2GiBForaDaFormaCanonica) {
         longo.comum = caso.comum;
         escreveComTextoLongo(pasta, "longo.csv", caso.antes, longo, caso.depois);
         const auto inicio = std::chrono::steady_clock::now();
-        const Execucao longa = pasta.executa("longo.csv", {.enderecos = std::nullopt,
-                                                           .arquivo = std::nullopt,
-                                                           .saida = Saida::arquivo,
-                                                           .programa = APURIX_PROGRAMA,
-                                                           .leSaida = false});
+        const Execucao longa = pasta.executa(
+            "longo.csv",
+            {.enderecos = std::nullopt, .arquivo = std::nullopt, .saida = Saida::arquivoSemLer});
         const std::chrono::duration<double> segundos = std::chrono::steady_clock::now() - inicio;
         std::filesystem::remove(pasta.caminho + "/longo.csv");
         informa(std::string(caso.descricao) + " de " + std::to_string(longo.minimo / MiB) + " MiB",
@@ -967,12 +967,13 @@ TEST(Tamanhos, LinhasDeGigabytesRecusadasComAMensagemDeSempre) {
     } casos[] = {
         {"uma linha de 2 GiB com campos de menos", cabecalho + "*1;1;",
          TextoLongo::repetido("José da Conceição ", 2 * GiB + MiB), ";ALFA\n",
-         "a linha tem 4 campos, mas uma linha de candidato tem pelo menos 5 separados por \";\" "
+         "a linha tem 4 campos, mas uma linha de candidato precisa de pelo menos 5, separados por "
+         "\";\" "
          "(eleito;número;nome;partido;votos): \"*1;1;José da Conceição José da Conceição…\""},
         {"512 MiB de acentos soltos num nome", cabecalho + "1;1;a",
          TextoLongo::repetido("\xCC\x81", 512 * MiB), ";ALFA;5\n",
          "o nome do candidato tem 512 MiB ou mais seguidos só de acentos soltos ou outros sinais "
-         "que se juntam ao caractere de antes, e não pode ser comparado com outros nomes"},
+         "que se juntam ao caractere anterior, e não pode ser comparado com outros nomes"},
         {"uma coligação que mostraria 4 GiB de nomes", cabecalho + "1;1;Ana;" + decomposto + " - ",
          TextoLongo::repetido(composto + " / ", 42 * (composto.size() + 3)), composto + ";5\n",
          "os nomes dos partidos da coligação, escritos um depois do outro como os relatórios os "

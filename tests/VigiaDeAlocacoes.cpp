@@ -45,6 +45,16 @@ void* aloca(std::size_t bytes, std::size_t alinhamento = 0) {
     }
 }
 
+// The forms of new that return null instead of throwing, as std::stable_sort asks for its
+// buffer: left to the library, they would take memory that the deletes below give to free.
+void* alocaOuNulo(std::size_t bytes) noexcept {
+    try {
+        return aloca(bytes);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
 }  // namespace
 
 extern "C" {
@@ -79,21 +89,9 @@ void* operator new(std::size_t bytes, std::align_val_t alinhamento) {
 void* operator new[](std::size_t bytes, std::align_val_t alinhamento) {
     return aloca(bytes, static_cast<std::size_t>(alinhamento));
 }
-// The forms that give null rather than throw (std::stable_sort asks for its room so) are freed by
-// the deletes below as well, so they must come from the same allocator.
-void* operator new(std::size_t bytes, const std::nothrow_t&) noexcept {
-    try {
-        return aloca(bytes);
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
-}
+void* operator new(std::size_t bytes, const std::nothrow_t&) noexcept { return alocaOuNulo(bytes); }
 void* operator new[](std::size_t bytes, const std::nothrow_t&) noexcept {
-    try {
-        return aloca(bytes);
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
+    return alocaOuNulo(bytes);
 }
 void operator delete(void* bloco) noexcept { std::free(bloco); }
 void operator delete[](void* bloco) noexcept { std::free(bloco); }

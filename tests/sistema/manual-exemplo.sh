@@ -130,7 +130,7 @@ roda_laco() {
     ln -s nao-existe "$pasta/resultados/c-perdido.csv"
     (cd "$pasta" && bash -e "$bloco" 2> "$pasta/erros") || falha "o laço do manual falhou"
     grep -vx "apurix: .*" "$pasta/erros" > "$pasta/avisos" || true
-    printf '%s\n' "recusado: resultados/b-mal-formado.csv" "não abriu: resultados/c-perdido.csv" |
+    printf '%s\n' "recusado: resultados/b-mal-formado.csv" "não pôde ser aberto: resultados/c-perdido.csv" |
         diff -u - "$pasta/avisos" || falha "o laço do manual não diz o que se esperava (-)"
     cmp -s "$temporario/esperada" "$pasta/resultados/a-bom.txt" ||
         falha "o laço do manual não guardou o relatório de a-bom.csv"

@@ -20,7 +20,7 @@ mkfifo "$temporario/fifo"
 # Where standard output goes, the status and the message expected. The pipe is the fifo opened
 # for writing while a reader held it, and that reader then closed, before the program starts.
 casos=(
-    '> /dev/full|1|apurix: não foi possível escrever na saída padrão: No space left on device'
+    '> /dev/full|1|apurix: não foi possível escrever na saída padrão: não há mais espaço no disco'
     '3<> "$5" 4> "$5" 3<&- >&4 4>&-|141|'
 )
 falhou=0
