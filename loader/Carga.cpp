@@ -1,7 +1,5 @@
 #include "loader/Carga.hpp"
 
-#include <algorithm>
-#include <cstring>
 #include <optional>
 
 #include "loader/Dicas.hpp"
@@ -12,14 +10,6 @@
 namespace apurix {
 
 namespace {
-
-// Where the byte is at or after `desde`, or the end of the text when it is not there.
-std::size_t busca(std::string_view texto, char byte, std::size_t desde) {
-    const void* achado = std::memchr(texto.data() + desde, byte, texto.size() - desde);
-    return achado == nullptr
-               ? texto.size()
-               : static_cast<std::size_t>(static_cast<const char*>(achado) - texto.data());
-}
 
 bool comecaComMarcaDoUtf16(std::string_view texto) {
     return texto.starts_with("\xFF\xFE") || texto.starts_with("\xFE\xFF");
@@ -67,31 +57,12 @@ void Carga::bloco(std::string_view texto, bool ultimo) {
     // The encoding of the whole block is checked in one pass: lines before the first bad byte
     // are sound, and the line that holds it is refused, after any earlier line's own fault.
     const std::optional<std::size_t> invalido = primeiroByteInvalido(texto);
-    std::size_t inicio = crNoFim && texto.starts_with('\n') ? 1 : 0;
-    crNoFim = false;
-    // A file has carriage returns at no line end, at every one or at every one alone: each kind
-    // of line end is looked for again only once the one found is behind, never line by line.
-    std::size_t proximoLf = busca(texto, '\n', inicio);
-    std::size_t proximoCr = busca(texto, '\r', inicio);
-    while (inicio < texto.size()) {
-        if (proximoLf < inicio) proximoLf = busca(texto, '\n', inicio);
-        if (proximoCr < inicio) proximoCr = busca(texto, '\r', inicio);
-        const std::size_t fim = std::min(proximoLf, proximoCr);
-        if (fim == texto.size() && !ultimo) {
-            falhaInterna("Carga::bloco", "bloco que não termina com uma linha inteira");
-        }
+    linhas.comeca(texto, ultimo);
+    while (const std::optional<Linha> lida = linhas.proxima()) {
         ++numeroDaLinha;
-        const std::string_view linhaDoArquivo = texto.substr(inicio, fim - inicio);
-        if (invalido && *invalido < fim) {
-            recusaCodificacao(texto, inicio, linhaDoArquivo, *invalido - inicio);
-        }
-        std::size_t proximo = fim + 1;
-        if (fim < texto.size() && texto[fim] == '\r') {
-            if (fim + 1 == texto.size()) {
-                crNoFim = true;
-            } else if (texto[fim + 1] == '\n') {
-                proximo = fim + 2;
-            }
+        const std::string_view linhaDoArquivo = texto.substr(lida->inicio, lida->fim - lida->inicio);
+        if (invalido && *invalido < lida->fim) {
+            recusaCodificacao(texto, lida->inicio, linhaDoArquivo, *invalido - lida->inicio);
         }
         // Empty lines carry nothing, and the header is only looked at for a warning.
         if (!linhaDoArquivo.empty()) {
@@ -101,7 +72,6 @@ void Carga::bloco(std::string_view texto, bool ultimo) {
                 cabecalho(linhaDoArquivo);
             }
         }
-        inicio = proximo;
     }
     if (!ultimo && !naoAsciiAntes) naoAsciiAntes = !ehAscii(texto);
     if (ultimo) {

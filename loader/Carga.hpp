@@ -10,6 +10,7 @@
 
 #include "loader/AvisosDoArquivo.hpp"
 #include "loader/LeitorDeBlocos.hpp"
+#include "loader/Linhas.hpp"
 #include "loader/Ligacao.hpp"
 #include "loader/LinhaDeCandidato.hpp"
 #include "model/Candidato.hpp"
@@ -34,8 +35,8 @@ class Carga {
     Carga(const Carga&) = delete;
     Carga& operator=(const Carga&) = delete;
 
-    /// The next lines of the file, each ended by LF, CR LF or CR alone; in the last block, the
-    /// text after the last line end is a line too. A malformed line stops the run, naming it;
+    /// The next lines of the file, as Linhas cuts them; in the last block, the text after the
+    /// last line end is a line too. A malformed line stops the run, naming it;
     /// after the last block, what is odd about the file is kept as warnings.
     void bloco(std::string_view texto, bool ultimo);
 
@@ -68,9 +69,7 @@ class Carga {
     std::int64_t numeroDaLinha = 0;
     std::int64_t totalDeVotos = 0;
     bool totalIncerto = false;
-    // Whether a carriage return ended the last block: a line feed that starts this one is the
-    // rest of that line end.
-    bool crNoFim = false;
+    Linhas linhas;
     // Whether the blocks before held anything beyond ASCII, all of it valid UTF-8.
     bool naoAsciiAntes = false;
     AvisosDoArquivo avisosDoArquivo;

@@ -1,35 +1,17 @@
 #include "loader/LeitorDeBlocos.hpp"
 
-#include <string.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 
 #include "loader/Abertura.hpp"
+#include "loader/Linhas.hpp"
 #include "plataforma/Falha.hpp"
 #include "plataforma/Texto.hpp"
 
 namespace apurix {
 namespace {
-
-// Small enough that a block stays in the processor's cache while its lines are read, large
-// enough that reading it costs few calls.
-constexpr std::size_t tamanhoDoBloco = std::size_t{256} << 10;
-
-// Where the text after its last line end starts; the text holds one. A line may end with a
-// carriage return alone, so a file written that way is cut into blocks too, and a carriage
-// return cut from the line feed after it is joined to it again by the reader of the blocks.
-std::size_t depoisDoUltimoFim(const char* texto, std::size_t tamanho) {
-    const auto* lf = static_cast<const char*>(::memrchr(texto, '\n', tamanho));
-    // Only what follows the last line feed is searched for a later carriage return, so that a
-    // file without any is not searched twice.
-    const char* const desde = lf == nullptr ? texto : lf + 1;
-    const auto* cr = static_cast<const char*>(
-        ::memrchr(desde, '\r', static_cast<std::size_t>(texto + tamanho - desde)));
-    const char* const ultimo = cr != nullptr ? cr : lf;
-    return static_cast<std::size_t>(ultimo + 1 - texto);
-}
 
 // Another program that writes the file changes its size or its modification time, and its
 // change time too, which no program can set back; one that puts another file in its place
@@ -44,12 +26,13 @@ bool mesmoEstado(const struct stat& antes, const struct stat& agora) {
 
 }  // namespace
 
-LeitorDeBlocos::LeitorDeBlocos(int descritor, std::string_view caminho)
+LeitorDeBlocos::LeitorDeBlocos(int descritor, std::string_view caminho, std::size_t tamanhoDoBloco)
     : descritor(descritor),
       caminho(caminho),
       // Not cleared: only what is read is ever looked at, and a small file touches little.
       memoria(std::make_unique_for_overwrite<char[]>(tamanhoDoBloco)),
       capacidade(tamanhoDoBloco) {
+    if (tamanhoDoBloco == 0) falhaInterna("LeitorDeBlocos", "blocos sem tamanho");
     regular = ::fstat(descritor, &inicial) == 0 && S_ISREG(inicial.st_mode);
 }
 
@@ -93,13 +76,12 @@ std::string_view LeitorDeBlocos::proximo() {
         const auto novos = static_cast<std::size_t>(lidos);
         lidosAteAgora += novos;
         if (semFimDeLinha == cheios &&
-            std::memchr(memoria.get() + cheios, '\n', novos) == nullptr &&
-            std::memchr(memoria.get() + cheios, '\r', novos) == nullptr) {
+            Linhas::fimDasLinhasInteiras({memoria.get() + cheios, novos}) == 0) {
             semFimDeLinha += novos;
         }
         cheios += novos;
     }
-    inicioPendente = depoisDoUltimoFim(memoria.get(), cheios);
+    inicioPendente = Linhas::fimDasLinhasInteiras({memoria.get(), cheios});
     return {memoria.get(), inicioPendente};
 }
 

@@ -15,14 +15,15 @@ namespace apurix {
 
 class LeitorDeBlocos {
   public:
-    /// Reads the open descriptor of the file named `caminho`, which it does not own.
-    LeitorDeBlocos(int descritor, std::string_view caminho);
+    /// Reads the open descriptor of the file named `caminho`, which it does not own, in blocks of
+    /// `tamanhoDoBloco` bytes, or more for a line longer than that.
+    LeitorDeBlocos(int descritor, std::string_view caminho, std::size_t tamanhoDoBloco);
 
     LeitorDeBlocos(const LeitorDeBlocos&) = delete;
     LeitorDeBlocos& operator=(const LeitorDeBlocos&) = delete;
 
-    /// The next lines of the file, each ended by a line feed or a carriage return, valid until
-    /// the next call; at the end of the file (`fim()`), what is left after the last line end.
+    /// The next lines of the file, cut after their last line end (Linhas), valid until the next
+    /// call; at the end of the file (`fim()`), what is left after the last line end.
     /// A failed read stops the run with its reason, and so does a regular file that changed
     /// while it was read, found at its end.
     std::string_view proximo();

@@ -56,6 +56,10 @@ class Desfeita {
     int excecoes = std::uncaught_exceptions();
 };
 
+// Small enough that a block stays in the processor's cache while its lines are read, large enough
+// that reading it costs few calls.
+constexpr std::size_t tamanhoDoBloco = std::size_t{256} << 10;
+
 }  // namespace
 
 Leitura::Leitura(std::vector<Candidato*>& listaCandidatos, std::vector<Partido*>& listaPartidos,
@@ -70,7 +74,7 @@ Leitura::Leitura(std::vector<Candidato*>& listaCandidatos, std::vector<Partido*>
     nomeDoArquivo = caminho;
     preparaPara(abertura.getTamanho(), registros, listaCandidatos);
     const Desfeita desfeita(listaCandidatos, listaPartidos, listaColigacoes);
-    LeitorDeBlocos leitor(abertura.getDescritor().get(), caminho);
+    LeitorDeBlocos leitor(abertura.getDescritor().get(), caminho, tamanhoDoBloco);
     Carga carga(caminho, abertura.regular(), registros, listaCandidatos, listaPartidos,
                 listaColigacoes, avisos, &leitor);
     do {

@@ -193,7 +193,7 @@ class ArquivosReaisTest : public testing::Test {
         limpa();
         const int descritor = ::open(caminho.c_str(), O_RDONLY | O_CLOEXEC);
         ASSERT_LE(0, descritor) << caminho;
-        LeitorDeBlocos leitor(descritor, caminho);
+        LeitorDeBlocos leitor(descritor, caminho, std::size_t{256} << 10);
         std::vector<std::string> avisos;
         Carga carga(caminho, true, arena, candidatos, partidos, coligacoes, avisos, &leitor);
         for (bool primeiro = true; primeiro || !leitor.fim(); primeiro = false) {
