@@ -1,6 +1,7 @@
 #include "loader/Carga.hpp"
 
 #include <optional>
+#include <utility>
 
 #include "loader/Dicas.hpp"
 #include "loader/Mensagens.hpp"
@@ -39,6 +40,7 @@ Carga::Carga(std::string_view arquivo, bool regular, Arena& arena,
       arena(arena),
       listaCandidatos(listaCandidatos),
       listaPartidos(listaPartidos),
+      listaColigacoes(listaColigacoes),
       primeiroDoArquivo(listaCandidatos.size()),
       partidosVistos(listaPartidos.size()),
       ligacao(arena, listaPartidos, listaColigacoes),
@@ -53,7 +55,7 @@ Carga::Carga(std::string_view arquivo, bool regular, Arena& arena,
     }
 }
 
-void Carga::bloco(std::string_view texto, bool ultimo) {
+std::optional<Recusa> Carga::bloco(std::string_view texto, bool ultimo) {
     // The encoding of the whole block is checked in one pass: lines before the first bad byte
     // are sound, and the line that holds it is refused, after any earlier line's own fault.
     const std::optional<std::size_t> invalido = primeiroByteInvalido(texto);
@@ -62,44 +64,49 @@ void Carga::bloco(std::string_view texto, bool ultimo) {
         ++numeroDaLinha;
         const std::string_view linhaDoArquivo = texto.substr(lida->inicio, lida->fim - lida->inicio);
         if (invalido && *invalido < lida->fim) {
-            recusaCodificacao(texto, lida->inicio, linhaDoArquivo, *invalido - lida->inicio);
+            return recusaCodificacao(texto, lida->inicio, linhaDoArquivo, *invalido - lida->inicio);
         }
         // Empty lines carry nothing, and the header is only looked at for a warning.
-        if (!linhaDoArquivo.empty()) {
-            if (numeroDaLinha > 1) {
-                linha(linhaDoArquivo);
-            } else {
-                cabecalho(linhaDoArquivo);
-            }
+        if (linhaDoArquivo.empty()) continue;
+        if (numeroDaLinha == 1) {
+            cabecalho(linhaDoArquivo);
+        } else if (std::optional<Recusa> recusada = linha(linhaDoArquivo)) {
+            return recusada;
         }
     }
-    if (!ultimo && !naoAsciiAntes) naoAsciiAntes = !ehAscii(texto);
-    if (ultimo) {
-        ligacao.fecha(std::span<Candidato* const>(listaCandidatos).subspan(primeiroDoArquivo));
-        // Kept once the whole file is accepted, so that a refused file gets its refusal alone.
-        avisosDoArquivo.entrega(arquivo, avisos);
+    if (!ultimo) {
+        if (!naoAsciiAntes) naoAsciiAntes = !ehAscii(texto);
+        return std::nullopt;
     }
+    ligacao.fecha(std::span<Candidato* const>(listaCandidatos).subspan(primeiroDoArquivo));
+    if (std::optional<std::string> soma = somaForaDoIntervalo()) {
+        return Recusa{std::string(arquivo), 0, foraDoIntervalo(*soma)};
+    }
+    // Kept once the whole file is accepted, so that a refused file gets its refusal alone.
+    avisosDoArquivo.entrega(arquivo, avisos);
+    return std::nullopt;
 }
 
-void Carga::linha(std::string_view texto) {
+std::optional<Recusa> Carga::linha(std::string_view texto) {
     const ResultadoDaLinha lida = leLinhaDeCandidato(texto, campos, motivo);
-    if (lida == ResultadoDaLinha::semDados) return;
-    if (lida == ResultadoDaLinha::recusada) recusaLinha(texto);
+    if (lida == ResultadoDaLinha::semDados) return std::nullopt;
+    if (lida == ResultadoDaLinha::recusada) return recusaLinha(texto);
     // The total is summed in file order, as the report sums it: the line where it leaves the
     // range is named here, before any report.
     if (!totalIncerto && __builtin_add_overflow(totalDeVotos, campos.votos, &totalDeVotos)) {
-        recusa(mensagens::totalForaDoIntervalo());
+        return recusa(mensagens::totalForaDoIntervalo());
     }
     Candidato& candidato =
         arena.cria<Candidato>(campos.eleito, campos.numero, campos.nome, campos.votos);
     listaCandidatos.push_back(&candidato);
     avisosDoArquivo.candidato(numeroDaLinha, campos);
     if (!ligacao.liga(candidato, campos.nomeDoPartido, campos.textoDaColigacao)) {
-        recusa(mensagens::coligacaoLongaDemais());
+        return recusa(mensagens::coligacaoLongaDemais());
     }
     for (; partidosVistos < listaPartidos.size(); ++partidosVistos) {
         avisosDoArquivo.partidoFeito(numeroDaLinha, *listaPartidos[partidosVistos]);
     }
+    return std::nullopt;
 }
 
 void Carga::cabecalho(std::string_view texto) {
@@ -111,42 +118,60 @@ void Carga::cabecalho(std::string_view texto) {
     utf16 = ordemSemMarca(texto);
 }
 
-void Carga::recusaLinha(std::string_view texto) {
+// The sums of the file's coalitions and parties, in the order the summaries work them out: each
+// party keeps its total, so what the driver would stop at is known here, before any report.
+std::optional<std::string> Carga::somaForaDoIntervalo() const {
+    for (const Coligacao* coligacao : listaColigacoes) {
+        if (std::optional<std::string> soma = coligacao->somaForaDoIntervalo()) return soma;
+    }
+    for (const Partido* partido : listaPartidos) {
+        if (std::optional<std::string> soma = partido->somaForaDoIntervalo()) return soma;
+    }
+    return std::nullopt;
+}
+
+Recusa Carga::recusaLinha(std::string_view texto) {
     // A file in UTF-16 gets past its header only when that is all ASCII; the next line, a NUL
     // byte in every other place, is refused for its fields, but the cause is in the whole file.
-    if (utf16 != Utf16::nao && texto.find('\0') != std::string_view::npos) recusaUtf16(utf16);
+    if (utf16 != Utf16::nao && texto.find('\0') != std::string_view::npos) {
+        return recusaUtf16(utf16);
+    }
     motivo += dicaDaRecusa(texto, numeroDaLinha, cabecalhoDeCincoCampos);
-    recusa(motivo);
+    return recusa(motivo);
 }
 
-void Carga::recusaUtf16(Utf16 ordem) const {
-    if (leitor != nullptr) leitor->confereQueNaoMudou();
-    paraPorEntradaInvalida(arquivo, 1,
-                           mensagens::utf16SemMarca(arquivo, regular, ordem == Utf16::be));
+Recusa Carga::recusaUtf16(Utf16 ordem) const {
+    return recusa(mensagens::utf16SemMarca(arquivo, regular, ordem == Utf16::be), 1);
 }
 
-void Carga::recusaCodificacao(std::string_view texto, std::size_t inicio,
-                              std::string_view linhaDoArquivo, std::size_t invalido) const {
+Recusa Carga::recusaCodificacao(std::string_view texto, std::size_t inicio,
+                                std::string_view linhaDoArquivo, std::size_t invalido) const {
     if (numeroDaLinha == 1 && invalido == 0 && comecaComMarcaDoUtf16(linhaDoArquivo)) {
-        recusa(mensagens::utf16(arquivo, regular));
+        return recusa(mensagens::utf16(arquivo, regular));
     }
     // A header that is not UTF-8 was never looked at for UTF-16.
     const Utf16 ordem = numeroDaLinha == 1 ? ordemSemMarca(linhaDoArquivo) : utf16;
     if (ordem != Utf16::nao && linhaDoArquivo.find('\0') != std::string_view::npos) {
-        recusaUtf16(ordem);
+        return recusaUtf16(ordem);
     }
     // After lines of good UTF-8 beyond ASCII, converting the whole file would spoil them.
     if (naoAsciiAntes || !ehAscii(texto.substr(0, inicio))) {
-        recusa(mensagens::codificacoesMisturadas(linhaDoArquivo, invalido, numeroDaLinha));
+        return recusa(mensagens::codificacoesMisturadas(linhaDoArquivo, invalido, numeroDaLinha));
     }
-    recusa(mensagens::naoEUtf8(arquivo, regular, linhaDoArquivo, invalido));
+    return recusa(mensagens::naoEUtf8(arquivo, regular, linhaDoArquivo, invalido));
 }
 
-void Carga::recusa(std::string_view motivoDaRecusa) const {
+Recusa Carga::recusa(std::string_view motivoDaRecusa) const {
+    return recusa(motivoDaRecusa, numeroDaLinha);
+}
+
+Recusa Carga::recusa(std::string_view motivoDaRecusa, std::int64_t linhaDaRecusa) const {
     // Bytes another program was still writing look like a fault of the file ("o arquivo
     // mistura codificações"): a file that changed is refused for that instead.
-    if (leitor != nullptr) leitor->confereQueNaoMudou();
-    paraPorEntradaInvalida(arquivo, numeroDaLinha, motivoDaRecusa);
+    if (leitor != nullptr) {
+        if (std::optional<Recusa> mudou = leitor->mudou()) return std::move(*mudou);
+    }
+    return {std::string(arquivo), linhaDaRecusa, std::string(motivoDaRecusa)};
 }
 
 }  // namespace apurix

@@ -4,11 +4,11 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "loader/Abertura.hpp"
 #include "loader/Linhas.hpp"
 #include "plataforma/Falha.hpp"
-#include "plataforma/Texto.hpp"
 
 namespace apurix {
 namespace {
@@ -36,20 +36,19 @@ LeitorDeBlocos::LeitorDeBlocos(int descritor, std::string_view caminho, std::siz
     regular = ::fstat(descritor, &inicial) == 0 && S_ISREG(inicial.st_mode);
 }
 
-void LeitorDeBlocos::confereQueNaoMudou() const {
-    if (!regular) return;
+std::optional<Recusa> LeitorDeBlocos::mudou() const {
+    if (!regular) return std::nullopt;
     struct stat agora {};
     const auto tamanho = static_cast<std::uint64_t>(inicial.st_size);
-    const bool mudou = ::fstat(descritor, &agora) != 0 || !mesmoEstado(inicial, agora) ||
-                       lidosAteAgora > tamanho || (acabou && lidosAteAgora != tamanho);
-    if (mudou) {
-        paraComErro(escapaControles(caminho) +
-                    ": o arquivo mudou enquanto era lido; rode de novo quando ele estiver "
-                    "completo");
+    if (::fstat(descritor, &agora) == 0 && mesmoEstado(inicial, agora) &&
+        lidosAteAgora <= tamanho && (!acabou || lidosAteAgora == tamanho)) {
+        return std::nullopt;
     }
+    return Recusa{std::string(caminho), 0,
+                  "o arquivo mudou enquanto era lido; rode de novo quando ele estiver completo"};
 }
 
-std::string_view LeitorDeBlocos::proximo() {
+std::optional<std::string_view> LeitorDeBlocos::proximo() {
     // The line left over moves to the front, and the room after it is filled.
     const std::size_t pendentes = cheios - inicioPendente;
     std::memmove(memoria.get(), memoria.get() + inicioPendente, pendentes);
@@ -65,13 +64,18 @@ std::string_view LeitorDeBlocos::proximo() {
         const ssize_t lidos = ::read(descritor, memoria.get() + cheios, capacidade - cheios);
         if (lidos < 0) {
             if (errno == EINTR) continue;
-            paraComErro(escapaControles(caminho) + ": erro de leitura: " + motivoDaFalha(errno));
+            acabou = true;
+            falha = {std::string(caminho), 0, "erro de leitura: " + motivoDaFalha(errno)};
+            return std::nullopt;
         }
         if (lidos == 0) {
             acabou = true;
-            confereQueNaoMudou();
+            if (std::optional<Recusa> outro = mudou()) {
+                falha = std::move(*outro);
+                return std::nullopt;
+            }
             inicioPendente = cheios;
-            return {memoria.get(), cheios};
+            return std::string_view(memoria.get(), cheios);
         }
         const auto novos = static_cast<std::size_t>(lidos);
         lidosAteAgora += novos;
@@ -82,7 +86,7 @@ std::string_view LeitorDeBlocos::proximo() {
         cheios += novos;
     }
     inicioPendente = Linhas::fimDasLinhasInteiras({memoria.get(), cheios});
-    return {memoria.get(), inicioPendente};
+    return std::string_view(memoria.get(), inicioPendente);
 }
 
 void LeitorDeBlocos::cresce() {

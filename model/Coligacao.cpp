@@ -22,19 +22,44 @@ std::int64_t Coligacao::totaldeCandidatosEleitos() const {
 }
 
 std::int64_t Coligacao::totaldeVotosColigacao() const {
-    return somaDosPartidos(&Partido::qtdVotosNominais, "a soma dos votos");
+    const Partido* membroFora = nullptr;
+    const std::optional<std::int64_t> soma = somaDosVotos(membroFora);
+    if (!soma) paraPorEstouro(*somaForaDoIntervalo());
+    return *soma;
+}
+
+std::optional<std::string> Coligacao::somaForaDoIntervalo() const {
+    const Partido* membroFora = nullptr;
+    if (somaDosVotos(membroFora)) return std::nullopt;
+    if (membroFora != nullptr) return membroFora->somaForaDoIntervalo();
+    return nomeDaSoma("a soma dos votos");
+}
+
+std::optional<std::int64_t> Coligacao::somaDosVotos(const Partido*& membroFora) const {
+    std::int64_t total = 0;
+    for (const Partido* membro : partido.itens()) {
+        const std::optional<std::int64_t> votos = membro->votosSomados();
+        if (!votos) {
+            membroFora = membro;
+            return std::nullopt;
+        }
+        if (__builtin_add_overflow(total, *votos, &total)) return std::nullopt;
+    }
+    return total;
 }
 
 std::int64_t Coligacao::somaDosPartidos(std::int64_t (Partido::*parcela)() const,
                                         std::string_view oQue) const {
     std::int64_t total = 0;
     for (const Partido* membro : partido.itens()) {
-        total = somaVerificada(total, (membro->*parcela)(), [&] {
-            return std::string(oQue) + " da coligação \"" + escapaControles(nomesGuardados()) +
-                   "\"";
-        });
+        total = somaVerificada(total, (membro->*parcela)(), [&] { return nomeDaSoma(oQue); });
     }
     return total;
+}
+
+// The sum of the coalition's figure that `oQue` names, as a message names it.
+std::string Coligacao::nomeDaSoma(std::string_view oQue) const {
+    return std::string(oQue) + " da coligação \"" + escapaControles(nomesGuardados()) + "\"";
 }
 
 std::string Coligacao::imprimeColigacao() const {

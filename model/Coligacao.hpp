@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -38,8 +39,14 @@ class Coligacao {
     /// The sum of the elected counts of the member parties.
     std::int64_t totaldeCandidatosEleitos() const;
 
-    /// The sum of the nominal votes of the member parties.
+    /// The sum of the nominal votes of the member parties. Stops the program when it, or a
+    /// member's own sum, leaves the signed 64-bit range, which a load refuses.
     std::int64_t totaldeVotosColigacao() const;
+
+    /// The sum that leaves the range first as totaldeVotosColigacao adds the members in list
+    /// order, as messages name it: a member's own ("a soma dos votos do partido …") or the
+    /// coalition's ("a soma dos votos da coligação …"); nothing when every one is in range.
+    std::optional<std::string> somaForaDoIntervalo() const;
 
     /// "Coligacao: " with the member names, the votes and the elected count.
     std::string imprimeColigacao() const;
@@ -74,6 +81,11 @@ class Coligacao {
     // The sum of one figure of every member; `oQue` names it if it overflows.
     std::int64_t somaDosPartidos(std::int64_t (Partido::*parcela)() const,
                                  std::string_view oQue) const;
+
+    // The sum of the members' votes, or nothing when it leaves the range on the way; `membroFora`
+    // is then the member whose own sum did, or null when the coalition's did.
+    std::optional<std::int64_t> somaDosVotos(const Partido*& membroFora) const;
+    std::string nomeDaSoma(std::string_view oQue) const;
 
     void guardaNomes() const;
     void guardaNomeUnico() const;

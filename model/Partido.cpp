@@ -66,9 +66,13 @@ void Partido::acrescentaCandidatos(std::span<Candidato*> depois, const Parcela& 
 void Partido::setColigacao(Coligacao& novaColigacao) { coligacao = &novaColigacao; }
 
 std::int64_t Partido::qtdVotosNominais() const {
-    if (votosEstouraram)
-        paraPorEstouro("a soma dos votos do partido \"" + escapaControles(getNome()) + "\"");
+    if (votosEstouraram) paraPorEstouro(*somaForaDoIntervalo());
     return votosAteAgora;
+}
+
+std::optional<std::string> Partido::somaForaDoIntervalo() const {
+    if (!votosEstouraram) return std::nullopt;
+    return "a soma dos votos do partido \"" + escapaControles(getNome()) + "\"";
 }
 
 std::int64_t Partido::qtdCandidatosEleitos() const { return eleitosAteAgora; }

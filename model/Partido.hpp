@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -81,8 +82,19 @@ class Partido {
     /// The coalition, or null when none was ever set.
     Coligacao* getColigacao() const { return coligacao; }
 
-    /// The sum of the votes of all the party's candidates, elected or not.
+    /// The sum of the votes of all the party's candidates, elected or not. Stops the program
+    /// when the sum left the signed 64-bit range on the way, which a load refuses.
     std::int64_t qtdVotosNominais() const;
+
+    /// The same sum, or nothing when it left the range on the way.
+    std::optional<std::int64_t> votosSomados() const {
+        if (votosEstouraram) return std::nullopt;
+        return votosAteAgora;
+    }
+
+    /// "a soma dos votos do partido "NOME"" when that sum left the range on the way, as messages
+    /// name it; nothing when it is in range.
+    std::optional<std::string> somaForaDoIntervalo() const;
 
     /// "V votos, E candidato(s) eleito(s)", the party's figures as the summary shows them.
     std::string votacaoNominal() const;

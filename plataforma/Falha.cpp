@@ -17,9 +17,6 @@
 namespace apurix {
 namespace {
 
-TratadorDeParada tratadorDeParada = nullptr;
-std::string arquivoDasSomas;
-
 void (*acaoAoParar)() = nullptr;
 
 // Done once, at the first stop: a stop met again inside the action is not done twice.
@@ -77,12 +74,6 @@ struct Instalacao {
 
 }  // namespace
 
-TratadorDeParada trataParadasCom(TratadorDeParada tratador) {
-    const TratadorDeParada anterior = tratadorDeParada;
-    tratadorDeParada = tratador;
-    return anterior;
-}
-
 void avisa(std::string_view mensagem) { escreveNoErro("apurix: ", mensagem, "\n"); }
 
 void paraComErro(std::string_view mensagem) {
@@ -101,20 +92,13 @@ std::string naLinha(std::string_view arquivo, std::int64_t linha, std::string_vi
     return mensagem;
 }
 
-void paraPorEntradaInvalida(std::string_view arquivo, std::int64_t linha, std::string_view motivo) {
-    if (tratadorDeParada != nullptr) tratadorDeParada(arquivo, linha, motivo);
-    paraComErro(naLinha(arquivo, linha, motivo));
-}
-
-void paraPorEstouro(std::string_view oQue) {
+std::string foraDoIntervalo(std::string_view oQue) {
     std::string mensagem(oQue);
     mensagem += foraDoQueSeConta;
-    if (tratadorDeParada != nullptr) tratadorDeParada(arquivoDasSomas, 0, mensagem);
-    if (arquivoDasSomas.empty()) paraComErro(mensagem);
-    paraComErro(escapaControles(arquivoDasSomas) + ": " + mensagem);
+    return mensagem;
 }
 
-void nomeiaArquivoDasSomas(std::string_view arquivo) { arquivoDasSomas = arquivo; }
+void paraPorEstouro(std::string_view oQue) { paraComErro(foraDoIntervalo(oQue)); }
 
 void paraPorFaltaDeMemoria() {
     antesDeParar();

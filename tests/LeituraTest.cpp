@@ -12,6 +12,7 @@
 #include <iostream>
 #include <iterator>
 #include <limits>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -21,8 +22,7 @@
 #include "model/Candidato.hpp"
 #include "model/Coligacao.hpp"
 #include "model/Partido.hpp"
-#include "plataforma/Falha.hpp"
-#include "tests/Parada.hpp"
+#include "loader/Recusa.hpp"
 
 namespace apurix {
 namespace {
@@ -39,22 +39,6 @@ std::vector<std::string> nomes(const std::vector<Partido*>& partidos) {
     std::vector<std::string> resultado;
     for (const Partido* partido : partidos) resultado.emplace_back(partido->getNome());
     return resultado;
-}
-
-// A regular expression that matches the text itself.
-std::string literal(std::string_view texto) {
-    constexpr std::string_view especiais = "\\.[](){}*+?^$|";
-    std::string expressao;
-    for (char c : texto) {
-        if (especiais.find(c) != std::string_view::npos) expressao += '\\';
-        expressao += c;
-    }
-    return expressao;
-}
-
-// The whole of standard error, exactly.
-testing::Matcher<const std::string&> exatamente(const std::string& texto) {
-    return testing::Matcher<const std::string&>(texto);
 }
 
 class LeituraTest : public testing::Test {
@@ -78,7 +62,7 @@ class LeituraTest : public testing::Test {
         std::filesystem::path nome = arquivo;
         nome += ".nome";
         std::ofstream(nome, std::ios::binary) << arquivo.string() << '\n';
-        // Put back as they were even when the load stops by an exception.
+        // Put back as they were, whatever the test asserts meanwhile.
         struct Volta {
             std::filesystem::path arquivo;
             std::filesystem::path nome;
@@ -103,6 +87,12 @@ class LeituraTest : public testing::Test {
     // Loads the text into the lists as they stand.
     void acrescenta(std::string conteudo, std::string_view arquivo = "cidade.csv") {
         leituras.emplace_back(arquivo, conteudo, candidatos, partidos, coligacoes);
+    }
+
+    // The refusal of the last load: its message, or "" when the load was accepted.
+    std::string recusa() const {
+        const std::optional<Recusa>& recusada = leituras.back().getRecusa();
+        return recusada ? recusada->mensagem() : "";
     }
 
     // Each coalition as the names of its parties, in list order.
@@ -145,8 +135,6 @@ class LeituraTest : public testing::Test {
     // The loads of the test, which own what the lists point to.
     std::deque<Leitura> leituras;
 };
-
-using LeituraDeathTest = LeituraTest;
 
 TEST_F(LeituraTest, LeOArquivoDeExemplo) {
     carrega(std::string(cabecalho) +
@@ -530,16 +518,15 @@ TEST_F(LeituraTest, PartidosDeUmNomeQueAsListasJaTinhamRecebemOsDoArquivo) {
     EXPECT_EQ(9, partidos[4]->qtdVotosNominais());
 }
 
-TEST_F(LeituraDeathTest, LinhaComMenosDeCincoCamposParaOPrograma) {
-    EXPECT_EXIT(
-        carrega(std::string(cabecalho) + "*1;45;Nome Um;ALFA;512\n1;45;Nome;ALFA\n"),
-        testing::ExitedWithCode(1),
-        exatamente("apurix: cidade.csv:3: a linha tem 4 campos, mas uma linha de candidato "
-                   "tem pelo menos 5 separados por \";\" (eleito;número;nome;partido;votos): "
-                   "\"1;45;Nome;ALFA\"\n"));
+TEST_F(LeituraTest, LinhaComMenosDeCincoCamposERecusada) {
+    carrega(std::string(cabecalho) + "*1;45;Nome Um;ALFA;512\n1;45;Nome;ALFA\n");
+    EXPECT_EQ(
+        "cidade.csv:3: a linha tem 4 campos, mas uma linha de candidato tem pelo menos 5 "
+        "separados por \";\" (eleito;número;nome;partido;votos): \"1;45;Nome;ALFA\"",
+        recusa());
 }
 
-TEST_F(LeituraDeathTest, ConteudoMalFormadoParaOProgramaNaLinhaDoErro) {
+TEST_F(LeituraTest, ConteudoMalFormadoERecusadoNaLinhaDoErro) {
     const std::string inicio = std::string(cabecalho) + "*1;45;Nome Um;ALFA;512\n";
     std::string longa;
     for (int i = 0; i < 50; ++i) longa += "ç";
@@ -580,30 +567,66 @@ TEST_F(LeituraDeathTest, ConteudoMalFormadoParaOProgramaNaLinhaDoErro) {
         {inicio + "1;x;Nome;ALFA;10", 3, "o número do candidato não é", "\"x\""},
     };
     for (const Caso& caso : casos) {
-        const std::string esperado = "^apurix: cidade\\.csv:" + std::to_string(caso.linha) + ": " +
-                                     literal(caso.motivo) + "[^\n]*: " + literal(caso.citado) +
-                                     "\n$";
-        EXPECT_EXIT(carrega(caso.conteudo), testing::ExitedWithCode(1), esperado)
-            << "conteúdo: " << caso.conteudo;
+        carrega(caso.conteudo);
+        const std::optional<Recusa>& recusada = leituras.back().getRecusa();
+        ASSERT_TRUE(recusada) << "conteúdo: " << caso.conteudo;
+        EXPECT_EQ("cidade.csv", recusada->arquivo) << "conteúdo: " << caso.conteudo;
+        EXPECT_EQ(caso.linha, recusada->linha) << "conteúdo: " << caso.conteudo;
+        EXPECT_TRUE(recusada->motivo.starts_with(caso.motivo)) << recusada->motivo;
+        EXPECT_TRUE(recusada->motivo.ends_with(": " + caso.citado)) << recusada->motivo;
     }
 }
 
-TEST_F(LeituraDeathTest, Utf8InvalidoParaOProgramaNaLinhaENaColuna) {
+TEST_F(LeituraTest, Utf8InvalidoERecusadoNaLinhaENaColuna) {
     // ç and ã in Latin-1 after a José written in UTF-8: the column counts characters, not bytes.
-    EXPECT_EXIT(carrega(std::string(cabecalho) + "*1;45;Nome Um;ALFA;512\n"
-                                                 "2;13;José Concei\xE7\xE3o;BETA;98\n"),
-                testing::ExitedWithCode(1),
-                "^apurix: cidade\\.csv:3: o byte 0xE7 na coluna 17 não é UTF-8 válido;[^\n]* "
-                "iconv -f WINDOWS-1252 -t UTF-8 'cidade\\.csv' > 'cidade\\.csv\\.utf8'\n$");
+    carrega(std::string(cabecalho) +
+            "*1;45;Nome Um;ALFA;512\n"
+            "2;13;José Concei\xE7\xE3o;BETA;98\n");
+    EXPECT_EQ(
+        "cidade.csv:3: o byte 0xE7 na coluna 17 não é UTF-8 válido; se o arquivo foi salvo em "
+        "ISO-8859-1 ou Windows-1252, converta-o com: iconv -f WINDOWS-1252 -t UTF-8 'cidade.csv' "
+        "> 'cidade.csv.utf8'",
+        recusa());
 
     // The header is never read, yet it must be UTF-8 too. The suggested command quotes the name.
-    EXPECT_EXIT(
-        acrescenta("ordem;n\xFAmero;nome;partido;votos\n1;1;Ana;P;5\n", "são bento d'água.csv"),
-        testing::ExitedWithCode(1),
-        exatamente("apurix: são bento d'água.csv:1: o byte 0xFA na coluna 8 não é UTF-8 "
-                   "válido; se o arquivo foi salvo em ISO-8859-1 ou Windows-1252, "
-                   "converta-o com: iconv -f WINDOWS-1252 -t UTF-8 'são bento "
-                   "d'\\''água.csv' > 'são bento d'\\''água.csv.utf8'\n"));
+    acrescenta("ordem;n\xFAmero;nome;partido;votos\n1;1;Ana;P;5\n", "são bento d'água.csv");
+    EXPECT_EQ(
+        "são bento d'água.csv:1: o byte 0xFA na coluna 8 não é UTF-8 válido; se o arquivo foi "
+        "salvo em ISO-8859-1 ou Windows-1252, converta-o com: iconv -f WINDOWS-1252 -t UTF-8 "
+        "'são bento d'\\''água.csv' > 'são bento d'\\''água.csv.utf8'",
+        recusa());
+}
+
+// Each party keeps its total, so a sum out of range is found once the lists are whole, in the
+// order the summaries would meet it: the coalitions, each member's own sum before theirs, then the
+// parties outside them. The file as a whole is to blame, no line of it.
+TEST_F(LeituraTest, SomaForaDoIntervaloERecusadaSemLinha) {
+    const std::string alem =
+        " ultrapassa o que o programa consegue contar (cerca de nove quintilhões, positivos ou "
+        "negativos)";
+    constexpr std::string_view maximo = "9223372036854775807";
+    struct Caso {
+        std::string conteudo;
+        std::string mensagem;
+    };
+    const Caso casos[] = {
+        // Q's votes keep the file's total in range, while P's own sum leaves it.
+        {"h\n1;0;Cid;Q;-10\n1;1;Ana;P;" + std::string(maximo) + "\n1;2;Bia;P;1\n",
+         "cidade.csv: a soma dos votos do partido \"P\"" + alem},
+        {"h\n1;0;Cid;Q - P / Q;-10\n1;1;Ana;P;" + std::string(maximo) + "\n1;2;Bia;Q;10\n" +
+             "1;3;Bia;R;-" + std::string(maximo) + "\n1;4;Caio;Q;1\n",
+         "cidade.csv: a soma dos votos da coligação \"P / Q\"" + alem},
+        // Q's coalition holds R alone: Q's sum is met among the parties.
+        {"h\n1;0;Cid;Q - R;0\n1;1;Ana;Q;" + std::string(maximo) + "\n1;2;Bia;S;-100\n1;3;Bia;Q;1\n",
+         "cidade.csv: a soma dos votos do partido \"Q\"" + alem},
+    };
+    for (const Caso& caso : casos) {
+        carrega(caso.conteudo);
+        const std::optional<Recusa>& recusada = leituras.back().getRecusa();
+        ASSERT_TRUE(recusada) << caso.conteudo;
+        EXPECT_EQ(0, recusada->linha) << caso.conteudo;
+        EXPECT_EQ(caso.mensagem, recusada->mensagem()) << caso.conteudo;
+    }
 }
 
 // A file of several megabytes, read from disk in blocks: lines cross the blocks' ends, one line
@@ -653,51 +676,43 @@ TEST_F(LeituraTest, ArquivoLidoDoDiscoDaOQueOTextoInteiroDa) {
     EXPECT_EQ(esperado, retrato());
 }
 
-TEST_F(LeituraDeathTest, ErroDepoisDoPrimeiroBlocoNomeiaALinhaCerta) {
-    const std::string conteudo = arquivoGrande() + "\n1;x;Nome;P0;1\n";
-    EXPECT_EXIT(carregaDoDisco(conteudo), testing::ExitedWithCode(1),
-                ":60004: o número do candidato não é um número inteiro: \"x\"\n$");
+TEST_F(LeituraTest, ErroDepoisDoPrimeiroBlocoNomeiaALinhaCerta) {
+    carregaDoDisco(arquivoGrande() + "\n1;x;Nome;P0;1\n");
+    EXPECT_TRUE(recusa().ends_with(":60004: o número do candidato não é um número inteiro: \"x\""))
+        << recusa();
 }
 
 // A file is read in blocks, yet the line named is always the first bad one in file order,
 // wherever the blocks were cut.
-TEST_F(LeituraDeathTest, ErroNumBlocoAdianteNomeiaAPrimeiraLinhaRuim) {
+TEST_F(LeituraTest, ErroNumBlocoAdianteNomeiaAPrimeiraLinhaRuim) {
     struct Caso {
         std::string_view linha;
         std::string_view mensagem;
     };
     const Caso casos[] = {
-        {"1;x;Nome;P0;1", ":45004: o número do candidato não é um número inteiro: \"x\"\n$"},
+        {"1;x;Nome;P0;1", ":45004: o número do candidato não é um número inteiro: \"x\""},
         {"1;1;Nome;P0;9.223.372.036.854.775.807",
          ":45004: com este candidato, o total de votos nominais ultrapassa o que"},
         {"1;1;Nome\xE9;P0;1", ":45004: o byte 0xE9 na coluna 9 não é UTF-8 válido"},
     };
     for (const Caso& caso : casos) {
         // A second bad line, in the last lot, must not be the one named.
-        const std::string conteudo = arquivoGrande(caso.linha) + "\n1;y;Nome;P0;1\n";
-        EXPECT_EXIT(carregaDoDisco(conteudo), testing::ExitedWithCode(1),
-                    std::string(caso.mensagem))
-            << caso.linha;
+        carregaDoDisco(arquivoGrande(caso.linha) + "\n1;y;Nome;P0;1\n");
+        EXPECT_NE(std::string::npos, recusa().find(caso.mensagem)) << recusa();
     }
 }
 
-// A harness whose stops throw gets the stop of a bad line in the middle of a file, and the loader
-// is left able to read the next file.
-TEST_F(LeituraTest, ParadaQueLancaDeixaALeituraPronta) {
-    const TratadorDeParada anterior = trataParadasCom(lancaParada);
-    std::int64_t linha = 0;
-    try {
-        carregaDoDisco(arquivoGrande("1;x;Nome;P0;1"));
-    } catch (const Parada& parada) {
-        linha = parada.linha;
-    }
-    trataParadasCom(anterior);
-    EXPECT_EQ(45004, linha);
+// A refusal in the middle of a file leaves the loader able to read the next file.
+TEST_F(LeituraTest, RecusaDeixaALeituraPronta) {
+    carregaDoDisco(arquivoGrande("1;x;Nome;P0;1"));
+    ASSERT_TRUE(leituras.back().getRecusa());
+    EXPECT_EQ(45004, leituras.back().getRecusa()->linha);
 
     const std::string conteudo = arquivoGrande();
     carrega(conteudo);
     const std::vector<std::string> esperado = retrato();
     carregaDoDisco(conteudo);
+    EXPECT_EQ("", recusa());
     EXPECT_EQ(esperado, retrato());
 }
 

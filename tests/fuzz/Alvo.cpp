@@ -19,12 +19,12 @@
 #include <vector>
 
 #include "loader/Leitura.hpp"
+#include "loader/Recusa.hpp"
 #include "model/Candidato.hpp"
 #include "model/Coligacao.hpp"
 #include "model/Partido.hpp"
 #include "plataforma/Falha.hpp"
 #include "plataforma/Texto.hpp"
-#include "tests/Parada.hpp"
 
 namespace apurix {
 namespace {
@@ -286,8 +286,17 @@ bool temInvisivel(std::string_view texto) {
     return false;
 }
 
-void confereRecusa(const Parada& parada, const Previsao& previsao) {
-    exige(parada.arquivo == nomeDoArquivo, "a recusa nomeia o arquivo");
+// What a message quotes of the file cannot disturb the terminal.
+void confereMensagem(const std::string& motivo) {
+    exige(!foraDoUtf8(motivo), "a mensagem é UTF-8");
+    exige(std::none_of(motivo.begin(), motivo.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; }),
+          "a mensagem não tem caracteres de controle");
+    exige(!temInvisivel(motivo), "a mensagem não tem controles C1 nem de formatação");
+}
+
+// A refusal of a line: the first that breaks the format, for one of its faults.
+void confereRecusa(const Recusa& parada, const Previsao& previsao) {
     exige(parada.linha >= 1 && parada.linha <= previsao.linhas,
           "a recusa nomeia uma linha entre 1 e o número de linhas");
     exige(previsao.linhaDoErro != 0, "só conteúdo mal formado é recusado");
@@ -295,12 +304,6 @@ void confereRecusa(const Parada& parada, const Previsao& previsao) {
     exige(std::any_of(previsao.motivos.begin(), previsao.motivos.end(),
                       [&](const std::string& m) { return parada.motivo.starts_with(m); }),
           "o motivo da recusa é uma falta da linha");
-    // What the message quotes of the file cannot disturb the terminal.
-    exige(!foraDoUtf8(parada.motivo), "a mensagem é UTF-8");
-    exige(std::none_of(parada.motivo.begin(), parada.motivo.end(),
-                       [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; }),
-          "a mensagem não tem caracteres de controle");
-    exige(!temInvisivel(parada.motivo), "a mensagem não tem controles C1 nem de formatação");
 }
 
 // A text of the reports: UTF-8, and within one line.
@@ -317,17 +320,6 @@ std::optional<std::int64_t> soma(std::optional<std::int64_t> total, std::int64_t
     return resultado;
 }
 
-// Calls the figure; nothing when the model stopped for a sum out of range.
-template <typename Figura>
-auto semEstouro(Figura&& figura) -> std::optional<decltype(figura())> {
-    try {
-        return figura();
-    } catch (const Parada& parada) {
-        exige(parada.arquivo.empty() && parada.linha == 0, "um estouro não nomeia linha");
-        return std::nullopt;
-    }
-}
-
 std::string figuras(std::int64_t votos, std::int64_t eleitos) {
     return decimal(votos) + " votos, " + decimal(eleitos) + std::string(terminacaoEleitos(eleitos));
 }
@@ -338,10 +330,22 @@ class Conferencia {
                 const std::vector<Coligacao*>& coligacoes, const Previsao& previsao)
         : candidatos(candidatos), partidos(partidos), coligacoes(coligacoes), previsao(previsao) {}
 
-    void confere() {
+    // The checks of a content whose lines are all well formed: its candidates and their links,
+    // and then its figures, unless `recusa` refused it for a sum.
+    void confere(const std::optional<Recusa>& recusa) {
         exige(previsao.linhaDoErro == 0, "conteúdo mal formado não é aceito");
         confereCandidatos();
         confereLigacoes();
+        somaDosPartidos();
+        const std::optional<std::string> fora = primeiraSomaForaDoIntervalo();
+        if (recusa) {
+            exige(fora.has_value(), "um arquivo bem formado só é recusado por uma soma");
+            exige(recusa->linha == 0, "uma soma fora do intervalo não nomeia linha");
+            exige(recusa->motivo == *fora + std::string(foraDoQueSeConta),
+                  "a recusa nomeia a primeira soma que sai do intervalo");
+            return;
+        }
+        exige(!fora.has_value(), "um arquivo aceito tem todas as somas no intervalo");
         confereRelatorios();
     }
 
@@ -428,8 +432,29 @@ class Conferencia {
                   "a posição está no ranking");
         }
 
-        std::unordered_map<const Partido*, std::optional<std::int64_t>> votosDe;
-        std::unordered_map<const Partido*, std::int64_t> eleitosDe;
+        for (const Partido* partido : partidos) {
+            exige(partido->qtdCandidatosEleitos() == eleitosDe.at(partido), "eleitos do partido");
+            exige(partido->votacaoNominal() ==
+                      figuras(*votosDe.at(partido), eleitosDe.at(partido)),
+                  "figuras do partido");
+        }
+        for (const Coligacao* coligacao : coligacoes) {
+            std::int64_t votos = 0;
+            std::int64_t eleitos = 0;
+            for (const Partido* membro : coligacao->getPartido()) {
+                votos += *votosDe.at(membro);
+                eleitos += eleitosDe.at(membro);
+            }
+            const std::string texto = coligacao->imprimeColigacao();
+            confereTexto(texto);
+            exige(texto == "Coligacao: " + coligacao->nomesDosPartidos() + ", " +
+                               figuras(votos, eleitos),
+                  "as figuras da coligação são as somas das dos seus partidos");
+        }
+    }
+
+    // Each party's votes and elected, summed from its candidates in list order.
+    void somaDosPartidos() {
         for (const Partido* partido : partidos) {
             std::optional<std::int64_t> votos = 0;
             std::int64_t eleitos = 0;
@@ -439,32 +464,31 @@ class Conferencia {
             }
             votosDe[partido] = votos;
             eleitosDe[partido] = eleitos;
-            exige(partido->qtdCandidatosEleitos() == eleitos, "eleitos do partido");
-            const std::optional<std::string> texto =
-                semEstouro([&] { return partido->votacaoNominal(); });
-            exige(texto.has_value() == votos.has_value(),
-                  "o partido para só quando a soma estoura");
-            if (texto) exige(*texto == figuras(*votos, eleitos), "figuras do partido");
         }
+    }
 
+    // The first sum that leaves the range as the summaries work them out: each coalition's, a
+    // member's own before it, in list order, then each party's; named as the messages name them.
+    std::optional<std::string> primeiraSomaForaDoIntervalo() const {
+        const auto doPartido = [](const Partido& partido) {
+            return "a soma dos votos do partido \"" + escapaControles(partido.getNome()) + "\"";
+        };
         for (const Coligacao* coligacao : coligacoes) {
             std::optional<std::int64_t> votos = 0;
-            std::int64_t eleitos = 0;
             for (const Partido* membro : coligacao->getPartido()) {
                 const std::optional<std::int64_t>& doMembro = votosDe.at(membro);
-                votos = doMembro ? soma(votos, *doMembro) : std::nullopt;
-                eleitos += eleitosDe.at(membro);
+                if (!doMembro) return doPartido(*membro);
+                votos = soma(votos, *doMembro);
+                if (!votos) {
+                    return "a soma dos votos da coligação \"" +
+                           escapaControles(coligacao->nomesDosPartidos()) + "\"";
+                }
             }
-            const std::optional<std::string> texto =
-                semEstouro([&] { return coligacao->imprimeColigacao(); });
-            exige(texto.has_value() == votos.has_value(),
-                  "a coligação para só quando a soma estoura");
-            if (!texto) continue;
-            confereTexto(*texto);
-            exige(*texto == "Coligacao: " + coligacao->nomesDosPartidos() + ", " +
-                                figuras(*votos, eleitos),
-                  "as figuras da coligação são as somas das dos seus partidos");
         }
+        for (const Partido* partido : partidos) {
+            if (!votosDe.at(partido)) return doPartido(*partido);
+        }
+        return std::nullopt;
     }
 
     const std::vector<Candidato*>& candidatos;
@@ -473,29 +497,26 @@ class Conferencia {
     const Previsao& previsao;
     std::unordered_map<const Candidato*, std::size_t> indiceDoCandidato;
     std::unordered_map<const Candidato*, const Partido*> partidoDe;
+    std::unordered_map<const Partido*, std::optional<std::int64_t>> votosDe;
+    std::unordered_map<const Partido*, std::int64_t> eleitosDe;
 };
 
 void experimenta(const std::string& conteudo) {
-    static const TratadorDeParada outro = trataParadasCom(lancaParada);
-    exige(outro == nullptr, "nenhum outro tratador de paradas");
-
     const Previsao previsao = preve(conteudo);
     std::vector<Candidato*> listaCandidatos;
     std::vector<Partido*> listaPartidos;
     std::vector<Coligacao*> listaColigacoes;
-    bool aceito = true;
-    std::optional<Leitura> leitura;
-    try {
-        leitura.emplace(nomeDoArquivo, conteudo, listaCandidatos, listaPartidos, listaColigacoes);
-    } catch (const Parada& parada) {
-        confereRecusa(parada, previsao);
-        aceito = false;
+    const Leitura leitura(nomeDoArquivo, conteudo, listaCandidatos, listaPartidos, listaColigacoes);
+    const std::optional<Recusa>& recusa = leitura.getRecusa();
+    if (recusa) {
+        exige(recusa->arquivo == nomeDoArquivo, "a recusa nomeia o arquivo");
+        confereMensagem(recusa->motivo);
+        if (recusa->linha != 0) {
+            confereRecusa(*recusa, previsao);
+            return;
+        }
     }
-    // A stop while the reports are checked is no refusal: it escapes and ends the run.
-    if (aceito) Conferencia(listaCandidatos, listaPartidos, listaColigacoes, previsao).confere();
-    listaCandidatos.clear();
-    listaPartidos.clear();
-    listaColigacoes.clear();
+    Conferencia(listaCandidatos, listaPartidos, listaColigacoes, previsao).confere(recusa);
 }
 
 }  // namespace
