@@ -97,7 +97,7 @@ std::optional<Recusa> Carga::linha(std::string_view texto) {
         return recusa(mensagens::totalForaDoIntervalo());
     }
     Candidato& candidato =
-        arena.cria<Candidato>(campos.eleito, campos.numero, campos.nome, campos.votos);
+        arena.cria<Candidato>(arena, campos.eleito, campos.numero, campos.nome, campos.votos);
     listaCandidatos.push_back(&candidato);
     avisosDoArquivo.candidato(numeroDaLinha, campos);
     if (!ligacao.liga(candidato, campos.nomeDoPartido, campos.textoDaColigacao)) {

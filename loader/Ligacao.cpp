@@ -58,7 +58,7 @@ void Ligacao::Chamados::reservaPartes(Arena& arena) {
         if (m.partido->qtdCandidatos() == 0) {
             m.partido->reservaCandidatosEm(demais->bloco.subspan(m.inicio, fim - m.inicio));
         } else {
-            m.partido->reservaCandidatos(fim - m.inicio);
+            m.partido->reservaCandidatos(fim - m.inicio, arena);
             demais->comListaPropria.push_back(k);
         }
     }
@@ -66,7 +66,7 @@ void Ligacao::Chamados::reservaPartes(Arena& arena) {
 
 // Once the candidates are attached: each party takes the parts of the parties made after it,
 // which follow its own in the block; their figures are summed once, from the last part back.
-void Ligacao::Chamados::estendePartes() {
+void Ligacao::Chamados::estendePartes(Arena& arena) {
     if (ligados == 0) return;
     const std::size_t n = qtdMembros();
     const std::span<Candidato*> bloco = demais->bloco;
@@ -83,7 +83,7 @@ void Ligacao::Chamados::estendePartes() {
     for (std::size_t k = n; k-- > 0;) {
         const Membro m = membro(k);
         const std::size_t fim = k + 1 < n ? membro(k + 1).inicio : ligados;
-        m.partido->acrescentaCandidatos(bloco.subspan(fim), depois);
+        m.partido->acrescentaCandidatos(bloco.subspan(fim), depois, arena);
         for (std::size_t j = fim; j-- > m.inicio;) depois.antepoe(*bloco[j]);
     }
 }
@@ -124,23 +124,23 @@ bool Ligacao::liga(Candidato& candidato, std::string_view nomeDoPartido,
     candidato.setPartido(partido);
     listaPartidos.push_back(&partido);
     if (!textoDaColigacao) {
-        coligacao.setPartido(partido);
+        coligacao.setPartido(partido, arena);
     } else {
         for (std::size_t k = 0; k < membros.size(); ++k) {
             if (chamadosDosMembros[k] == &conhecidos) {
-                coligacao.setPartido(partido);
+                coligacao.setPartido(partido, arena);
                 continue;
             }
             // A partner is always a new party, even when one of that name exists.
             Partido& parceiro = novoPartido(membros[k], *chamadosDosMembros[k]);
             listaPartidos.push_back(&parceiro);
-            coligacao.setPartido(parceiro);
+            coligacao.setPartido(parceiro, arena);
             parceiro.setColigacao(coligacao);
         }
     }
     partido.setColigacao(coligacao);
     listaColigacoes.push_back(&coligacao);
-    if (textoDaColigacao) coligacao.guardaNomes(comoOUltimo);
+    if (textoDaColigacao) coligacao.guardaNomes(comoOUltimo, arena);
     return true;
 }
 
@@ -164,7 +164,7 @@ void Ligacao::fecha(std::span<Candidato* const> ligados) {
     porNome.paraCada([this](Chamados& doNome) {
         if (!doNome.demais) {
             // One candidate is held in place: its party needs no room of its own.
-            if (doNome.ligados > 1) doNome.primeiro->reservaCandidatos(doNome.ligados);
+            if (doNome.ligados > 1) doNome.primeiro->reservaCandidatos(doNome.ligados, arena);
         } else {
             doNome.reservaPartes(arena);
         }
@@ -177,17 +177,17 @@ void Ligacao::fecha(std::span<Candidato* const> ligados) {
         if (k + 2 * adiante < ligados.size()) __builtin_prefetch(ligados[k + 2 * adiante]);
         if (k + adiante < ligados.size()) __builtin_prefetch(ligados[k + adiante]->partidoLigado());
         Candidato& candidato = *ligados[k];
-        candidato.partidoLigado()->setCandidato(candidato);
+        candidato.partidoLigado()->setCandidato(candidato, arena);
     }
     if (nomesDeVarios == 0) return;
-    porNome.paraCada([](Chamados& doNome) {
-        if (doNome.demais) doNome.estendePartes();
+    porNome.paraCada([this](Chamados& doNome) {
+        if (doNome.demais) doNome.estendePartes(arena);
     });
 }
 
 // Parties are indexed as they are appended to listaPartidos, so each entry keeps its order.
 Partido& Ligacao::novoPartido(std::string_view nome, Chamados& doNome) {
-    Partido& partido = arena.cria<Partido>(nome);
+    Partido& partido = arena.cria<Partido>(arena, nome);
     junta(partido, doNome);
     return partido;
 }

@@ -73,7 +73,7 @@ class Ligacao {
             return k == 0 ? Membro{primeiro, 0} : demais->membros[k - 1];
         }
         void reservaPartes(Arena& arena);
-        void estendePartes();
+        void estendePartes(Arena& arena);
     };
 
     struct Lembranca {

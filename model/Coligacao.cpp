@@ -10,8 +10,10 @@
 
 namespace apurix {
 
-void Coligacao::setPartido(Partido& membro) {
-    partido.acrescenta(&membro);
+void Coligacao::setPartido(Partido& membro) { setPartido(membro, Arena::doPrograma()); }
+
+void Coligacao::setPartido(Partido& membro, Arena& arena) {
+    partido.acrescenta(&membro, arena);
     // The names kept before, if any, stay in the arena unused: a coalition the loader builds is
     // complete before its names are joined.
     guardados = false;
@@ -119,7 +121,7 @@ void Coligacao::guardaNomes() const {
     for (std::size_t k = 0; k + 1 < membros.size(); ++k) {
         comoOUltimo[k] = aoUltimo(membros[k]->getNome());
     }
-    guardaNomes(comoOUltimo);
+    guardaNomes(comoOUltimo, Arena::doPrograma());
 }
 
 // No separator follows a single name, which is then the whole text: the party's own.
@@ -131,7 +133,7 @@ void Coligacao::guardaNomeUnico() const {
     guardados = true;
 }
 
-void Coligacao::guardaNomes(const std::vector<bool>& comoOUltimo) const {
+void Coligacao::guardaNomes(const std::vector<bool>& comoOUltimo, Arena& arena) const {
     const auto membros = partido.itens();
     if (membros.size() < 2) {
         guardaNomeUnico();
@@ -141,7 +143,7 @@ void Coligacao::guardaNomes(const std::vector<bool>& comoOUltimo) const {
         tamanhoJunto(
             membros.size(), [&](std::size_t k) { return membros[k]->getNome(); }, comoOUltimo),
         "nomesDosPartidos");
-    char* const texto = static_cast<char*>(Arena::daVez().reserva(tamanho, 1));
+    char* const texto = static_cast<char*>(arena.reserva(tamanho, 1));
     char* fim = texto;
     for (std::size_t k = 0; k < membros.size(); ++k) {
         const std::string_view nome = membros[k]->getNome();

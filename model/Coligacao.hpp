@@ -13,6 +13,7 @@
 
 namespace apurix {
 
+class Arena;
 class Destino;
 class Partido;
 
@@ -33,8 +34,12 @@ class Coligacao {
     /// The length of that list, without the copy.
     std::size_t qtdPartidos() const { return partido.qtd(); }
 
-    /// Appends the party, even one already attached; the party's own link is untouched.
+    /// Appends the party, even one already attached; the party's own link is untouched. The
+    /// list grows, if it must, in the arena of the program (Arena::doPrograma).
     void setPartido(Partido& membro);
+
+    /// The same, with the list grown, if it must, in `arena`.
+    void setPartido(Partido& membro, Arena& arena);
 
     /// The sum of the elected counts of the member parties.
     std::int64_t totaldeCandidatosEleitos() const;
@@ -58,19 +63,19 @@ class Coligacao {
     /// last party: A, B, A gives "AB / A".
     std::string nomesDosPartidos() const { return std::string(nomesGuardados()); }
 
-    /// The same text as a view, computed at the first call and kept in the arena of the run
-    /// until the next setPartido, which leaves the view valid but no longer current: the summary
-    /// and every candidate line ask for it. Party names never change, so only a new member
-    /// makes it stale. A text of 4 GiB or more is a programming error: the loader refuses the
-    /// line that would make it.
+    /// The same text as a view, computed at the first call unless guardaNomes kept it before, and
+    /// kept in the arena of the program until the next setPartido, which leaves the view valid
+    /// but no longer current: the summary and every candidate line ask for it. Party names never
+    /// change, so only a new member makes it stale. A text of 4 GiB or more is a programming
+    /// error: the loader refuses the line that would make it.
     std::string_view nomesGuardados() const {
         if (!guardados) guardaNomes();
         return {nomes, tamanhoDosGuardados};
     }
 
-    /// Keeps the same text, worked out with the equivalence of the names already known:
-    /// `comoOUltimo[k]` tells whether member k's name is equivalent to the last member's.
-    void guardaNomes(const std::vector<bool>& comoOUltimo) const;
+    /// Keeps the same text in `arena`, worked out with the equivalence of the names already
+    /// known: `comoOUltimo[k]` tells whether member k's name is equivalent to the last member's.
+    void guardaNomes(const std::vector<bool>& comoOUltimo, Arena& arena) const;
 
     /// The length of that text for members of these names, equivalent to the last one's as
     /// `comoOUltimo` says: what a coalition about to be made would show.

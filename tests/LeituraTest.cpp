@@ -22,6 +22,7 @@
 #include "model/Candidato.hpp"
 #include "model/Coligacao.hpp"
 #include "model/Partido.hpp"
+#include "plataforma/Arena.hpp"
 #include "loader/Recusa.hpp"
 
 namespace apurix {
@@ -516,6 +517,36 @@ TEST_F(LeituraTest, PartidosDeUmNomeQueAsListasJaTinhamRecebemOsDoArquivo) {
     EXPECT_EQ((std::vector<std::string>{"Bia", "Gil"}), nomes(partidos[1]->getCandidato()));
     EXPECT_EQ(39, partidos[2]->qtdVotosNominais());
     EXPECT_EQ(9, partidos[4]->qtdVotosNominais());
+}
+
+// Everything a load makes, the lists it grows and the names it joins included, lies in the
+// loader's arena and goes with it: the arena of the program, which lasts until the end, takes
+// none of it, not even for the parties the lists held before.
+TEST_F(LeituraTest, NadaDaCargaFicaNaArenaDoPrograma) {
+    std::deque<Candidato> ja;
+    Coligacao antiga;
+    Partido alfa(std::string_view("ALFA"));
+    antiga.setPartido(alfa);
+    alfa.setColigacao(antiga);
+    Candidato& ze = ja.emplace_back(true, 9, std::string_view("Zé"), 3);
+    alfa.setCandidato(ze);
+    ze.setPartido(alfa);
+    candidatos = {&ze};
+    partidos = {&alfa};
+    coligacoes = {&antiga};
+    const std::size_t antes = Arena::doPrograma().emUso();
+
+    std::string conteudo(cabecalho);
+    for (int k = 0; k < 40; ++k) {
+        conteudo += std::to_string(k) + ";1;Ana;ALFA;1\n";
+        conteudo += std::to_string(k) + ";2;Bia;B" + std::to_string(k) +
+                    " - A / B / C / JOSE\xCC\x81 / ALFA;2\n";
+        conteudo += std::to_string(k) + ";3;Caio;JOS\xC3\x89;3\n";
+    }
+    acrescenta(conteudo);
+    ASSERT_EQ("", recusa());
+    EXPECT_EQ(121u, candidatos.size());
+    EXPECT_EQ(antes, Arena::doPrograma().emUso());
 }
 
 TEST_F(LeituraTest, LinhaComMenosDeCincoCamposERecusada) {

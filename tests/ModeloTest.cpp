@@ -13,6 +13,7 @@
 #include "model/Candidato.hpp"
 #include "model/Coligacao.hpp"
 #include "model/Partido.hpp"
+#include "plataforma/Arena.hpp"
 #include "plataforma/Destino.hpp"
 #include "plataforma/Falha.hpp"
 #include "plataforma/Texto.hpp"
@@ -26,6 +27,9 @@ constexpr std::int64_t minimo = std::numeric_limits<std::int64_t>::min();
 // Owns the records of a small election and links both sides, as the loader does. Names are
 // views, so callers pass string literals, which outlive the records.
 struct Eleicao {
+    // The room that the operations the loader calls are given for the lists, declared first as
+    // the records view it.
+    Arena arena;
     std::deque<Candidato> candidatos;
     std::deque<Partido> partidos;
     std::deque<Coligacao> coligacoes;
@@ -362,7 +366,7 @@ TEST(Partido, ListaDeCandidatosDeQualquerTamanho) {
             Eleicao e;
             Partido& p = e.partidoSozinho("AAA");
             if (tamanho > 0) p.setCandidato(e.candidato("ZECA", 1000, e.partido("X")));
-            p.reservaCandidatos(reservados);
+            p.reservaCandidatos(reservados, e.arena);
             Candidato* tres[] = {&e.candidato("ANA", 1, e.partido("X"), true),
                                  &e.candidato("BIA", 10, e.partido("X")),
                                  &e.candidato("CAIO", 100, e.partido("X"), true)};
@@ -434,8 +438,8 @@ TEST(Partido, CandidatosAcrescentadosDeUmaVezContamComoUmAUm) {
                 Partido::Parcela depois;
                 for (std::size_t k = votos.size(); k-- > proprios;) depois.antepoe(*bloco[k]);
                 const std::span<Candidato*> resto = std::span(bloco).subspan(proprios);
-                junto.acrescentaCandidatos(resto, depois);
-                outro.acrescentaCandidatos(resto, depois);
+                junto.acrescentaCandidatos(resto, depois, e.arena);
+                outro.acrescentaCandidatos(resto, depois, e.arena);
                 esperados.insert(esperados.end(), resto.begin(), resto.end());
 
                 const std::string caso = "votos de " + std::to_string(votos.size()) +
