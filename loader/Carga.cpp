@@ -62,7 +62,8 @@ std::optional<Recusa> Carga::bloco(std::string_view texto, bool ultimo) {
     linhas.comeca(texto, ultimo);
     while (const std::optional<Linha> lida = linhas.proxima()) {
         ++numeroDaLinha;
-        const std::string_view linhaDoArquivo = texto.substr(lida->inicio, lida->fim - lida->inicio);
+        const std::string_view linhaDoArquivo =
+            texto.substr(lida->inicio, lida->fim - lida->inicio);
         if (invalido && *invalido < lida->fim) {
             return recusaCodificacao(texto, lida->inicio, linhaDoArquivo, *invalido - lida->inicio);
         }

@@ -11,9 +11,9 @@
 
 #include "loader/AvisosDoArquivo.hpp"
 #include "loader/LeitorDeBlocos.hpp"
-#include "loader/Linhas.hpp"
 #include "loader/Ligacao.hpp"
 #include "loader/LinhaDeCandidato.hpp"
+#include "loader/Linhas.hpp"
 #include "loader/Recusa.hpp"
 #include "model/Candidato.hpp"
 #include "model/Coligacao.hpp"

@@ -576,8 +576,7 @@ TEST_F(ArquivosReaisTest, NomeDoArquivoEscapadoEmCadaMensagem) {
     const Caso casos[] = {
         {falsa, "h\n1;1;Ana;P;x\n",
          falsaEscapada + ":2: o campo de votos não é um número inteiro: \"x\""},
-        {falsa, latin1,
-         falsaEscapada + byteInvalido + "converta-o de WINDOWS-1252" + semComando},
+        {falsa, latin1, falsaEscapada + byteInvalido + "converta-o de WINDOWS-1252" + semComando},
         {"foto\u202Ecsv.exe", utf16,
          "foto\\u{202E}csv.exe" + emUtf16 + "converta-o de UTF-16" + semComando},
         {"relat\xF3rio.csv", latin1,

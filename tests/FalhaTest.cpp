@@ -19,7 +19,8 @@ TEST(FalhaDeathTest, SomaForaDoIntervaloParaOPrograma) {
                 "quintilhões, positivos ou negativos\\)\n$");
     EXPECT_EXIT(somaVerificada(std::numeric_limits<std::int64_t>::max(), 1,
                                [] { return std::string("o total"); }),
-                testing::ExitedWithCode(1), "^apurix: o total ultrapassa o que o programa [^\n]*\n$");
+                testing::ExitedWithCode(1),
+                "^apurix: o total ultrapassa o que o programa [^\n]*\n$");
 }
 
 }  // namespace

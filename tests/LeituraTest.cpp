@@ -2,6 +2,7 @@
 // bring, and the refusal of malformed files.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -19,11 +20,12 @@
 #include <vector>
 
 #include "loader/Leitura.hpp"
+#include "loader/Recusa.hpp"
 #include "model/Candidato.hpp"
 #include "model/Coligacao.hpp"
 #include "model/Partido.hpp"
 #include "plataforma/Arena.hpp"
-#include "loader/Recusa.hpp"
+#include "plataforma/Descritor.hpp"
 
 namespace apurix {
 namespace {
@@ -46,11 +48,16 @@ class LeituraTest : public testing::Test {
   protected:
     // Loads the text as the file cidade.csv into empty lists.
     void carrega(std::string conteudo) {
+        limpa();
+        acrescenta(std::move(conteudo));
+    }
+
+    // Empties the lists and lets go of what the loads made.
+    void limpa() {
         candidatos.clear();
         partidos.clear();
         coligacoes.clear();
         leituras.clear();
-        acrescenta(std::move(conteudo));
     }
 
     // Loads the text as a file on disk, through the prompt, into empty lists.
@@ -78,10 +85,7 @@ class LeituraTest : public testing::Test {
         const int lido = ::open(nome.c_str(), O_RDONLY | O_CLOEXEC);
         ::dup2(lido, STDIN_FILENO);
         ::close(lido);
-        candidatos.clear();
-        partidos.clear();
-        coligacoes.clear();
-        leituras.clear();
+        limpa();
         leituras.emplace_back(candidatos, partidos, coligacoes);
     }
 
@@ -705,6 +709,40 @@ TEST_F(LeituraTest, ArquivoLidoDoDiscoDaOQueOTextoInteiroDa) {
 
     carregaDoDisco(conteudo);
     EXPECT_EQ(esperado, retrato());
+}
+
+// Blocks of every size from one byte up: a block read ends at every place of each file, between
+// a CR and its LF, inside a quoted field or a character of several bytes, and the reader cuts it
+// after its last whole line, or grows it for a longer one. The lines read, and the line refused
+// and why, are those of the whole text read at once.
+TEST_F(LeituraTest, BlocosDeQualquerTamanhoDaoOQueOTextoInteiroDa) {
+    using namespace std::string_literals;
+    const std::string conteudos[] = {
+        "ordem;numero;nome;partido;votos\r\n*1;45;José;\"ALFA - ALFA / BETA\";1.500\r"
+        "2;13;\"Bê; \"\"Dias\"\"\";BETA - ALFA / BETA;300\n\r\n\r3;70;Zoë;GAMA;101\r",
+        "h\n*1;1;Ana;P;5\r\n;;;;\n2;2;Ç;\"P - Q\";6",
+        // Refused after a line of good UTF-8: the file mixes encodings.
+        "h\r\n1;1;Ana Luísa;P;5\r\n2;2;Jos\xE9;P;6\r\n",
+        "h\r1;1;\"A\"\"B\";P - P / Q;5\r\r\n1;x;B;P;5\r\n1;y;C;P;5\r", "h\n1;1;\"Ana;P;5\n",
+        "o\0r\0d\0\n\0*\0001\0;\0004\0\n\0"s,  // UTF-16 without its mark
+    };
+    for (const std::string& conteudo : conteudos) {
+        carrega(conteudo);
+        const std::vector<std::string> esperado = retrato();
+        const std::optional<Recusa> recusaEsperada = leituras.back().getRecusa();
+        const Descritor arquivo(::memfd_create("cidade.csv", MFD_CLOEXEC));
+        ASSERT_EQ(static_cast<ssize_t>(conteudo.size()),
+                  ::write(arquivo.get(), conteudo.data(), conteudo.size()));
+        for (std::size_t tamanho = 1; tamanho <= conteudo.size() + 1; ++tamanho) {
+            ASSERT_EQ(0, ::lseek(arquivo.get(), 0, SEEK_SET));
+            limpa();
+            leituras.emplace_back("cidade.csv", arquivo.get(), tamanho, candidatos, partidos,
+                                  coligacoes);
+            EXPECT_EQ(esperado, retrato()) << "blocos de " << tamanho << ": " << conteudo;
+            EXPECT_EQ(recusaEsperada, leituras.back().getRecusa())
+                << "blocos de " << tamanho << ": " << conteudo;
+        }
+    }
 }
 
 TEST_F(LeituraTest, ErroDepoisDoPrimeiroBlocoNomeiaALinhaCerta) {

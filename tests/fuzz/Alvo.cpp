@@ -434,8 +434,7 @@ class Conferencia {
 
         for (const Partido* partido : partidos) {
             exige(partido->qtdCandidatosEleitos() == eleitosDe.at(partido), "eleitos do partido");
-            exige(partido->votacaoNominal() ==
-                      figuras(*votosDe.at(partido), eleitosDe.at(partido)),
+            exige(partido->votacaoNominal() == figuras(*votosDe.at(partido), eleitosDe.at(partido)),
                   "figuras do partido");
         }
         for (const Coligacao* coligacao : coligacoes) {
