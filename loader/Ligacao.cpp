@@ -8,11 +8,12 @@
 #include "plataforma/Texto.hpp"
 
 namespace apurix {
-namespace {
 
-// A cheap mix of a spelling's ends for the places of recent lookups: a collision only costs a
-// lookup in the index, so it needs no key.
-std::size_t posicaoRecente(std::string_view grafia) {
+// A cheap mix of the spelling's length and ends, its top bits the place: a collision only costs
+// a lookup in the index, so it needs no key. The odd multipliers, 2^64 over the golden ratio and
+// the first of MurmurHash3's finaliser, spread each bit of a word over the top ones; 131, a small
+// prime, does the same for the bytes of a short spelling.
+std::size_t Ligacao::lugarDaLembranca(std::string_view grafia) {
     std::uint64_t mistura = grafia.size();
     if (grafia.size() >= 8) {
         std::uint64_t inicio;
@@ -30,10 +31,8 @@ std::size_t posicaoRecente(std::string_view grafia) {
         for (char c : grafia) mistura = mistura * 131 + static_cast<unsigned char>(c);
     }
     mistura *= 0xff51afd7ed558ccd;
-    return static_cast<std::size_t>(mistura >> 56);
+    return static_cast<std::size_t>(mistura >> (64 - bitsDasLembrancas));
 }
-
-}  // namespace
 
 void Ligacao::Chamados::acrescenta(Partido& partido) {
     if (primeiro == nullptr) {
@@ -198,23 +197,20 @@ void Ligacao::junta(Partido& partido, Chamados& doNome) {
 }
 
 Ligacao::Chamados& Ligacao::chamados(std::string_view grafia) {
-    Lembranca& lembranca = recentes[posicaoRecente(grafia)];
-    if (lembranca.chamados != nullptr && lembranca.grafia == grafia) return *lembranca.chamados;
-    Chamados& achados = procura(grafia);
-    lembranca = {guardada, &achados};
-    return achados;
+    Lembranca& lembranca = recentes[lugarDaLembranca(grafia)];
+    if (lembranca.chamados == nullptr || lembranca.grafia != grafia) lembranca = procura(grafia);
+    return *lembranca.chamados;
 }
 
-// The entry of the canonical form of the spelling, created empty when new; `guardada` is left
-// holding the spelling as the arena keeps it.
-Ligacao::Chamados& Ligacao::procura(std::string_view grafia) {
+// The entry of the canonical form of the spelling, created empty when new, with the spelling as
+// the arena keeps it.
+Ligacao::Lembranca Ligacao::procura(std::string_view grafia) {
     bool nova = false;
     if (ehAscii(grafia)) {
         // ASCII is its own canonical form.
         auto& entrada = porNome.obtem(grafia, nova);
         if (nova) entrada.chave = arena.copia(grafia);
-        guardada = entrada.chave;
-        return entrada.valor;
+        return {entrada.chave, &entrada.valor};
     }
     auto& entrada = porGrafia.obtem(grafia, nova);
     if (nova) {
@@ -227,8 +223,7 @@ Ligacao::Chamados& Ligacao::procura(std::string_view grafia) {
         }
         entrada.valor = &canonica.valor;
     }
-    guardada = entrada.chave;
-    return *entrada.valor;
+    return {entrada.chave, entrada.valor};
 }
 
 }  // namespace apurix
