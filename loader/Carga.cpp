@@ -59,8 +59,11 @@ std::optional<Recusa> Carga::bloco(std::string_view texto, bool ultimo) {
     // The encoding of the whole block is checked in one pass: lines before the first bad byte
     // are sound, and the line that holds it is refused, after any earlier line's own fault.
     const std::optional<std::size_t> invalido = primeiroByteInvalido(texto);
-    linhas.comeca(texto, ultimo);
-    while (const std::optional<Linha> lida = linhas.proxima()) {
+    // Cut by a local copy, which the calls made for each line cannot reach, so that its places
+    // stay in registers: as a member it was read back from memory after every line.
+    Linhas cortadas = linhas;
+    cortadas.comeca(texto, ultimo);
+    while (const std::optional<Linha> lida = cortadas.proxima()) {
         ++numeroDaLinha;
         const std::string_view linhaDoArquivo =
             texto.substr(lida->inicio, lida->fim - lida->inicio);
@@ -71,10 +74,11 @@ std::optional<Recusa> Carga::bloco(std::string_view texto, bool ultimo) {
         if (linhaDoArquivo.empty()) continue;
         if (numeroDaLinha == 1) {
             cabecalho(linhaDoArquivo);
-        } else if (std::optional<Recusa> recusada = linha(linhaDoArquivo)) {
-            return recusada;
+        } else if (!linha(linhaDoArquivo)) {
+            return std::move(recusada);
         }
     }
+    linhas = cortadas;
     if (!ultimo) {
         if (!naoAsciiAntes) naoAsciiAntes = !ehAscii(texto);
         return std::nullopt;
@@ -88,26 +92,34 @@ std::optional<Recusa> Carga::bloco(std::string_view texto, bool ultimo) {
     return std::nullopt;
 }
 
-std::optional<Recusa> Carga::linha(std::string_view texto) {
+// A refusal comes back through a member, and the line's answer is a flag: every line of the file
+// comes by here, and an optional refusal returned cost some ten instructions a line, 0.7 % of
+// nacao's.
+bool Carga::linha(std::string_view texto) {
     const ResultadoDaLinha lida = leLinhaDeCandidato(texto, campos, motivo);
-    if (lida == ResultadoDaLinha::semDados) return std::nullopt;
-    if (lida == ResultadoDaLinha::recusada) return recusaLinha(texto);
+    if (lida == ResultadoDaLinha::semDados) return true;
+    if (lida == ResultadoDaLinha::recusada) {
+        recusada = recusaLinha(texto);
+        return false;
+    }
     // The total is summed in file order, as the report sums it: the line where it leaves the
     // range is named here, before any report.
     if (!totalIncerto && __builtin_add_overflow(totalDeVotos, campos.votos, &totalDeVotos)) {
-        return recusa(mensagens::totalForaDoIntervalo());
+        recusada = recusa(mensagens::totalForaDoIntervalo());
+        return false;
     }
     Candidato& candidato =
         arena.cria<Candidato>(arena, campos.eleito, campos.numero, campos.nome, campos.votos);
     listaCandidatos.push_back(&candidato);
     avisosDoArquivo.candidato(numeroDaLinha, campos);
     if (!ligacao.liga(candidato, campos.nomeDoPartido, campos.textoDaColigacao)) {
-        return recusa(mensagens::coligacaoLongaDemais());
+        recusada = recusa(mensagens::coligacaoLongaDemais());
+        return false;
     }
     for (; partidosVistos < listaPartidos.size(); ++partidosVistos) {
         avisosDoArquivo.partidoFeito(numeroDaLinha, *listaPartidos[partidosVistos]);
     }
-    return std::nullopt;
+    return true;
 }
 
 void Carga::cabecalho(std::string_view texto) {
@@ -123,10 +135,10 @@ void Carga::cabecalho(std::string_view texto) {
 // party keeps its total, so what the driver would stop at is known here, before any report.
 std::optional<std::string> Carga::somaForaDoIntervalo() const {
     for (const Coligacao* coligacao : listaColigacoes) {
-        if (std::optional<std::string> soma = coligacao->somaForaDoIntervalo()) return soma;
+        if (!coligacao->votosSomados()) return coligacao->somaForaDoIntervalo();
     }
     for (const Partido* partido : listaPartidos) {
-        if (std::optional<std::string> soma = partido->somaForaDoIntervalo()) return soma;
+        if (!partido->votosSomados()) return partido->somaForaDoIntervalo();
     }
     return std::nullopt;
 }

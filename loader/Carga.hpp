@@ -48,7 +48,8 @@ class Carga {
     enum class Utf16 { nao, le, be };
 
   private:
-    std::optional<Recusa> linha(std::string_view texto);
+    // Whether the line is accepted; when it is not, `recusada` says why.
+    bool linha(std::string_view texto);
     void cabecalho(std::string_view texto);
     std::optional<std::string> somaForaDoIntervalo() const;
     Recusa recusaCodificacao(std::string_view texto, std::size_t inicio,
@@ -82,6 +83,7 @@ class Carga {
     // more, and whether it reads as UTF-16 without its mark.
     bool cabecalhoDeCincoCampos = false;
     Utf16 utf16 = Utf16::nao;
+    std::optional<Recusa> recusada;
     // Reused from line to line.
     LinhaDeCandidato campos;
     std::string motivo;

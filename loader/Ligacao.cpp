@@ -198,19 +198,20 @@ void Ligacao::junta(Partido& partido, Chamados& doNome) {
 
 Ligacao::Chamados& Ligacao::chamados(std::string_view grafia) {
     Lembranca& lembranca = recentes[lugarDaLembranca(grafia)];
-    if (lembranca.chamados == nullptr || lembranca.grafia != grafia) lembranca = procura(grafia);
-    return *lembranca.chamados;
+    if (lembranca.chamados != nullptr && lembranca.grafia == grafia) return *lembranca.chamados;
+    const Achado achado = procura(grafia);
+    lembranca = {*achado.grafia, achado.chamados};
+    return *achado.chamados;
 }
 
-// The entry of the canonical form of the spelling, created empty when new, with the spelling as
-// the arena keeps it.
-Ligacao::Lembranca Ligacao::procura(std::string_view grafia) {
+// The entry of the canonical form of the spelling, created empty when new.
+Ligacao::Achado Ligacao::procura(std::string_view grafia) {
     bool nova = false;
     if (ehAscii(grafia)) {
         // ASCII is its own canonical form.
         auto& entrada = porNome.obtem(grafia, nova);
         if (nova) entrada.chave = arena.copia(grafia);
-        return {entrada.chave, &entrada.valor};
+        return {&entrada.chave, &entrada.valor};
     }
     auto& entrada = porGrafia.obtem(grafia, nova);
     if (nova) {
@@ -223,7 +224,7 @@ Ligacao::Lembranca Ligacao::procura(std::string_view grafia) {
         }
         entrada.valor = &canonica.valor;
     }
-    return {entrada.chave, entrada.valor};
+    return {&entrada.chave, entrada.valor};
 }
 
 }  // namespace apurix

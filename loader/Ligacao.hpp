@@ -96,7 +96,13 @@ class Ligacao {
     bool nomesLongosDemais(const Chamados& conhecidos, std::string_view nomeDoPartido,
                            std::string_view textoDaColigacao);
     Chamados& chamados(std::string_view grafia);
-    Lembranca procura(std::string_view grafia);
+    // What a lookup found: the spelling as the index keeps it, in an entry that never moves, and
+    // the entry of its canonical form. Two words, which come back in registers.
+    struct Achado {
+        const std::string_view* grafia;
+        Chamados* chamados;
+    };
+    Achado procura(std::string_view grafia);
 
     Arena& arena;
     std::vector<Partido*>& listaPartidos;

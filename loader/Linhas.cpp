@@ -17,13 +17,4 @@ std::size_t Linhas::fimDasLinhasInteiras(std::string_view lidos) {
     return ultimo == nullptr ? 0 : static_cast<std::size_t>(ultimo + 1 - texto);
 }
 
-void Linhas::comeca(std::string_view bloco, bool ehUltimo) {
-    texto = bloco;
-    ultimo = ehUltimo;
-    inicio = crNoFim && bloco.starts_with('\n') ? 1 : 0;
-    crNoFim = false;
-    proximoLf = busca('\n', inicio);
-    proximoCr = busca('\r', inicio);
-}
-
 }  // namespace apurix

@@ -28,10 +28,17 @@ class Linhas {
     static std::size_t fimDasLinhasInteiras(std::string_view lidos);
 
     /// Goes on to the next block; `ultimo` tells whether it is the end of the file.
-    void comeca(std::string_view bloco, bool ultimo);
+    void comeca(std::string_view bloco, bool ehUltimo) {
+        texto = bloco;
+        ultimo = ehUltimo;
+        inicio = crNoFim && bloco.starts_with('\n') ? 1 : 0;
+        crNoFim = false;
+        proximoLf = busca('\n', inicio);
+        proximoCr = busca('\r', inicio);
+    }
 
     /// The next line of the block, or nothing once the block is done. Inline, as it is asked for
-    /// every line of a file.
+    /// every line of a file, and so is comeca: a cursor held in a local never leaves registers.
     std::optional<Linha> proxima() {
         if (inicio >= texto.size()) return std::nullopt;
         // A file has carriage returns at no line end, at every one or at every one alone: each

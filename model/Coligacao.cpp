@@ -24,25 +24,24 @@ std::int64_t Coligacao::totaldeCandidatosEleitos() const {
 }
 
 std::int64_t Coligacao::totaldeVotosColigacao() const {
-    const Partido* membroFora = nullptr;
-    const std::optional<std::int64_t> soma = somaDosVotos(membroFora);
+    const std::optional<std::int64_t> soma = somaDosVotos(nullptr);
     if (!soma) paraPorEstouro(*somaForaDoIntervalo());
     return *soma;
 }
 
 std::optional<std::string> Coligacao::somaForaDoIntervalo() const {
     const Partido* membroFora = nullptr;
-    if (somaDosVotos(membroFora)) return std::nullopt;
+    if (somaDosVotos(&membroFora)) return std::nullopt;
     if (membroFora != nullptr) return membroFora->somaForaDoIntervalo();
     return nomeDaSoma("a soma dos votos");
 }
 
-std::optional<std::int64_t> Coligacao::somaDosVotos(const Partido*& membroFora) const {
+std::optional<std::int64_t> Coligacao::somaDosVotos(const Partido** membroFora) const {
     std::int64_t total = 0;
     for (const Partido* membro : partido.itens()) {
         const std::optional<std::int64_t> votos = membro->votosSomados();
         if (!votos) {
-            membroFora = membro;
+            if (membroFora != nullptr) *membroFora = membro;
             return std::nullopt;
         }
         if (__builtin_add_overflow(total, *votos, &total)) return std::nullopt;

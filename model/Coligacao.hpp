@@ -48,6 +48,9 @@ class Coligacao {
     /// member's own sum, leaves the signed 64-bit range, which a load refuses.
     std::int64_t totaldeVotosColigacao() const;
 
+    /// The same sum, or nothing when it, or a member's own sum, leaves the range on the way.
+    std::optional<std::int64_t> votosSomados() const { return somaDosVotos(nullptr); }
+
     /// The sum that leaves the range first as totaldeVotosColigacao adds the members in list
     /// order, as messages name it: a member's own ("a soma dos votos do partido …") or the
     /// coalition's ("a soma dos votos da coligação …"); nothing when every one is in range.
@@ -87,9 +90,9 @@ class Coligacao {
     std::int64_t somaDosPartidos(std::int64_t (Partido::*parcela)() const,
                                  std::string_view oQue) const;
 
-    // The sum of the members' votes, or nothing when it leaves the range on the way; `membroFora`
-    // is then the member whose own sum did, or null when the coalition's did.
-    std::optional<std::int64_t> somaDosVotos(const Partido*& membroFora) const;
+    // The sum of the members' votes, or nothing when it leaves the range on the way; `membroFora`,
+    // when given, is then set to the member whose own sum did, or to null when the coalition's did.
+    std::optional<std::int64_t> somaDosVotos(const Partido** membroFora) const;
     std::string nomeDaSoma(std::string_view oQue) const;
 
     void guardaNomes() const;
