@@ -103,10 +103,11 @@ std::vector<std::string_view> pedacos(std::string_view texto, std::string_view s
 }
 
 struct LinhaDeCandidato {
-    std::string marca;    // field 0
-    std::string nome;     // field 2
-    std::string partido;  // the party's name in field 3
-    std::int64_t votos;   // field 4 without its dots
+    std::string marca;                     // field 0
+    std::string nome;                      // field 2
+    std::string partido;                   // the party's name in field 3
+    std::optional<std::string> coligacao;  // the coalition's text in field 3, if any
+    std::int64_t votos;                    // field 4 without its dots
 };
 
 // What the format says of a content: its candidate lines, or the first line that breaks it and
@@ -236,6 +237,7 @@ Previsao preve(std::string_view conteudo) {
         const std::vector<std::string>& campos = cortados.texto;
         std::optional<std::int64_t> lidos;
         std::string nomeDoPartido;
+        std::optional<std::string> textoDaColigacao;
         if (!cortados.erro.empty()) {
             motivos.push_back(cortados.erro);
         } else if (std::all_of(campos.begin(), campos.end(),
@@ -255,7 +257,13 @@ Previsao preve(std::string_view conteudo) {
             std::erase(votos, '.');
             lidos = inteiro(votos);
             if (!lidos) motivos.emplace_back("o campo de votos ");
-            nomeDoPartido = comHifen ? std::string(pedacos(partido, " - ")[0]) : partido;
+            nomeDoPartido = partido;
+            if (comHifen) {
+                // The party before the first " - ", the coalition up to the second or the end.
+                const std::vector<std::string_view> partes = pedacos(partido, " - ");
+                nomeDoPartido = partes[0];
+                if (partes.size() > 1) textoDaColigacao = partes[1];
+            }
         }
         if (!motivos.empty() && comoUtf16(linha)) return previsao;
         // The total of the file's votes may not leave the range at any line.
@@ -266,9 +274,68 @@ Previsao preve(std::string_view conteudo) {
             previsao.linhaDoErro = static_cast<std::int64_t>(k) + 1;
             return previsao;
         }
-        previsao.candidatos.push_back({campos[0], campos[2], nomeDoPartido, *lidos});
+        previsao.candidatos.push_back(
+            {campos[0], campos[2], nomeDoPartido, textoDaColigacao, *lidos});
     }
     return previsao;
+}
+
+// The parties and coalitions that the candidate lines bring, as the linking makes them: the
+// parties of a name (canonical forms compared) take each candidate of that name, which keeps the
+// last of them; a name not found makes its party and a coalition, whose other members are always
+// new parties. Indexes into the lists, in order of making.
+struct Ligacoes {
+    std::vector<std::string> nomes;                      // of each party, as written
+    std::vector<std::size_t> coligacaoDe;                // of each party
+    std::vector<std::vector<std::size_t>> candidatosDe;  // of each party, in file order
+    std::vector<std::vector<std::size_t>> membros;       // of each coalition
+    std::vector<std::size_t> partidoDe;                  // of each candidate
+};
+
+Ligacoes ligacoesDe(const std::vector<LinhaDeCandidato>& linhas) {
+    Ligacoes ligacoes;
+    std::unordered_map<std::string, std::vector<std::size_t>> porForma;
+    const auto novoPartido = [&](std::string_view nome, std::size_t coligacao) {
+        const std::size_t k = ligacoes.nomes.size();
+        ligacoes.nomes.emplace_back(nome);
+        ligacoes.coligacaoDe.push_back(coligacao);
+        ligacoes.candidatosDe.emplace_back();
+        porForma[formaCanonica(nome)].push_back(k);
+        return k;
+    };
+    for (std::size_t i = 0; i < linhas.size(); ++i) {
+        const LinhaDeCandidato& linha = linhas[i];
+        const std::string forma = formaCanonica(linha.partido);
+        if (const auto achados = porForma.find(forma); achados != porForma.end()) {
+            for (const std::size_t k : achados->second) ligacoes.candidatosDe[k].push_back(i);
+            ligacoes.partidoDe.push_back(achados->second.back());
+            continue;
+        }
+        const std::size_t coligacao = ligacoes.membros.size();
+        ligacoes.membros.emplace_back();
+        const std::size_t proprio = novoPartido(linha.partido, coligacao);
+        ligacoes.candidatosDe[proprio].push_back(i);
+        ligacoes.partidoDe.push_back(proprio);
+        if (!linha.coligacao) {
+            ligacoes.membros[coligacao].push_back(proprio);
+            continue;
+        }
+        for (const std::string_view membro : pedacos(*linha.coligacao, " / ")) {
+            ligacoes.membros[coligacao].push_back(
+                formaCanonica(membro) == forma ? proprio : novoPartido(membro, coligacao));
+        }
+    }
+    return ligacoes;
+}
+
+// The members' names joined, each followed by " / " unless it is equivalent to the last.
+std::string juntos(const std::vector<std::string_view>& nomes) {
+    std::string texto;
+    for (std::size_t k = 0; k < nomes.size(); ++k) {
+        texto += nomes[k];
+        if (k + 1 < nomes.size() && !equivalentes(nomes[k], nomes.back())) texto += " / ";
+    }
+    return texto;
 }
 
 // --- Checks on what the loader made. ---
@@ -402,6 +469,44 @@ class Conferencia {
         for (const Candidato* candidato : candidatos) {
             exige(partidoDe.contains(candidato), "todo candidato tem partido");
         }
+        confereComALigacaoPrevista();
+    }
+
+    // Every party, coalition and link where the linking of the lines puts it: a coalition's
+    // members, names and order, come from the coalition's text of the line that made it.
+    void confereComALigacaoPrevista() {
+        const Ligacoes prevista = ligacoesDe(previsao.candidatos);
+        std::unordered_map<const Coligacao*, std::size_t> indiceDaColigacao;
+        for (std::size_t c = 0; c < coligacoes.size(); ++c) indiceDaColigacao[coligacoes[c]] = c;
+        exige(partidos.size() == prevista.nomes.size(), "os partidos que as linhas trazem");
+        for (std::size_t k = 0; k < partidos.size(); ++k) {
+            const Partido& partido = *partidos[k];
+            indiceDoPartido[&partido] = k;
+            exige(partido.getNome() == prevista.nomes[k], "o partido tem o nome como escrito");
+            exige(indiceDaColigacao.at(partido.getColigacao()) == prevista.coligacaoDe[k],
+                  "o partido é da coligação da linha que o fez");
+            std::vector<std::size_t> seus;
+            for (const Candidato* candidato : partido.getCandidato()) {
+                seus.push_back(indiceDoCandidato.at(candidato));
+            }
+            exige(seus == prevista.candidatosDe[k], "o partido tem os candidatos do seu nome");
+        }
+        exige(coligacoes.size() == prevista.membros.size(), "as coligações que as linhas trazem");
+        for (std::size_t c = 0; c < coligacoes.size(); ++c) {
+            std::vector<std::size_t> membros;
+            std::vector<std::string_view> nomes;
+            for (const Partido* membro : coligacoes[c]->getPartido()) {
+                membros.push_back(indiceDoPartido.at(membro));
+                nomes.push_back(prevista.nomes[membros.back()]);
+            }
+            exige(membros == prevista.membros[c],
+                  "a coligação tem os membros do seu texto, na ordem dele");
+            nomesDe[coligacoes[c]] = juntos(nomes);
+        }
+        for (std::size_t i = 0; i < candidatos.size(); ++i) {
+            exige(candidatos[i]->partidoLigado() == partidos[prevista.partidoDe[i]],
+                  "o candidato fica com o último partido do seu nome");
+        }
     }
 
     void confereRelatorios() {
@@ -421,7 +526,7 @@ class Conferencia {
                                std::string(partido.getNome()) + ", " +
                                decimal(candidato->getVotos()) + " votos) - Coligação " +
                                (coligacao.getPartido().size() < 2 ? std::string()
-                                                                  : coligacao.nomesDosPartidos()),
+                                                                  : nomesDe.at(&coligacao)),
                   "a linha do candidato nomeia seu partido e a coligação dele");
             // The comparison reports match candidates by the canonical form of their names.
             const std::string forma = formaCanonica(candidato->getNome());
@@ -446,8 +551,7 @@ class Conferencia {
             }
             const std::string texto = coligacao->imprimeColigacao();
             confereTexto(texto);
-            exige(texto == "Coligacao: " + coligacao->nomesDosPartidos() + ", " +
-                               figuras(votos, eleitos),
+            exige(texto == "Coligacao: " + nomesDe.at(coligacao) + ", " + figuras(votos, eleitos),
                   "as figuras da coligação são as somas das dos seus partidos");
         }
     }
@@ -480,7 +584,7 @@ class Conferencia {
                 votos = soma(votos, *doMembro);
                 if (!votos) {
                     return "a soma dos votos da coligação \"" +
-                           escapaControles(coligacao->nomesDosPartidos()) + "\"";
+                           escapaControles(nomesDe.at(coligacao)) + "\"";
                 }
             }
         }
@@ -496,6 +600,9 @@ class Conferencia {
     const Previsao& previsao;
     std::unordered_map<const Candidato*, std::size_t> indiceDoCandidato;
     std::unordered_map<const Candidato*, const Partido*> partidoDe;
+    std::unordered_map<const Partido*, std::size_t> indiceDoPartido;
+    // The names of each coalition joined, from the names the lines give its members.
+    std::unordered_map<const Coligacao*, std::string> nomesDe;
     std::unordered_map<const Partido*, std::optional<std::int64_t>> votosDe;
     std::unordered_map<const Partido*, std::int64_t> eleitosDe;
 };
