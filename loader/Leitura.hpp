@@ -48,15 +48,13 @@ class Leitura {
     /// file has none.
     void escreveAvisos() const;
 
-    /// The name of the file loaded, as the messages give it; empty when none opened.
-    const std::string& getNomeDoArquivo() const { return nomeDoArquivo; }
-
   private:
     void le(int descritor, bool regular, std::size_t tamanhoDoBloco,
             std::vector<Candidato*>& listaCandidatos, std::vector<Partido*>& listaPartidos,
             std::vector<Coligacao*>& listaColigacoes);
 
     Arena registros;
+    // The name of the file loaded, which the refusals and warnings give.
     std::string nomeDoArquivo;
     std::vector<std::string> avisos;
     std::optional<Recusa> recusa;
