@@ -27,7 +27,7 @@ class Linhas {
     /// neither. A CR there may be the first half of a CR LF: the next block starts with its LF.
     static std::size_t fimDasLinhasInteiras(std::string_view lidos);
 
-    /// Goes on to the next block; `ultimo` tells whether it is the end of the file.
+    /// Goes on to the next block; `ehUltimo` tells whether it is the end of the file.
     void comeca(std::string_view bloco, bool ehUltimo) {
         texto = bloco;
         ultimo = ehUltimo;
