@@ -325,8 +325,8 @@ int executa(bool comArgumentos) {
     ::mallopt(M_MMAP_THRESHOLD, 32 << 20);
     ::mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
     leiura.emplace(listaCandidatos, listaPartidos, listaColigacoes);
-    // The sums of the figures are of this file, which their messages name.
-    nomeiaArquivoDasSomas(leiura->getNomeDoArquivo());
+    // A refused file gets its message alone, before any report and any warning.
+    if (const std::optional<Recusa>& recusa = leiura->getRecusa()) paraComErro(recusa->mensagem());
     conta();
     // Everything the reports show is worked out before the first of them is written: a sum out
     // of range, or memory that runs out, then stops the run before any report line.

@@ -1,8 +1,7 @@
 #include "loader/Carga.hpp"
 
-#include <algorithm>
-#include <cstring>
 #include <optional>
+#include <utility>
 
 #include "loader/Dicas.hpp"
 #include "loader/Mensagens.hpp"
@@ -12,14 +11,6 @@
 namespace apurix {
 
 namespace {
-
-// Where the byte is at or after `desde`, or the end of the text when it is not there.
-std::size_t busca(std::string_view texto, char byte, std::size_t desde) {
-    const void* achado = std::memchr(texto.data() + desde, byte, texto.size() - desde);
-    return achado == nullptr
-               ? texto.size()
-               : static_cast<std::size_t>(static_cast<const char*>(achado) - texto.data());
-}
 
 bool comecaComMarcaDoUtf16(std::string_view texto) {
     return texto.starts_with("\xFF\xFE") || texto.starts_with("\xFE\xFF");
@@ -49,6 +40,7 @@ Carga::Carga(std::string_view arquivo, bool regular, Arena& arena,
       arena(arena),
       listaCandidatos(listaCandidatos),
       listaPartidos(listaPartidos),
+      listaColigacoes(listaColigacoes),
       primeiroDoArquivo(listaCandidatos.size()),
       partidosVistos(listaPartidos.size()),
       ligacao(arena, listaPartidos, listaColigacoes),
@@ -63,73 +55,71 @@ Carga::Carga(std::string_view arquivo, bool regular, Arena& arena,
     }
 }
 
-void Carga::bloco(std::string_view texto, bool ultimo) {
+std::optional<Recusa> Carga::bloco(std::string_view texto, bool ultimo) {
     // The encoding of the whole block is checked in one pass: lines before the first bad byte
     // are sound, and the line that holds it is refused, after any earlier line's own fault.
     const std::optional<std::size_t> invalido = primeiroByteInvalido(texto);
-    std::size_t inicio = crNoFim && texto.starts_with('\n') ? 1 : 0;
-    crNoFim = false;
-    // A file has carriage returns at no line end, at every one or at every one alone: each kind
-    // of line end is looked for again only once the one found is behind, never line by line.
-    std::size_t proximoLf = busca(texto, '\n', inicio);
-    std::size_t proximoCr = busca(texto, '\r', inicio);
-    while (inicio < texto.size()) {
-        if (proximoLf < inicio) proximoLf = busca(texto, '\n', inicio);
-        if (proximoCr < inicio) proximoCr = busca(texto, '\r', inicio);
-        const std::size_t fim = std::min(proximoLf, proximoCr);
-        if (fim == texto.size() && !ultimo) {
-            falhaInterna("Carga::bloco", "bloco que não termina com uma linha inteira");
-        }
+    // Cut by a local copy, which the calls made for each line cannot reach, so that its places
+    // stay in registers: as a member it was read back from memory after every line.
+    Linhas cortadas = linhas;
+    cortadas.comeca(texto, ultimo);
+    while (const std::optional<Linha> lida = cortadas.proxima()) {
         ++numeroDaLinha;
-        const std::string_view linhaDoArquivo = texto.substr(inicio, fim - inicio);
-        if (invalido && *invalido < fim) {
-            recusaCodificacao(texto, inicio, linhaDoArquivo, *invalido - inicio);
-        }
-        std::size_t proximo = fim + 1;
-        if (fim < texto.size() && texto[fim] == '\r') {
-            if (fim + 1 == texto.size()) {
-                crNoFim = true;
-            } else if (texto[fim + 1] == '\n') {
-                proximo = fim + 2;
-            }
+        const std::string_view linhaDoArquivo =
+            texto.substr(lida->inicio, lida->fim - lida->inicio);
+        if (invalido && *invalido < lida->fim) {
+            return recusaCodificacao(texto, lida->inicio, linhaDoArquivo, *invalido - lida->inicio);
         }
         // Empty lines carry nothing, and the header is only looked at for a warning.
-        if (!linhaDoArquivo.empty()) {
-            if (numeroDaLinha > 1) {
-                linha(linhaDoArquivo);
-            } else {
-                cabecalho(linhaDoArquivo);
-            }
+        if (linhaDoArquivo.empty()) continue;
+        if (numeroDaLinha == 1) {
+            cabecalho(linhaDoArquivo);
+        } else if (!linha(linhaDoArquivo)) {
+            return std::move(recusada);
         }
-        inicio = proximo;
     }
-    if (!ultimo && !naoAsciiAntes) naoAsciiAntes = !ehAscii(texto);
-    if (ultimo) {
-        ligacao.fecha(std::span<Candidato* const>(listaCandidatos).subspan(primeiroDoArquivo));
-        // Kept once the whole file is accepted, so that a refused file gets its refusal alone.
-        avisosDoArquivo.entrega(arquivo, avisos);
+    linhas = cortadas;
+    if (!ultimo) {
+        if (!naoAsciiAntes) naoAsciiAntes = !ehAscii(texto);
+        return std::nullopt;
     }
+    ligacao.fecha(std::span<Candidato* const>(listaCandidatos).subspan(primeiroDoArquivo));
+    if (std::optional<std::string> soma = somaForaDoIntervalo()) {
+        return Recusa{std::string(arquivo), 0, foraDoIntervalo(*soma)};
+    }
+    // Kept once the whole file is accepted, so that a refused file gets its refusal alone.
+    avisosDoArquivo.entrega(arquivo, avisos);
+    return std::nullopt;
 }
 
-void Carga::linha(std::string_view texto) {
+// A refusal comes back through a member, and the line's answer is a flag: every line of the file
+// comes by here, and an optional refusal returned cost some ten instructions a line, 0.7 % of
+// nacao's.
+bool Carga::linha(std::string_view texto) {
     const ResultadoDaLinha lida = leLinhaDeCandidato(texto, campos, motivo);
-    if (lida == ResultadoDaLinha::semDados) return;
-    if (lida == ResultadoDaLinha::recusada) recusaLinha(texto);
+    if (lida == ResultadoDaLinha::semDados) return true;
+    if (lida == ResultadoDaLinha::recusada) {
+        recusada = recusaLinha(texto);
+        return false;
+    }
     // The total is summed in file order, as the report sums it: the line where it leaves the
     // range is named here, before any report.
     if (!totalIncerto && __builtin_add_overflow(totalDeVotos, campos.votos, &totalDeVotos)) {
-        recusa(mensagens::totalForaDoIntervalo());
+        recusada = recusa(mensagens::totalForaDoIntervalo());
+        return false;
     }
     Candidato& candidato =
-        arena.cria<Candidato>(campos.eleito, campos.numero, campos.nome, campos.votos);
+        arena.cria<Candidato>(arena, campos.eleito, campos.numero, campos.nome, campos.votos);
     listaCandidatos.push_back(&candidato);
     avisosDoArquivo.candidato(numeroDaLinha, campos);
     if (!ligacao.liga(candidato, campos.nomeDoPartido, campos.textoDaColigacao)) {
-        recusa(mensagens::coligacaoLongaDemais());
+        recusada = recusa(mensagens::coligacaoLongaDemais());
+        return false;
     }
     for (; partidosVistos < listaPartidos.size(); ++partidosVistos) {
         avisosDoArquivo.partidoFeito(numeroDaLinha, *listaPartidos[partidosVistos]);
     }
+    return true;
 }
 
 void Carga::cabecalho(std::string_view texto) {
@@ -141,42 +131,60 @@ void Carga::cabecalho(std::string_view texto) {
     utf16 = ordemSemMarca(texto);
 }
 
-void Carga::recusaLinha(std::string_view texto) {
+// The sums of the file's coalitions and parties, in the order the summaries work them out: each
+// party keeps its total, so what the driver would stop at is known here, before any report.
+std::optional<std::string> Carga::somaForaDoIntervalo() const {
+    for (const Coligacao* coligacao : listaColigacoes) {
+        if (!coligacao->votosSomados()) return coligacao->somaForaDoIntervalo();
+    }
+    for (const Partido* partido : listaPartidos) {
+        if (!partido->votosSomados()) return partido->somaForaDoIntervalo();
+    }
+    return std::nullopt;
+}
+
+Recusa Carga::recusaLinha(std::string_view texto) {
     // A file in UTF-16 gets past its header only when that is all ASCII; the next line, a NUL
     // byte in every other place, is refused for its fields, but the cause is in the whole file.
-    if (utf16 != Utf16::nao && texto.find('\0') != std::string_view::npos) recusaUtf16(utf16);
+    if (utf16 != Utf16::nao && texto.find('\0') != std::string_view::npos) {
+        return recusaUtf16(utf16);
+    }
     motivo += dicaDaRecusa(texto, numeroDaLinha, cabecalhoDeCincoCampos);
-    recusa(motivo);
+    return recusa(motivo);
 }
 
-void Carga::recusaUtf16(Utf16 ordem) const {
-    if (leitor != nullptr) leitor->confereQueNaoMudou();
-    paraPorEntradaInvalida(arquivo, 1,
-                           mensagens::utf16SemMarca(arquivo, regular, ordem == Utf16::be));
+Recusa Carga::recusaUtf16(Utf16 ordem) const {
+    return recusa(mensagens::utf16SemMarca(arquivo, regular, ordem == Utf16::be), 1);
 }
 
-void Carga::recusaCodificacao(std::string_view texto, std::size_t inicio,
-                              std::string_view linhaDoArquivo, std::size_t invalido) const {
+Recusa Carga::recusaCodificacao(std::string_view texto, std::size_t inicio,
+                                std::string_view linhaDoArquivo, std::size_t invalido) const {
     if (numeroDaLinha == 1 && invalido == 0 && comecaComMarcaDoUtf16(linhaDoArquivo)) {
-        recusa(mensagens::utf16(arquivo, regular));
+        return recusa(mensagens::utf16(arquivo, regular));
     }
     // A header that is not UTF-8 was never looked at for UTF-16.
     const Utf16 ordem = numeroDaLinha == 1 ? ordemSemMarca(linhaDoArquivo) : utf16;
     if (ordem != Utf16::nao && linhaDoArquivo.find('\0') != std::string_view::npos) {
-        recusaUtf16(ordem);
+        return recusaUtf16(ordem);
     }
     // After lines of good UTF-8 beyond ASCII, converting the whole file would spoil them.
     if (naoAsciiAntes || !ehAscii(texto.substr(0, inicio))) {
-        recusa(mensagens::codificacoesMisturadas(linhaDoArquivo, invalido, numeroDaLinha));
+        return recusa(mensagens::codificacoesMisturadas(linhaDoArquivo, invalido, numeroDaLinha));
     }
-    recusa(mensagens::naoEUtf8(arquivo, regular, linhaDoArquivo, invalido));
+    return recusa(mensagens::naoEUtf8(arquivo, regular, linhaDoArquivo, invalido));
 }
 
-void Carga::recusa(std::string_view motivoDaRecusa) const {
+Recusa Carga::recusa(std::string_view motivoDaRecusa) const {
+    return recusa(motivoDaRecusa, numeroDaLinha);
+}
+
+Recusa Carga::recusa(std::string_view motivoDaRecusa, std::int64_t linhaDaRecusa) const {
     // Bytes another program was still writing look like a fault of the file ("o arquivo
     // mistura codificações"): a file that changed is refused for that instead.
-    if (leitor != nullptr) leitor->confereQueNaoMudou();
-    paraPorEntradaInvalida(arquivo, numeroDaLinha, motivoDaRecusa);
+    if (leitor != nullptr) {
+        if (std::optional<Recusa> mudou = leitor->mudou()) return std::move(*mudou);
+    }
+    return {std::string(arquivo), linhaDaRecusa, std::string(motivoDaRecusa)};
 }
 
 }  // namespace apurix

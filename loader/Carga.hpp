@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +13,8 @@
 #include "loader/LeitorDeBlocos.hpp"
 #include "loader/Ligacao.hpp"
 #include "loader/LinhaDeCandidato.hpp"
+#include "loader/Linhas.hpp"
+#include "loader/Recusa.hpp"
 #include "model/Candidato.hpp"
 #include "model/Coligacao.hpp"
 #include "model/Partido.hpp"
@@ -34,30 +37,34 @@ class Carga {
     Carga(const Carga&) = delete;
     Carga& operator=(const Carga&) = delete;
 
-    /// The next lines of the file, each ended by LF, CR LF or CR alone; in the last block, the
-    /// text after the last line end is a line too. A malformed line stops the run, naming it;
-    /// after the last block, what is odd about the file is kept as warnings.
-    void bloco(std::string_view texto, bool ultimo);
+    /// The next lines of the file, as Linhas cuts them; in the last block, the text after the
+    /// last line end is a line too. The refusal of the first malformed line, if any: the load
+    /// ends there. After the last block, the refusal of a coalition's or a party's sum out of
+    /// range, or else what is odd about the file kept as warnings.
+    [[nodiscard]] std::optional<Recusa> bloco(std::string_view texto, bool ultimo);
 
     /// How the first line reads as UTF-16 without its byte-order mark: not at all, or in
     /// little-endian or big-endian order.
     enum class Utf16 { nao, le, be };
 
   private:
-    void linha(std::string_view texto);
+    // Whether the line is accepted; when it is not, `recusada` says why.
+    bool linha(std::string_view texto);
     void cabecalho(std::string_view texto);
-    [[noreturn]] void recusaCodificacao(std::string_view texto, std::size_t inicio,
-                                        std::string_view linhaDoArquivo,
-                                        std::size_t invalido) const;
-    [[noreturn]] void recusa(std::string_view motivo) const;
-    [[noreturn]] void recusaLinha(std::string_view texto);
-    [[noreturn]] void recusaUtf16(Utf16 ordem) const;
+    std::optional<std::string> somaForaDoIntervalo() const;
+    Recusa recusaCodificacao(std::string_view texto, std::size_t inicio,
+                             std::string_view linhaDoArquivo, std::size_t invalido) const;
+    Recusa recusa(std::string_view motivo) const;
+    Recusa recusa(std::string_view motivo, std::int64_t linha) const;
+    Recusa recusaLinha(std::string_view texto);
+    Recusa recusaUtf16(Utf16 ordem) const;
 
     std::string_view arquivo;
     bool regular;
     Arena& arena;
     std::vector<Candidato*>& listaCandidatos;
     std::vector<Partido*>& listaPartidos;
+    std::vector<Coligacao*>& listaColigacoes;
     // Where the candidates of this file start in listaCandidatos.
     std::size_t primeiroDoArquivo;
     // How many parties of listaPartidos the warnings have seen, in order of making.
@@ -68,9 +75,7 @@ class Carga {
     std::int64_t numeroDaLinha = 0;
     std::int64_t totalDeVotos = 0;
     bool totalIncerto = false;
-    // Whether a carriage return ended the last block: a line feed that starts this one is the
-    // rest of that line end.
-    bool crNoFim = false;
+    Linhas linhas;
     // Whether the blocks before held anything beyond ASCII, all of it valid UTF-8.
     bool naoAsciiAntes = false;
     AvisosDoArquivo avisosDoArquivo;
@@ -78,6 +83,7 @@ class Carga {
     // more, and whether it reads as UTF-16 without its mark.
     bool cabecalhoDeCincoCampos = false;
     Utf16 utf16 = Utf16::nao;
+    std::optional<Recusa> recusada;
     // Reused from line to line.
     LinhaDeCandidato campos;
     std::string motivo;

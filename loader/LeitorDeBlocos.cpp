@@ -1,34 +1,16 @@
 #include "loader/LeitorDeBlocos.hpp"
 
-#include <string.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
+#include "loader/Linhas.hpp"
 #include "plataforma/Falha.hpp"
-#include "plataforma/Texto.hpp"
 
 namespace apurix {
 namespace {
-
-// Small enough that a block stays in the processor's cache while its lines are read, large
-// enough that reading it costs few calls.
-constexpr std::size_t tamanhoDoBloco = std::size_t{256} << 10;
-
-// Where the text after its last line end starts; the text holds one. A line may end with a
-// carriage return alone, so a file written that way is cut into blocks too, and a carriage
-// return cut from the line feed after it is joined to it again by the reader of the blocks.
-std::size_t depoisDoUltimoFim(const char* texto, std::size_t tamanho) {
-    const auto* lf = static_cast<const char*>(::memrchr(texto, '\n', tamanho));
-    // Only what follows the last line feed is searched for a later carriage return, so that a
-    // file without any is not searched twice.
-    const char* const desde = lf == nullptr ? texto : lf + 1;
-    const auto* cr = static_cast<const char*>(
-        ::memrchr(desde, '\r', static_cast<std::size_t>(texto + tamanho - desde)));
-    const char* const ultimo = cr != nullptr ? cr : lf;
-    return static_cast<std::size_t>(ultimo + 1 - texto);
-}
 
 // Another program that writes the file changes its size or its modification time, and its
 // change time too, which no program can set back; one that puts another file in its place
@@ -43,29 +25,29 @@ bool mesmoEstado(const struct stat& antes, const struct stat& agora) {
 
 }  // namespace
 
-LeitorDeBlocos::LeitorDeBlocos(int descritor, std::string_view caminho)
+LeitorDeBlocos::LeitorDeBlocos(int descritor, std::string_view caminho, std::size_t tamanhoDoBloco)
     : descritor(descritor),
       caminho(caminho),
       // Not cleared: only what is read is ever looked at, and a small file touches little.
       memoria(std::make_unique_for_overwrite<char[]>(tamanhoDoBloco)),
       capacidade(tamanhoDoBloco) {
+    if (tamanhoDoBloco == 0) falhaInterna("LeitorDeBlocos", "blocos sem tamanho");
     regular = ::fstat(descritor, &inicial) == 0 && S_ISREG(inicial.st_mode);
 }
 
-void LeitorDeBlocos::confereQueNaoMudou() const {
-    if (!regular) return;
+std::optional<Recusa> LeitorDeBlocos::mudou() const {
+    if (!regular) return std::nullopt;
     struct stat agora {};
     const auto tamanho = static_cast<std::uint64_t>(inicial.st_size);
-    const bool mudou = ::fstat(descritor, &agora) != 0 || !mesmoEstado(inicial, agora) ||
-                       lidosAteAgora > tamanho || (acabou && lidosAteAgora != tamanho);
-    if (mudou) {
-        paraComErro(escapaControles(caminho) +
-                    ": o arquivo mudou enquanto era lido; rode de novo quando ele estiver "
-                    "completo");
+    if (::fstat(descritor, &agora) == 0 && mesmoEstado(inicial, agora) &&
+        lidosAteAgora <= tamanho && (!acabou || lidosAteAgora == tamanho)) {
+        return std::nullopt;
     }
+    return Recusa{std::string(caminho), 0,
+                  "o arquivo mudou enquanto era lido; rode de novo quando ele estiver completo"};
 }
 
-std::string_view LeitorDeBlocos::proximo() {
+std::optional<std::string_view> LeitorDeBlocos::proximo() {
     // The line left over moves to the front, and the room after it is filled.
     const std::size_t pendentes = cheios - inicioPendente;
     std::memmove(memoria.get(), memoria.get() + inicioPendente, pendentes);
@@ -81,26 +63,29 @@ std::string_view LeitorDeBlocos::proximo() {
         const ssize_t lidos = ::read(descritor, memoria.get() + cheios, capacidade - cheios);
         if (lidos < 0) {
             if (errno == EINTR) continue;
-            paraComErro(escapaControles(caminho) + ": não foi possível ler o arquivo até o fim: " +
-                        std::string(motivoDaFalha(errno)));
+            acabou = true;
+            falha = {std::string(caminho), 0, "não foi possível ler o arquivo até o fim: " + std::string(motivoDaFalha(errno))};
+            return std::nullopt;
         }
         if (lidos == 0) {
             acabou = true;
-            confereQueNaoMudou();
+            if (std::optional<Recusa> outro = mudou()) {
+                falha = std::move(*outro);
+                return std::nullopt;
+            }
             inicioPendente = cheios;
-            return {memoria.get(), cheios};
+            return std::string_view(memoria.get(), cheios);
         }
         const auto novos = static_cast<std::size_t>(lidos);
         lidosAteAgora += novos;
         if (semFimDeLinha == cheios &&
-            std::memchr(memoria.get() + cheios, '\n', novos) == nullptr &&
-            std::memchr(memoria.get() + cheios, '\r', novos) == nullptr) {
+            Linhas::fimDasLinhasInteiras({memoria.get() + cheios, novos}) == 0) {
             semFimDeLinha += novos;
         }
         cheios += novos;
     }
-    inicioPendente = depoisDoUltimoFim(memoria.get(), cheios);
-    return {memoria.get(), inicioPendente};
+    inicioPendente = Linhas::fimDasLinhasInteiras({memoria.get(), cheios});
+    return std::string_view(memoria.get(), inicioPendente);
 }
 
 void LeitorDeBlocos::cresce() {

@@ -8,32 +8,40 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "loader/Recusa.hpp"
 
 namespace apurix {
 
 class LeitorDeBlocos {
   public:
-    /// Reads the open descriptor of the file named `caminho`, which it does not own.
-    LeitorDeBlocos(int descritor, std::string_view caminho);
+    /// Reads the open descriptor of the file named `caminho`, which it does not own, in blocks of
+    /// `tamanhoDoBloco` bytes, or more for a line longer than that.
+    LeitorDeBlocos(int descritor, std::string_view caminho, std::size_t tamanhoDoBloco);
 
     LeitorDeBlocos(const LeitorDeBlocos&) = delete;
     LeitorDeBlocos& operator=(const LeitorDeBlocos&) = delete;
 
-    /// The next lines of the file, each ended by a line feed or a carriage return, valid until
-    /// the next call; at the end of the file (`fim()`), what is left after the last line end.
-    /// A failed read stops the run with its reason, and so does a regular file that changed
-    /// while it was read, found at its end.
-    std::string_view proximo();
+    /// The next lines of the file, cut after their last line end (Linhas), valid until the next
+    /// call; at the end of the file (`fim()`), what is left after the last line end. Nothing when
+    /// a read failed, or when a regular file changed while it was read, as found at its end:
+    /// `getFalha` then says why, and nothing more is read.
+    std::optional<std::string_view> proximo();
 
     /// Whether the last block given was the end of the file.
     bool fim() const { return acabou; }
 
-    /// Stops the run when the file, if regular, is no longer the one that was being read: another
+    /// Why the last call to proximo gave nothing.
+    const Recusa& getFalha() const { return falha; }
+
+    /// The refusal of a regular file that is no longer the one that was being read: another
     /// file, another size or other times than when the reading started, or more bytes read than
-    /// it held, or, at the end, fewer. A pipe or a device has nothing to compare.
-    void confereQueNaoMudou() const;
+    /// it held, or, at the end, fewer. Nothing when it is the same, and for a pipe or a device,
+    /// which have nothing to compare.
+    std::optional<Recusa> mudou() const;
 
   private:
     void cresce();
@@ -50,6 +58,7 @@ class LeitorDeBlocos {
     std::size_t inicioPendente = 0;
     std::size_t cheios = 0;
     bool acabou = false;
+    Recusa falha;
 };
 
 }  // namespace apurix

@@ -2,10 +2,11 @@
 // lines handed to the load in file order.
 #include "loader/Leitura.hpp"
 
+#include <sys/stat.h>
+
 #include <algorithm>
-#include <exception>
+#include <optional>
 #include <string>
-#include <utility>
 
 #include "loader/Abertura.hpp"
 #include "loader/Carga.hpp"
@@ -28,33 +29,9 @@ void preparaPara(std::size_t tamanho, Arena& registros, std::vector<Candidato*>&
     reservaComPaginasGrandes(listaCandidatos, listaCandidatos.size() + bytes / 48);
 }
 
-// The lists as they stood before a load: a load that stops by an exception (a harness's treatment
-// of bad input) takes back what it appended, as its records go with it.
-class Desfeita {
-  public:
-    Desfeita(std::vector<Candidato*>& listaCandidatos, std::vector<Partido*>& listaPartidos,
-             std::vector<Coligacao*>& listaColigacoes)
-        : candidatos(listaCandidatos, listaCandidatos.size()),
-          partidos(listaPartidos, listaPartidos.size()),
-          coligacoes(listaColigacoes, listaColigacoes.size()) {}
-    Desfeita(const Desfeita&) = delete;
-    Desfeita& operator=(const Desfeita&) = delete;
-    ~Desfeita() {
-        if (std::uncaught_exceptions() > excecoes) {
-            candidatos.first.resize(candidatos.second);
-            partidos.first.resize(partidos.second);
-            coligacoes.first.resize(coligacoes.second);
-        }
-    }
-
-  private:
-    template <typename Registro>
-    using Tamanho = std::pair<std::vector<Registro*>&, std::size_t>;
-    Tamanho<Candidato> candidatos;
-    Tamanho<Partido> partidos;
-    Tamanho<Coligacao> coligacoes;
-    int excecoes = std::uncaught_exceptions();
-};
+// Small enough that a block stays in the processor's cache while its lines are read, large enough
+// that reading it costs few calls.
+constexpr std::size_t blocoDeLeitura = std::size_t{256} << 10;
 
 }  // namespace
 
@@ -66,17 +43,10 @@ Leitura::Leitura(std::vector<Candidato*>& listaCandidatos, std::vector<Partido*>
         avisa(abertura.getFalha());
         return;
     }
-    const std::string& caminho = abertura.getNome();
-    nomeDoArquivo = caminho;
+    nomeDoArquivo = abertura.getNome();
     preparaPara(abertura.getTamanho(), registros, listaCandidatos);
-    const Desfeita desfeita(listaCandidatos, listaPartidos, listaColigacoes);
-    LeitorDeBlocos leitor(abertura.getDescritor().get(), caminho);
-    Carga carga(caminho, abertura.regular(), registros, listaCandidatos, listaPartidos,
-                listaColigacoes, avisos, &leitor);
-    do {
-        const std::string_view bloco = leitor.proximo();
-        carga.bloco(bloco, leitor.fim());
-    } while (!leitor.fim());
+    le(abertura.getDescritor().get(), abertura.regular(), blocoDeLeitura, listaCandidatos,
+       listaPartidos, listaColigacoes);
 }
 
 Leitura::Leitura(std::string_view arquivo, std::string_view conteudo,
@@ -84,10 +54,35 @@ Leitura::Leitura(std::string_view arquivo, std::string_view conteudo,
                  std::vector<Coligacao*>& listaColigacoes)
     : nomeDoArquivo(arquivo) {
     preparaPara(conteudo.size(), registros, listaCandidatos);
-    const Desfeita desfeita(listaCandidatos, listaPartidos, listaColigacoes);
     // A content held whole is taken as that of a regular file.
-    Carga(arquivo, true, registros, listaCandidatos, listaPartidos, listaColigacoes, avisos)
-        .bloco(conteudo, true);
+    recusa = Carga(nomeDoArquivo, true, registros, listaCandidatos, listaPartidos, listaColigacoes,
+                   avisos)
+                 .bloco(conteudo, true);
+}
+
+Leitura::Leitura(std::string_view arquivo, int descritor, std::size_t tamanhoDoBloco,
+                 std::vector<Candidato*>& listaCandidatos, std::vector<Partido*>& listaPartidos,
+                 std::vector<Coligacao*>& listaColigacoes)
+    : nomeDoArquivo(arquivo) {
+    struct stat estado {};
+    const bool regular = ::fstat(descritor, &estado) == 0 && S_ISREG(estado.st_mode);
+    le(descritor, regular, tamanhoDoBloco, listaCandidatos, listaPartidos, listaColigacoes);
+}
+
+void Leitura::le(int descritor, bool regular, std::size_t tamanhoDoBloco,
+                 std::vector<Candidato*>& listaCandidatos, std::vector<Partido*>& listaPartidos,
+                 std::vector<Coligacao*>& listaColigacoes) {
+    LeitorDeBlocos leitor(descritor, nomeDoArquivo, tamanhoDoBloco);
+    Carga carga(nomeDoArquivo, regular, registros, listaCandidatos, listaPartidos, listaColigacoes,
+                avisos, &leitor);
+    do {
+        const std::optional<std::string_view> bloco = leitor.proximo();
+        if (!bloco) {
+            recusa = leitor.getFalha();
+            return;
+        }
+        recusa = carga.bloco(*bloco, leitor.fim());
+    } while (!recusa && !leitor.fim());
 }
 
 void Leitura::escreveAvisos() const {

@@ -8,11 +8,12 @@
 #include "plataforma/Texto.hpp"
 
 namespace apurix {
-namespace {
 
-// A cheap mix of a spelling's ends for the places of recent lookups: a collision only costs a
-// lookup in the index, so it needs no key.
-std::size_t posicaoRecente(std::string_view grafia) {
+// A cheap mix of the spelling's length and ends, its top bits the place: a collision only costs
+// a lookup in the index, so it needs no key. The odd multipliers, 2^64 over the golden ratio and
+// the first of MurmurHash3's finaliser, spread each bit of a word over the top ones; 131, a small
+// prime, does the same for the bytes of a short spelling.
+std::size_t Ligacao::lugarDaLembranca(std::string_view grafia) {
     std::uint64_t mistura = grafia.size();
     if (grafia.size() >= 8) {
         std::uint64_t inicio;
@@ -30,10 +31,8 @@ std::size_t posicaoRecente(std::string_view grafia) {
         for (char c : grafia) mistura = mistura * 131 + static_cast<unsigned char>(c);
     }
     mistura *= 0xff51afd7ed558ccd;
-    return static_cast<std::size_t>(mistura >> 56);
+    return static_cast<std::size_t>(mistura >> (64 - bitsDasLembrancas));
 }
-
-}  // namespace
 
 void Ligacao::Chamados::acrescenta(Partido& partido) {
     if (primeiro == nullptr) {
@@ -58,7 +57,7 @@ void Ligacao::Chamados::reservaPartes(Arena& arena) {
         if (m.partido->qtdCandidatos() == 0) {
             m.partido->reservaCandidatosEm(demais->bloco.subspan(m.inicio, fim - m.inicio));
         } else {
-            m.partido->reservaCandidatos(fim - m.inicio);
+            m.partido->reservaCandidatos(fim - m.inicio, arena);
             demais->comListaPropria.push_back(k);
         }
     }
@@ -66,7 +65,7 @@ void Ligacao::Chamados::reservaPartes(Arena& arena) {
 
 // Once the candidates are attached: each party takes the parts of the parties made after it,
 // which follow its own in the block; their figures are summed once, from the last part back.
-void Ligacao::Chamados::estendePartes() {
+void Ligacao::Chamados::estendePartes(Arena& arena) {
     if (ligados == 0) return;
     const std::size_t n = qtdMembros();
     const std::span<Candidato*> bloco = demais->bloco;
@@ -83,7 +82,7 @@ void Ligacao::Chamados::estendePartes() {
     for (std::size_t k = n; k-- > 0;) {
         const Membro m = membro(k);
         const std::size_t fim = k + 1 < n ? membro(k + 1).inicio : ligados;
-        m.partido->acrescentaCandidatos(bloco.subspan(fim), depois);
+        m.partido->acrescentaCandidatos(bloco.subspan(fim), depois, arena);
         for (std::size_t j = fim; j-- > m.inicio;) depois.antepoe(*bloco[j]);
     }
 }
@@ -124,23 +123,23 @@ bool Ligacao::liga(Candidato& candidato, std::string_view nomeDoPartido,
     candidato.setPartido(partido);
     listaPartidos.push_back(&partido);
     if (!textoDaColigacao) {
-        coligacao.setPartido(partido);
+        coligacao.setPartido(partido, arena);
     } else {
         for (std::size_t k = 0; k < membros.size(); ++k) {
             if (chamadosDosMembros[k] == &conhecidos) {
-                coligacao.setPartido(partido);
+                coligacao.setPartido(partido, arena);
                 continue;
             }
             // A partner is always a new party, even when one of that name exists.
             Partido& parceiro = novoPartido(membros[k], *chamadosDosMembros[k]);
             listaPartidos.push_back(&parceiro);
-            coligacao.setPartido(parceiro);
+            coligacao.setPartido(parceiro, arena);
             parceiro.setColigacao(coligacao);
         }
     }
     partido.setColigacao(coligacao);
     listaColigacoes.push_back(&coligacao);
-    if (textoDaColigacao) coligacao.guardaNomes(comoOUltimo);
+    if (textoDaColigacao) coligacao.guardaNomes(comoOUltimo, arena);
     return true;
 }
 
@@ -164,7 +163,7 @@ void Ligacao::fecha(std::span<Candidato* const> ligados) {
     porNome.paraCada([this](Chamados& doNome) {
         if (!doNome.demais) {
             // One candidate is held in place: its party needs no room of its own.
-            if (doNome.ligados > 1) doNome.primeiro->reservaCandidatos(doNome.ligados);
+            if (doNome.ligados > 1) doNome.primeiro->reservaCandidatos(doNome.ligados, arena);
         } else {
             doNome.reservaPartes(arena);
         }
@@ -177,17 +176,17 @@ void Ligacao::fecha(std::span<Candidato* const> ligados) {
         if (k + 2 * adiante < ligados.size()) __builtin_prefetch(ligados[k + 2 * adiante]);
         if (k + adiante < ligados.size()) __builtin_prefetch(ligados[k + adiante]->partidoLigado());
         Candidato& candidato = *ligados[k];
-        candidato.partidoLigado()->setCandidato(candidato);
+        candidato.partidoLigado()->setCandidato(candidato, arena);
     }
     if (nomesDeVarios == 0) return;
-    porNome.paraCada([](Chamados& doNome) {
-        if (doNome.demais) doNome.estendePartes();
+    porNome.paraCada([this](Chamados& doNome) {
+        if (doNome.demais) doNome.estendePartes(arena);
     });
 }
 
 // Parties are indexed as they are appended to listaPartidos, so each entry keeps its order.
 Partido& Ligacao::novoPartido(std::string_view nome, Chamados& doNome) {
-    Partido& partido = arena.cria<Partido>(nome);
+    Partido& partido = arena.cria<Partido>(arena, nome);
     junta(partido, doNome);
     return partido;
 }
@@ -198,23 +197,21 @@ void Ligacao::junta(Partido& partido, Chamados& doNome) {
 }
 
 Ligacao::Chamados& Ligacao::chamados(std::string_view grafia) {
-    Lembranca& lembranca = recentes[posicaoRecente(grafia)];
+    Lembranca& lembranca = recentes[lugarDaLembranca(grafia)];
     if (lembranca.chamados != nullptr && lembranca.grafia == grafia) return *lembranca.chamados;
-    Chamados& achados = procura(grafia);
-    lembranca = {guardada, &achados};
-    return achados;
+    const Achado achado = procura(grafia);
+    lembranca = {*achado.grafia, achado.chamados};
+    return *achado.chamados;
 }
 
-// The entry of the canonical form of the spelling, created empty when new; `guardada` is left
-// holding the spelling as the arena keeps it.
-Ligacao::Chamados& Ligacao::procura(std::string_view grafia) {
+// The entry of the canonical form of the spelling, created empty when new.
+Ligacao::Achado Ligacao::procura(std::string_view grafia) {
     bool nova = false;
     if (ehAscii(grafia)) {
         // ASCII is its own canonical form.
         auto& entrada = porNome.obtem(grafia, nova);
         if (nova) entrada.chave = arena.copia(grafia);
-        guardada = entrada.chave;
-        return entrada.valor;
+        return {&entrada.chave, &entrada.valor};
     }
     auto& entrada = porGrafia.obtem(grafia, nova);
     if (nova) {
@@ -227,8 +224,7 @@ Ligacao::Chamados& Ligacao::procura(std::string_view grafia) {
         }
         entrada.valor = &canonica.valor;
     }
-    guardada = entrada.chave;
-    return *entrada.valor;
+    return {&entrada.chave, entrada.valor};
 }
 
 }  // namespace apurix

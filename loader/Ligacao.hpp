@@ -73,20 +73,36 @@ class Ligacao {
             return k == 0 ? Membro{primeiro, 0} : demais->membros[k - 1];
         }
         void reservaPartes(Arena& arena);
-        void estendePartes();
+        void estendePartes(Arena& arena);
     };
 
+    // A spelling looked up lately, as the arena keeps it, and its entry.
     struct Lembranca {
         std::string_view grafia;
         Chamados* chamados = nullptr;
     };
+
+    // Most lines name one of the few parties of the lines just before: the last spellings looked
+    // up are kept in 2^8 places, 4 KiB, so that those lines need neither the keyed hash nor the
+    // index. In the benchmark's instructions, without and with them: nacao 1,599 and 1,433
+    // million, estado 179 and 163, cidade 4.64 and 4.49; where each line brings parties of its
+    // own they cost a little, adversaria 1,251 and 1,285, colisoes 309 and 316. One place, for the
+    // last spelling alone, does worse than none.
+    static constexpr unsigned bitsDasLembrancas = 8;
+    static std::size_t lugarDaLembranca(std::string_view grafia);
 
     Partido& novoPartido(std::string_view nome, Chamados& doNome);
     void junta(Partido& partido, Chamados& doNome);
     bool nomesLongosDemais(const Chamados& conhecidos, std::string_view nomeDoPartido,
                            std::string_view textoDaColigacao);
     Chamados& chamados(std::string_view grafia);
-    Chamados& procura(std::string_view grafia);
+    // What a lookup found: the spelling as the index keeps it, in an entry that never moves, and
+    // the entry of its canonical form. Two words, which come back in registers.
+    struct Achado {
+        const std::string_view* grafia;
+        Chamados* chamados;
+    };
+    Achado procura(std::string_view grafia);
 
     Arena& arena;
     std::vector<Partido*>& listaPartidos;
@@ -98,10 +114,7 @@ class Ligacao {
     Tabela<Chamados*> porGrafia;
     // How many names more than one party bears.
     std::size_t nomesDeVarios = 0;
-    // Most lines name one of the few parties of the lines just before.
-    std::array<Lembranca, 256> recentes{};
-    // The spelling last looked up, as the arena keeps it.
-    std::string_view guardada;
+    std::array<Lembranca, std::size_t{1} << bitsDasLembrancas> recentes{};
     // The canonical forms that differ from the spellings they were made from.
     std::deque<std::string> formas;
     // Reused from line to line.

@@ -10,12 +10,16 @@
 namespace apurix {
 
 Candidato::Candidato(bool eleito, std::int64_t numero, std::string_view nome, std::int64_t votos)
+    : Candidato(Arena::doPrograma(), eleito, numero, nome, votos) {}
+
+Candidato::Candidato(Arena& arena, bool eleito, std::int64_t numero, std::string_view nome,
+                     std::int64_t votos)
     : nome(nullptr),
       tamanhoDoNome(tamanhoDeRegistro(nome.size(), "Candidato")),
       eleito(eleito),
       numero(numero),
       votos(votos) {
-    this->nome = Arena::daVez().copia(nome).data();
+    this->nome = arena.copia(nome).data();
 }
 
 std::int64_t Candidato::getPosicao() const {

@@ -7,14 +7,19 @@
 
 namespace apurix {
 
+class Arena;
 class Destino;
 class Partido;
 
 class Candidato {
   public:
-    /// The name is copied into the arena of the run (Arena::daVez). A name of 4 GiB or more is a
-    /// programming error: the loader refuses lines that long.
+    /// The name is copied into the arena of the program (Arena::doPrograma). A name of 4 GiB or
+    /// more is a programming error: the loader refuses lines that long.
     Candidato(bool eleito, std::int64_t numero, std::string_view nome, std::int64_t votos);
+
+    /// The same, with the name copied into `arena`, which the candidate must not outlive.
+    Candidato(Arena& arena, bool eleito, std::int64_t numero, std::string_view nome,
+              std::int64_t votos);
 
     // Records are linked by address, so they are never copied.
     Candidato(const Candidato&) = delete;

@@ -10,8 +10,10 @@
 
 namespace apurix {
 
-void Coligacao::setPartido(Partido& membro) {
-    partido.acrescenta(&membro);
+void Coligacao::setPartido(Partido& membro) { setPartido(membro, Arena::doPrograma()); }
+
+void Coligacao::setPartido(Partido& membro, Arena& arena) {
+    partido.acrescenta(&membro, arena);
     // The names kept before, if any, stay in the arena unused: a coalition the loader builds is
     // complete before its names are joined.
     guardados = false;
@@ -22,19 +24,43 @@ std::int64_t Coligacao::totaldeCandidatosEleitos() const {
 }
 
 std::int64_t Coligacao::totaldeVotosColigacao() const {
-    return somaDosPartidos(&Partido::qtdVotosNominais, "a soma dos votos");
+    const std::optional<std::int64_t> soma = somaDosVotos(nullptr);
+    if (!soma) paraPorEstouro(*somaForaDoIntervalo());
+    return *soma;
+}
+
+std::optional<std::string> Coligacao::somaForaDoIntervalo() const {
+    const Partido* membroFora = nullptr;
+    if (somaDosVotos(&membroFora)) return std::nullopt;
+    if (membroFora != nullptr) return membroFora->somaForaDoIntervalo();
+    return nomeDaSoma("a soma dos votos");
+}
+
+std::optional<std::int64_t> Coligacao::somaDosVotos(const Partido** membroFora) const {
+    std::int64_t total = 0;
+    for (const Partido* membro : partido.itens()) {
+        const std::optional<std::int64_t> votos = membro->votosSomados();
+        if (!votos) {
+            if (membroFora != nullptr) *membroFora = membro;
+            return std::nullopt;
+        }
+        if (__builtin_add_overflow(total, *votos, &total)) return std::nullopt;
+    }
+    return total;
 }
 
 std::int64_t Coligacao::somaDosPartidos(std::int64_t (Partido::*parcela)() const,
                                         std::string_view oQue) const {
     std::int64_t total = 0;
     for (const Partido* membro : partido.itens()) {
-        total = somaVerificada(total, (membro->*parcela)(), [&] {
-            return std::string(oQue) + " da coligação \"" + escapaControles(nomesGuardados()) +
-                   "\"";
-        });
+        total = somaVerificada(total, (membro->*parcela)(), [&] { return nomeDaSoma(oQue); });
     }
     return total;
+}
+
+// The sum of the coalition's figure that `oQue` names, as a message names it.
+std::string Coligacao::nomeDaSoma(std::string_view oQue) const {
+    return std::string(oQue) + " da coligação \"" + escapaControles(nomesGuardados()) + "\"";
 }
 
 std::string Coligacao::imprimeColigacao() const {
@@ -94,7 +120,7 @@ void Coligacao::guardaNomes() const {
     for (std::size_t k = 0; k + 1 < membros.size(); ++k) {
         comoOUltimo[k] = aoUltimo(membros[k]->getNome());
     }
-    guardaNomes(comoOUltimo);
+    guardaNomes(comoOUltimo, Arena::doPrograma());
 }
 
 // No separator follows a single name, which is then the whole text: the party's own.
@@ -106,7 +132,7 @@ void Coligacao::guardaNomeUnico() const {
     guardados = true;
 }
 
-void Coligacao::guardaNomes(const std::vector<bool>& comoOUltimo) const {
+void Coligacao::guardaNomes(const std::vector<bool>& comoOUltimo, Arena& arena) const {
     const auto membros = partido.itens();
     if (membros.size() < 2) {
         guardaNomeUnico();
@@ -116,7 +142,7 @@ void Coligacao::guardaNomes(const std::vector<bool>& comoOUltimo) const {
         tamanhoJunto(
             membros.size(), [&](std::size_t k) { return membros[k]->getNome(); }, comoOUltimo),
         "nomesDosPartidos");
-    char* const texto = static_cast<char*>(Arena::daVez().reserva(tamanho, 1));
+    char* const texto = static_cast<char*>(arena.reserva(tamanho, 1));
     char* fim = texto;
     for (std::size_t k = 0; k < membros.size(); ++k) {
         const std::string_view nome = membros[k]->getNome();

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -12,6 +13,7 @@
 
 namespace apurix {
 
+class Arena;
 class Destino;
 class Partido;
 
@@ -32,14 +34,27 @@ class Coligacao {
     /// The length of that list, without the copy.
     std::size_t qtdPartidos() const { return partido.qtd(); }
 
-    /// Appends the party, even one already attached; the party's own link is untouched.
+    /// Appends the party, even one already attached; the party's own link is untouched. The
+    /// list grows, if it must, in the arena of the program (Arena::doPrograma).
     void setPartido(Partido& membro);
+
+    /// The same, with the list grown, if it must, in `arena`.
+    void setPartido(Partido& membro, Arena& arena);
 
     /// The sum of the elected counts of the member parties.
     std::int64_t totaldeCandidatosEleitos() const;
 
-    /// The sum of the nominal votes of the member parties.
+    /// The sum of the nominal votes of the member parties. Stops the program when it, or a
+    /// member's own sum, leaves the signed 64-bit range, which a load refuses.
     std::int64_t totaldeVotosColigacao() const;
+
+    /// The same sum, or nothing when it, or a member's own sum, leaves the range on the way.
+    std::optional<std::int64_t> votosSomados() const { return somaDosVotos(nullptr); }
+
+    /// The sum that leaves the range first as totaldeVotosColigacao adds the members in list
+    /// order, as messages name it: a member's own ("a soma dos votos do partido …") or the
+    /// coalition's ("a soma dos votos da coligação …"); nothing when every one is in range.
+    std::optional<std::string> somaForaDoIntervalo() const;
 
     /// "Coligacao: " with the member names, the votes and the elected count.
     std::string imprimeColigacao() const;
@@ -51,19 +66,19 @@ class Coligacao {
     /// last party: A, B, A gives "AB / A".
     std::string nomesDosPartidos() const { return std::string(nomesGuardados()); }
 
-    /// The same text as a view, computed at the first call and kept in the arena of the run
-    /// until the next setPartido, which leaves the view valid but no longer current: the summary
-    /// and every candidate line ask for it. Party names never change, so only a new member
-    /// makes it stale. A text of 4 GiB or more is a programming error: the loader refuses the
-    /// line that would make it.
+    /// The same text as a view, computed at the first call unless guardaNomes kept it before, and
+    /// kept in the arena of the program until the next setPartido, which leaves the view valid
+    /// but no longer current: the summary and every candidate line ask for it. Party names never
+    /// change, so only a new member makes it stale. A text of 4 GiB or more is a programming
+    /// error: the loader refuses the line that would make it.
     std::string_view nomesGuardados() const {
         if (!guardados) guardaNomes();
         return {nomes, tamanhoDosGuardados};
     }
 
-    /// Keeps the same text, worked out with the equivalence of the names already known:
-    /// `comoOUltimo[k]` tells whether member k's name is equivalent to the last member's.
-    void guardaNomes(const std::vector<bool>& comoOUltimo) const;
+    /// Keeps the same text in `arena`, worked out with the equivalence of the names already
+    /// known: `comoOUltimo[k]` tells whether member k's name is equivalent to the last member's.
+    void guardaNomes(const std::vector<bool>& comoOUltimo, Arena& arena) const;
 
     /// The length of that text for members of these names, equivalent to the last one's as
     /// `comoOUltimo` says: what a coalition about to be made would show.
@@ -74,6 +89,11 @@ class Coligacao {
     // The sum of one figure of every member; `oQue` names it if it overflows.
     std::int64_t somaDosPartidos(std::int64_t (Partido::*parcela)() const,
                                  std::string_view oQue) const;
+
+    // The sum of the members' votes, or nothing when it leaves the range on the way; `membroFora`,
+    // when given, is then set to the member whose own sum did, or to null when the coalition's did.
+    std::optional<std::int64_t> somaDosVotos(const Partido** membroFora) const;
+    std::string nomeDaSoma(std::string_view oQue) const;
 
     void guardaNomes() const;
     void guardaNomeUnico() const;

@@ -10,15 +10,19 @@
 #include "plataforma/Texto.hpp"
 
 namespace apurix {
-Partido::Partido(std::string_view nome)
+Partido::Partido(std::string_view nome) : Partido(Arena::doPrograma(), nome) {}
+
+Partido::Partido(Arena& arena, std::string_view nome)
     : nome(nullptr), tamanhoDoNome(tamanhoDeRegistro(nome.size(), "Partido")) {
-    this->nome = Arena::daVez().copia(nome).data();
+    this->nome = arena.copia(nome).data();
 }
 
 std::string Partido::getPartido() const { return std::string(getNome()); }
 
-void Partido::setCandidato(Candidato& candidato) {
-    candidatos.acrescenta(&candidato);
+void Partido::setCandidato(Candidato& candidato) { setCandidato(candidato, Arena::doPrograma()); }
+
+void Partido::setCandidato(Candidato& candidato, Arena& arena) {
+    candidatos.acrescenta(&candidato, arena);
     if (__builtin_add_overflow(votosAteAgora, candidato.getVotos(), &votosAteAgora)) {
         votosEstouraram = 1;
     }
@@ -28,11 +32,11 @@ void Partido::setCandidato(Candidato& candidato) {
     }
 }
 
-void Partido::reservaCandidatos(std::size_t mais) {
+void Partido::reservaCandidatos(std::size_t mais, Arena& arena) {
     if (mais > UINT32_MAX - candidatos.qtd()) {
         falhaInterna("reservaCandidatos", "candidatos demais");
     }
-    candidatos.reserva(static_cast<std::uint32_t>(candidatos.qtd() + mais));
+    candidatos.reserva(static_cast<std::uint32_t>(candidatos.qtd() + mais), arena);
 }
 
 void Partido::Parcela::antepoe(const Candidato& candidato) {
@@ -45,8 +49,9 @@ void Partido::Parcela::antepoe(const Candidato& candidato) {
 
 void Partido::reservaCandidatosEm(std::span<Candidato*> lugar) { candidatos.reservaEm(lugar); }
 
-void Partido::acrescentaCandidatos(std::span<Candidato*> depois, const Parcela& figuras) {
-    candidatos.acrescentaTodos(depois);
+void Partido::acrescentaCandidatos(std::span<Candidato*> depois, const Parcela& figuras,
+                                   Arena& arena) {
+    candidatos.acrescentaTodos(depois, arena);
     // The sum leaves the range at some candidate exactly when one of the run's partial sums
     // does, added to the sum so far; otherwise the new sum, one of them, is within it.
     if (!votosEstouraram) {
@@ -66,9 +71,13 @@ void Partido::acrescentaCandidatos(std::span<Candidato*> depois, const Parcela& 
 void Partido::setColigacao(Coligacao& novaColigacao) { coligacao = &novaColigacao; }
 
 std::int64_t Partido::qtdVotosNominais() const {
-    if (votosEstouraram)
-        paraPorEstouro("a soma dos votos do partido \"" + escapaControles(getNome()) + "\"");
+    if (votosEstouraram) paraPorEstouro(*somaForaDoIntervalo());
     return votosAteAgora;
+}
+
+std::optional<std::string> Partido::somaForaDoIntervalo() const {
+    if (!votosEstouraram) return std::nullopt;
+    return "a soma dos votos do partido \"" + escapaControles(getNome()) + "\"";
 }
 
 std::int64_t Partido::qtdCandidatosEleitos() const { return eleitosAteAgora; }

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -12,15 +13,20 @@
 
 namespace apurix {
 
+class Arena;
 class Candidato;
 class Coligacao;
 class Destino;
 
 class Partido {
   public:
-    /// The name is copied into the arena of the run (Arena::daVez). A name of 4 GiB or more is a
+    /// The name is copied into the arena of the program (Arena::doPrograma), as is the room of
+    /// the list of candidates when setCandidato makes it grow. A name of 4 GiB or more is a
     /// programming error: the loader refuses lines that long.
     explicit Partido(std::string_view nome);
+
+    /// The same, with the name copied into `arena`, which the party must not outlive.
+    Partido(Arena& arena, std::string_view nome);
 
     // Records are linked by address, so they are never copied.
     Partido(const Partido&) = delete;
@@ -43,9 +49,12 @@ class Partido {
     /// Appends the candidate, even one already attached; the candidate's own link is untouched.
     void setCandidato(Candidato& candidato);
 
-    /// Room for `mais` candidates more, when their number is known before they are attached: the
-    /// list is then made once instead of grown.
-    void reservaCandidatos(std::size_t mais);
+    /// The same, with the list grown, if it must, in `arena`.
+    void setCandidato(Candidato& candidato, Arena& arena);
+
+    /// Room in `arena` for `mais` candidates more, when their number is known before they are
+    /// attached: the list is then made once instead of grown.
+    void reservaCandidatos(std::size_t mais, Arena& arena);
 
     /// The figures of a run of candidates, summed in its order as the party sums its own: made
     /// from the last candidate of the run back to the first, so that parties that take the same
@@ -72,8 +81,8 @@ class Partido {
 
     /// Attaches the candidates of `depois`, in order, whose figures are `figuras`: as many
     /// setCandidato calls would, at the cost of one. Where they follow the party's own in the
-    /// block reservaCandidatosEm gave, the list views them there.
-    void acrescentaCandidatos(std::span<Candidato*> depois, const Parcela& figuras);
+    /// block reservaCandidatosEm gave, the list views them there; else it grows in `arena`.
+    void acrescentaCandidatos(std::span<Candidato*> depois, const Parcela& figuras, Arena& arena);
 
     /// Makes it the party's coalition, replacing any earlier one; the coalition is untouched.
     void setColigacao(Coligacao& coligacao);
@@ -81,8 +90,19 @@ class Partido {
     /// The coalition, or null when none was ever set.
     Coligacao* getColigacao() const { return coligacao; }
 
-    /// The sum of the votes of all the party's candidates, elected or not.
+    /// The sum of the votes of all the party's candidates, elected or not. Stops the program
+    /// when the sum left the signed 64-bit range on the way, which a load refuses.
     std::int64_t qtdVotosNominais() const;
+
+    /// The same sum, or nothing when it left the range on the way.
+    std::optional<std::int64_t> votosSomados() const {
+        if (votosEstouraram) return std::nullopt;
+        return votosAteAgora;
+    }
+
+    /// "a soma dos votos do partido "NOME"" when that sum left the range on the way, as messages
+    /// name it; nothing when it is in range.
+    std::optional<std::string> somaForaDoIntervalo() const;
 
     /// "V votos, E candidato(s) eleito(s)", the party's figures as the summary shows them.
     std::string votacaoNominal() const;

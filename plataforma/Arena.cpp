@@ -15,8 +15,6 @@ namespace {
 constexpr std::size_t menorBloco = std::size_t{64} << 10;
 constexpr std::size_t maiorBloco = std::size_t{256} << 20;
 
-Arena* daVezAtual = nullptr;
-
 }  // namespace
 
 struct Arena::Bloco {
@@ -24,13 +22,9 @@ struct Arena::Bloco {
     std::size_t bytes;
 };
 
-Arena::Arena() : proximoBloco(menorBloco), anterior(daVezAtual) { daVezAtual = this; }
+Arena::Arena() : proximoBloco(menorBloco) {}
 
 Arena::~Arena() {
-    // Out of the chain of arenas alive, wherever it stands in it.
-    Arena** elo = &daVezAtual;
-    while (*elo != this) elo = &(*elo)->anterior;
-    *elo = anterior;
     while (ultimo != nullptr) {
         Bloco* const antes = ultimo->anterior;
         devolveMemoria(ultimo, ultimo->bytes);
@@ -38,11 +32,17 @@ Arena::~Arena() {
     }
 }
 
-Arena& Arena::daVez() {
-    if (daVezAtual != nullptr) return *daVezAtual;
-    // Records made outside any loading (a program that links the records alone) live to the end.
-    static Arena* const semDono = new Arena;
-    return *semDono;
+Arena& Arena::doPrograma() {
+    static Arena doPrograma;
+    return doPrograma;
+}
+
+std::size_t Arena::emUso() const {
+    std::size_t bytes = 0;
+    for (const Bloco* bloco = ultimo; bloco != nullptr; bloco = bloco->anterior) {
+        bytes += bloco->bytes;
+    }
+    return bytes - static_cast<std::size_t>(fim - livre);
 }
 
 void Arena::preve(std::size_t bytes) {

@@ -15,8 +15,8 @@
 
 namespace apurix {
 
-/// Room handed out in order from large blocks. The arena alive last is the one records are made
-/// in (`daVez`): its owner, the loader of the run, keeps it until the end.
+/// Room handed out in order from large blocks, given back all at once when the arena goes. Its
+/// owner passes it wherever records are made: the loader owns the arena of a file's records.
 class Arena {
   public:
     Arena();
@@ -25,8 +25,14 @@ class Arena {
     Arena(const Arena&) = delete;
     Arena& operator=(const Arena&) = delete;
 
-    /// The arena alive last, or one that lasts until the program ends when none is.
-    static Arena& daVez();
+    /// The arena of what is made outside any load, by the model's plain constructors and
+    /// operations (a program that links the records alone, the tests): it lasts until the
+    /// program ends, which gives its blocks back.
+    static Arena& doPrograma();
+
+    /// The bytes of its blocks in use, all but the room left in the last one: what grows with
+    /// every record or text it is given.
+    std::size_t emUso() const;
 
     /// Sizes the next block for about `bytes` more, so that a large file fills few blocks. Only a
     /// hint: the block stays within a bound, whatever the hint.
@@ -81,7 +87,6 @@ class Arena {
     char* livre = nullptr;
     char* fim = nullptr;
     std::size_t proximoBloco;
-    Arena* anterior;
 };
 
 }  // namespace apurix

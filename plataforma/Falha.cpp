@@ -18,9 +18,6 @@
 namespace apurix {
 namespace {
 
-TratadorDeParada tratadorDeParada = nullptr;
-std::string arquivoDasSomas;
-
 void (*acaoAoParar)() = nullptr;
 
 // Done once, at the first stop: a stop met again inside the action is not done twice.
@@ -78,12 +75,6 @@ struct Instalacao {
 
 }  // namespace
 
-TratadorDeParada trataParadasCom(TratadorDeParada tratador) {
-    const TratadorDeParada anterior = tratadorDeParada;
-    tratadorDeParada = tratador;
-    return anterior;
-}
-
 std::string_view motivoDaFalha(int erro) {
     switch (erro) {
         case ENOENT:
@@ -132,20 +123,13 @@ std::string naLinha(std::string_view arquivo, std::int64_t linha, std::string_vi
     return mensagem;
 }
 
-void paraPorEntradaInvalida(std::string_view arquivo, std::int64_t linha, std::string_view motivo) {
-    if (tratadorDeParada != nullptr) tratadorDeParada(arquivo, linha, motivo);
-    paraComErro(naLinha(arquivo, linha, motivo));
-}
-
-void paraPorEstouro(std::string_view oQue) {
+std::string foraDoIntervalo(std::string_view oQue) {
     std::string mensagem(oQue);
     mensagem += foraDoQueSeConta;
-    if (tratadorDeParada != nullptr) tratadorDeParada(arquivoDasSomas, 0, mensagem);
-    if (arquivoDasSomas.empty()) paraComErro(mensagem);
-    paraComErro(escapaControles(arquivoDasSomas) + ": " + mensagem);
+    return mensagem;
 }
 
-void nomeiaArquivoDasSomas(std::string_view arquivo) { arquivoDasSomas = arquivo; }
+void paraPorEstouro(std::string_view oQue) { paraComErro(foraDoIntervalo(oQue)); }
 
 void paraPorFaltaDeMemoria() {
     antesDeParar();

@@ -1,4 +1,4 @@
-// The ways the program stops: bad input or an impossible figure end the run with status 1,
+// The ways the program stops: a refused file or an impossible figure end the run with status 1,
 // programming errors abort it. Each writes one message on standard error.
 #pragma once
 
@@ -22,34 +22,18 @@ std::string_view motivoDaFalha(int erro);
 /// (escapaControles) as every name in a message is.
 std::string naLinha(std::string_view arquivo, std::int64_t linha, std::string_view texto);
 
-/// Bad content of an input file: "apurix: ARQUIVO:LINHA: motivo", status 1.
-[[noreturn]] void paraPorEntradaInvalida(std::string_view arquivo, std::int64_t linha,
-                                         std::string_view motivo);
-
 /// What a sum out of the signed 64-bit range is said to do, in words a reader of the reports
 /// follows, after the name of the sum.
 inline constexpr std::string_view foraDoQueSeConta =
     " ultrapassa o que o programa consegue contar (cerca de nove quintilhões, positivos ou "
     "negativos)";
 
-/// A sum that leaves the signed 64-bit range; `oQue` names what was being summed. The message
-/// names the file given to nomeiaArquivoDasSomas, if any: "apurix: ARQUIVO: …".
+/// The sum that `oQue` names said to leave the range: `oQue` and foraDoQueSeConta.
+std::string foraDoIntervalo(std::string_view oQue);
+
+/// A sum that leaves the signed 64-bit range where no load has refused it; `oQue` names what was
+/// being summed: "apurix: " and foraDoIntervalo(oQue), status 1.
 [[noreturn]] void paraPorEstouro(std::string_view oQue);
-
-/// The file whose figures are summed from now on, for the message of a sum out of range; empty
-/// for none. The driver names the file it loaded.
-void nomeiaArquivoDasSomas(std::string_view arquivo);
-
-/// What a stop for bad input or for a sum out of range does instead of ending the run. `linha`
-/// is 0 for a sum, which no line of a file is to blame for, and `arquivo` the file named by
-/// nomeiaArquivoDasSomas, or empty.
-using TratadorDeParada = void (*)(std::string_view arquivo, std::int64_t linha,
-                                  std::string_view motivo);
-
-/// Sets the treatment of those stops and returns the one it replaces; null restores the usual
-/// message and status 1. A harness that loads many contents in one process sets one that throws;
-/// one that returns gets the usual stop after it.
-TratadorDeParada trataParadasCom(TratadorDeParada tratador);
 
 /// Running out of memory, wherever it happens: "apurix: memória insuficiente…" on standard
 /// error and status 1. Allocates nothing, so it may be called from where an allocation failed.

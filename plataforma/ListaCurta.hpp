@@ -1,5 +1,5 @@
 // A list of record addresses for the links between records: the first few held in place, the
-// rest in the arena of the run, with 32-bit length and capacity.
+// rest in an arena, with 32-bit length and capacity.
 #pragma once
 
 #include <algorithm>
@@ -13,8 +13,9 @@
 namespace apurix {
 
 /// Addresses in the order they were appended, repeats included. Up to `emLinha` of them cost no
-/// room of their own; beyond, a block of the arena that doubles when full. A block outgrown is
-/// left in the arena, so a list whose length is known beforehand is given its room at once.
+/// room of their own; beyond, a block of the arena each growth is given, which doubles when full.
+/// A block outgrown is left in its arena, so a list whose length is known beforehand is given its
+/// room at once. What may move the list takes the arena its new block comes from.
 template <typename Registro, std::uint32_t emLinha>
 class ListaCurta {
     static_assert(emLinha >= 1);
@@ -31,17 +32,18 @@ class ListaCurta {
     std::span<Registro* const> itens() const { return {capacidade == 0 ? dentro : fora, tamanho}; }
 
     /// Room for `total` addresses in all, so that the list does not move until it holds them.
-    void reserva(std::uint32_t total) {
-        if (total > cabem()) mudaPara(total);
+    void reserva(std::uint32_t total, Arena& arena) {
+        if (total > cabem()) mudaPara(total, arena);
     }
 
     /// Appends the address; a list of 2^32 - 1 addresses stops the program, as no file of a
     /// size a machine can hold brings that many links.
-    void acrescenta(Registro* item) {
+    void acrescenta(Registro* item, Arena& arena) {
         if (tamanho == cabem()) {
             if (tamanho == UINT32_MAX) falhaInterna("ListaCurta", "itens demais numa lista");
             mudaPara(static_cast<std::uint32_t>(
-                std::min<std::uint64_t>(std::uint64_t{2} * tamanho, UINT32_MAX)));
+                         std::min<std::uint64_t>(std::uint64_t{2} * tamanho, UINT32_MAX)),
+                     arena);
         }
         (capacidade == 0 ? dentro : fora)[tamanho++] = item;
     }
@@ -55,11 +57,11 @@ class ListaCurta {
         capacidade = quantos(lugar.size());
     }
 
-    /// Appends the addresses of `depois`, which live as long as the arena. When they lie right
+    /// Appends the addresses of `depois`, which live as long as the list. When they lie right
     /// after the list's own in one block, as in the one reservaEm gave and the list filled, or
     /// when the list is empty, it views them where they are, with no copy; a later append then
     /// moves it out, so that nothing is written into them through it.
-    void acrescentaTodos(std::span<Registro*> depois) {
+    void acrescentaTodos(std::span<Registro*> depois, Arena& arena) {
         if (depois.empty()) return;
         const std::uint32_t mais = quantos(depois.size());
         if (mais > UINT32_MAX - tamanho) falhaInterna("ListaCurta", "itens demais numa lista");
@@ -69,7 +71,7 @@ class ListaCurta {
             capacidade = tamanho;
             return;
         }
-        reserva(tamanho + mais);
+        reserva(tamanho + mais, arena);
         std::copy(depois.begin(), depois.end(), (capacidade == 0 ? dentro : fora) + tamanho);
         tamanho += mais;
     }
@@ -82,9 +84,9 @@ class ListaCurta {
 
     std::uint32_t cabem() const { return capacidade == 0 ? emLinha : capacidade; }
 
-    void mudaPara(std::uint32_t nova) {
+    void mudaPara(std::uint32_t nova, Arena& arena) {
         auto** bloco = static_cast<Registro**>(
-            Arena::daVez().reserva(std::size_t{nova} * sizeof(Registro*), alignof(Registro*)));
+            arena.reserva(std::size_t{nova} * sizeof(Registro*), alignof(Registro*)));
         std::copy_n(itens().data(), tamanho, bloco);
         fora = bloco;
         capacidade = nova;

@@ -22,13 +22,13 @@
 #include "loader/LeitorDeBlocos.hpp"
 #include "loader/Leitura.hpp"
 #include "loader/LinhaDeCandidato.hpp"
+#include "loader/Recusa.hpp"
 #include "model/Candidato.hpp"
 #include "model/Coligacao.hpp"
 #include "model/Partido.hpp"
 #include "plataforma/Arena.hpp"
-#include "plataforma/Falha.hpp"
+#include "plataforma/Descritor.hpp"
 #include "tests/Execucao.hpp"
-#include "tests/Parada.hpp"
 
 namespace apurix {
 namespace {
@@ -189,20 +189,28 @@ class ArquivosReaisTest : public testing::Test {
 
     // Loads the file `caminho` as the loader loads a file it opened, block by block, and lets
     // `muda` change the file on disk once the first block was read, as another program might.
-    void carregaMudandoDepoisDoPrimeiroBloco(const std::string& caminho,
-                                             void (*muda)(const std::string& caminho)) {
+    // The refusal, if any.
+    std::optional<Recusa> carregaMudandoDepoisDoPrimeiroBloco(
+        const std::string& caminho, void (*muda)(const std::string& caminho)) {
         limpa();
-        const int descritor = ::open(caminho.c_str(), O_RDONLY | O_CLOEXEC);
-        ASSERT_LE(0, descritor) << caminho;
-        LeitorDeBlocos leitor(descritor, caminho);
+        const Descritor descritor(::open(caminho.c_str(), O_RDONLY | O_CLOEXEC));
+        EXPECT_TRUE(descritor.aberto()) << caminho;
+        LeitorDeBlocos leitor(descritor.get(), caminho, std::size_t{256} << 10);
         std::vector<std::string> avisos;
         Carga carga(caminho, true, arena, candidatos, partidos, coligacoes, avisos, &leitor);
-        for (bool primeiro = true; primeiro || !leitor.fim(); primeiro = false) {
-            const std::string_view bloco = leitor.proximo();
-            carga.bloco(bloco, leitor.fim());
+        for (bool primeiro = true;; primeiro = false) {
+            const std::optional<std::string_view> bloco = leitor.proximo();
+            if (!bloco) return leitor.getFalha();
+            if (std::optional<Recusa> recusada = carga.bloco(*bloco, leitor.fim())) return recusada;
+            if (leitor.fim()) return std::nullopt;
             if (primeiro) muda(caminho);
         }
-        ::close(descritor);
+    }
+
+    // The refusal of the last load: its message, or "" when the load was accepted.
+    std::string recusa() const {
+        const std::optional<Recusa>& recusada = leituras.back().getRecusa();
+        return recusada ? recusada->mensagem() : "";
     }
 
     std::string poe(const std::string& conteudo, std::string_view extensao = ".csv") {
@@ -245,8 +253,6 @@ class ArquivosReaisTest : public testing::Test {
     std::vector<std::filesystem::path> criados;
     std::string erro;
 };
-
-using ArquivosReaisDeathTest = ArquivosReaisTest;
 
 const std::string_view linhasDoExemplo[] = {
     "ordem;numero;nome;partido;votos",
@@ -297,7 +303,7 @@ TEST_F(ArquivosReaisTest, LinhasSemDadosSaoPuladas) {
     EXPECT_EQ("", erro);
 }
 
-TEST_F(ArquivosReaisDeathTest, LinhasContamComCadaFimDeLinha) {
+TEST_F(ArquivosReaisTest, LinhasContamComCadaFimDeLinha) {
     struct Caso {
         std::string conteudo;
         std::string mensagem;
@@ -305,13 +311,13 @@ TEST_F(ArquivosReaisDeathTest, LinhasContamComCadaFimDeLinha) {
     const Caso casos[] = {
         {"h\r1;1;A;P;5\r\r1;x;B;P;5\r", "cidade.csv:4: o número do candidato"},
         {"h\r\n1;1;A;P;5\r\r\n1;2;B;P\n", "cidade.csv:4: a linha tem 4 campos"},
-        {"h\n1;1;\"A;P;5\r1;2;B;P;5", "cidade.csv:2: o 3.º campo .nome. começa com aspas"},
+        {"h\n1;1;\"A;P;5\r1;2;B;P;5", "cidade.csv:2: o 3.º campo (nome) começa com aspas"},
         {"h\n;;;;;\n;;;;;x\n", "cidade.csv:3: o número do candidato não é um número inteiro"},
         {"h\n1;1;A;P;5\r\"\";\"\";;;\"\";x\r", "cidade.csv:3: o número do candidato"},
     };
     for (const Caso& caso : casos) {
-        EXPECT_EXIT(carrega(caso.conteudo), testing::ExitedWithCode(1), "^apurix: " + caso.mensagem)
-            << caso.conteudo;
+        carrega(caso.conteudo);
+        EXPECT_TRUE(recusa().starts_with(caso.mensagem)) << caso.conteudo << "\n" << recusa();
     }
 }
 
@@ -351,8 +357,8 @@ TEST_F(ArquivosReaisTest, ArquivoLidoDoDiscoEmBlocosDaOQueOTextoInteiroDa) {
         EXPECT_EQ(esperado, retrato()) << "fim: " << (fim.size() == 1 ? "CR" : "CRLF");
         // The header, 60,000 candidates, the line that fills the first block and the last one:
         // a CR LF cut in two counted twice would make it 60,005.
-        EXPECT_EXIT(carregaPeloNome(poe(conteudo + std::string(fim) + "1;x;B;P;5")),
-                    testing::ExitedWithCode(1), ":60004: o número do candidato");
+        carregaPeloNome(poe(conteudo + std::string(fim) + "1;x;B;P;5"));
+        EXPECT_NE(std::string::npos, recusa().find(":60004: o número do candidato")) << recusa();
     }
 }
 
@@ -472,22 +478,19 @@ TEST_F(ArquivosReaisTest, DicaDepoisDaRecusaSoOndeALinhaMostraACausa) {
         {"h;h;h;h;h\nordem;nº 1;nome;partido;votos\n", 2, numero + "\"nº 1\""},
         {"h;h;h;h;h\n;;Ana;;\n", 2, numero + "\"\""},
     };
-    const TratadorDeParada anterior = trataParadasCom(lancaParada);
     for (const Caso& caso : casos) {
-        try {
-            carrega(caso.conteudo);
-            ADD_FAILURE() << "aceito: " << caso.conteudo;
-        } catch (const Parada& parada) {
-            EXPECT_EQ(caso.linha, parada.linha) << "conteúdo: " << caso.conteudo;
-            EXPECT_EQ(caso.motivo, parada.motivo) << "conteúdo: " << caso.conteudo;
-        }
+        carrega(caso.conteudo);
+        const std::optional<Recusa>& recusada = leituras.back().getRecusa();
+        ASSERT_TRUE(recusada) << "aceito: " << caso.conteudo;
+        EXPECT_EQ(caso.linha, recusada->linha) << "conteúdo: " << caso.conteudo;
+        EXPECT_EQ(caso.motivo, recusada->motivo) << "conteúdo: " << caso.conteudo;
     }
-    trataParadasCom(anterior);
 }
 
-TEST_F(ArquivosReaisDeathTest, ArquivoRecusadoNaoTemAvisos) {
-    EXPECT_EXIT(carrega("1;1;Ana;P;5\n2;2;Bia;P;6\n*3;3;Caio;P;x\n"), testing::ExitedWithCode(1),
-                "^apurix: cidade\\.csv:3: o campo de votos não é um número inteiro: \"x\"\n$");
+TEST_F(ArquivosReaisTest, ArquivoRecusadoNaoTemAvisos) {
+    carregaGuardandoErro("1;1;Ana;P;5\n2;2;Bia;P;6\n*3;3;Caio;P;x\n");
+    EXPECT_EQ("cidade.csv:3: o campo de votos não é um número inteiro: \"x\"", recusa());
+    EXPECT_EQ("", erro);
 }
 
 // ASCII text in UTF-16 without a byte-order mark: each letter followed, or preceded, by a NUL.
@@ -503,20 +506,20 @@ std::string emUtf16Be(std::string_view ascii) {
     return texto;
 }
 
-TEST_F(ArquivosReaisDeathTest, CadaCodificacaoTemSeuConselho) {
+TEST_F(ArquivosReaisTest, CadaCodificacaoTemSeuConselho) {
     struct Caso {
         std::string conteudo;
         std::string erro;
     };
     const std::string utf16 =
-        "apurix: cidade.csv:1: o arquivo está em UTF-16 (começa com a marca de ordem de bytes do "
+        "cidade.csv:1: o arquivo está em UTF-16 (começa com a marca de ordem de bytes do "
         "UTF-16), e o programa lê só UTF-8; converta-o com: iconv -f UTF-16 -t UTF-8 "
-        "'cidade.csv' > 'cidade.csv.utf8'\n";
+        "'cidade.csv' > 'cidade.csv.utf8'";
     const auto semMarca = [](std::string_view ordem) {
-        return "apurix: cidade.csv:1: o arquivo parece estar em UTF-16" + std::string(ordem) +
+        return "cidade.csv:1: o arquivo parece estar em UTF-16" + std::string(ordem) +
                " (a primeira linha tem um byte nulo a cada dois bytes), e o programa lê só UTF-8; "
                "converta-o com: iconv -f UTF-16" +
-               std::string(ordem) + " -t UTF-8 'cidade.csv' > 'cidade.csv.utf8'\n";
+               std::string(ordem) + " -t UTF-8 'cidade.csv' > 'cidade.csv.utf8'";
     };
     using namespace std::string_literals;
     const Caso casos[] = {
@@ -531,34 +534,34 @@ TEST_F(ArquivosReaisDeathTest, CadaCodificacaoTemSeuConselho) {
         {"n\0\xFA\0m\0\n\0"s, semMarca("LE")},
         // A line without NUL bytes after such a header is refused for what it is.
         {emUtf16Le("ord") + "\n1;x;Ana;P;5\n",
-         "apurix: cidade.csv:2: o número do candidato não é um número inteiro: \"x\"\n"},
+         "cidade.csv:2: o número do candidato não é um número inteiro: \"x\""},
         // One line pasted from Windows-1252 into a file of UTF-8.
         {"ordem;número;nome;partido;votos\n*1;1;Ana;P;5\n2;2;Jos\xE9;P;6\n",
-         "apurix: cidade.csv:3: o byte 0xE9 na coluna 8 não é UTF-8 válido, mas linhas "
+         "cidade.csv:3: o byte 0xE9 na coluna 8 não é UTF-8 válido, mas linhas "
          "anteriores têm letras em UTF-8: o arquivo mistura codificações. Corrija a linha 3 (e "
          "as outras que não forem UTF-8) num editor que salve em UTF-8; converter o arquivo "
-         "inteiro estragaria as linhas que já estão certas\n"},
+         "inteiro estragaria as linhas que já estão certas"},
         // All ASCII before the line: the whole file is taken as Windows-1252.
         {"ordem;numero\r*1;1;Ana;P;5\r2;2;Jos\xE9;P;6\r",
-         "apurix: cidade.csv:3: o byte 0xE9 na coluna 8 não é UTF-8 válido; se o arquivo foi "
+         "cidade.csv:3: o byte 0xE9 na coluna 8 não é UTF-8 válido; se o arquivo foi "
          "salvo em ISO-8859-1 ou Windows-1252, converta-o com: iconv -f WINDOWS-1252 -t UTF-8 "
-         "'cidade.csv' > 'cidade.csv.utf8'\n"},
+         "'cidade.csv' > 'cidade.csv.utf8'"},
     };
     for (const Caso& caso : casos) {
-        EXPECT_EXIT(carrega(caso.conteudo), testing::ExitedWithCode(1),
-                    testing::Matcher<const std::string&>(caso.erro));
+        carrega(caso.conteudo);
+        EXPECT_EQ(caso.erro, recusa());
     }
 }
 
 // A file's name is the user's to choose only as far as the archive it came in lets them: every
 // message shows it escaped, and the advice to convert gives a command only for a name that shows
 // as it is, so that what is copied from the screen is what runs.
-TEST_F(ArquivosReaisDeathTest, NomeDoArquivoEscapadoEmCadaMensagem) {
+TEST_F(ArquivosReaisTest, NomeDoArquivoEscapadoEmCadaMensagem) {
     const std::string latin1 = "ordem;numero\n1;1;Jos\xE9;P;5\n";
     const std::string utf16("\xFF\xFEo\0\n\0", 6);
     const std::string semComando =
         " para UTF-8 com o iconv (o comando não é mostrado porque o nome do arquivo tem "
-        "caracteres que não aparecem na tela como são)\n";
+        "caracteres que não aparecem na tela como são)";
     const std::string byteInvalido =
         ":2: o byte 0xE9 na coluna 8 não é UTF-8 válido; se o arquivo foi salvo em ISO-8859-1 ou "
         "Windows-1252, ";
@@ -574,27 +577,25 @@ TEST_F(ArquivosReaisDeathTest, NomeDoArquivoEscapadoEmCadaMensagem) {
     };
     const Caso casos[] = {
         {falsa, "h\n1;1;Ana;P;x\n",
-         "apurix: " + falsaEscapada + ":2: o campo de votos não é um número inteiro: \"x\"\n"},
-        {falsa, latin1,
-         "apurix: " + falsaEscapada + byteInvalido + "converta-o de WINDOWS-1252" + semComando},
+         falsaEscapada + ":2: o campo de votos não é um número inteiro: \"x\""},
+        {falsa, latin1, falsaEscapada + byteInvalido + "converta-o de WINDOWS-1252" + semComando},
         {"foto\u202Ecsv.exe", utf16,
-         "apurix: foto\\u{202E}csv.exe" + emUtf16 + "converta-o de UTF-16" + semComando},
+         "foto\\u{202E}csv.exe" + emUtf16 + "converta-o de UTF-16" + semComando},
         {"relat\xF3rio.csv", latin1,
-         "apurix: relat\\xF3rio.csv" + byteInvalido + "converta-o de WINDOWS-1252" + semComando},
+         "relat\\xF3rio.csv" + byteInvalido + "converta-o de WINDOWS-1252" + semComando},
         // A name that starts with "-" is no option of the command.
         {"--output=resultado.csv", latin1,
-         "apurix: --output=resultado.csv" + byteInvalido +
+         "--output=resultado.csv" + byteInvalido +
              "converta-o com: iconv -f WINDOWS-1252 -t UTF-8 './--output=resultado.csv' > "
-             "'./--output=resultado.csv.utf8'\n"},
+             "'./--output=resultado.csv.utf8'"},
         {"it's $(x) `y`.csv", utf16,
-         "apurix: it's $(x) `y`.csv" + emUtf16 +
+         "it's $(x) `y`.csv" + emUtf16 +
              "converta-o com: iconv -f UTF-16 -t UTF-8 'it'\\''s $(x) `y`.csv' > 'it'\\''s $(x) "
-             "`y`.csv.utf8'\n"},
+             "`y`.csv.utf8'"},
     };
     for (const Caso& caso : casos) {
-        EXPECT_EXIT(carrega(caso.conteudo, caso.nome), testing::ExitedWithCode(1),
-                    testing::Matcher<const std::string&>(caso.erro))
-            << caso.nome;
+        carrega(caso.conteudo, caso.nome);
+        EXPECT_EQ(caso.erro, recusa()) << caso.nome;
     }
 }
 
@@ -609,7 +610,7 @@ TEST_F(ArquivosReaisTest, AvisoNomeiaOArquivoEscapado) {
 
 // The command of the advice, copied and run by a shell where the file is, converts that file and
 // touches no other, whatever its name holds.
-TEST_F(ArquivosReaisDeathTest, ComandoDoConselhoConverteOArquivoNomeado) {
+TEST_F(ArquivosReaisTest, ComandoDoConselhoConverteOArquivoNomeado) {
     const std::string latin1 = "ordem;numero\n1;1;Jos\xE9;P;5\n";
     for (const std::string nome : {"--output=resultado.csv", "-",
                                    "it's $(touch PWNED) `touch PWNED`.csv", "a b;c|d&>e.csv"}) {
@@ -618,16 +619,9 @@ TEST_F(ArquivosReaisDeathTest, ComandoDoConselhoConverteOArquivoNomeado) {
         const std::filesystem::path pasta = modelo;
         std::ofstream(pasta / nome, std::ios::binary) << latin1;
         std::ofstream(pasta / "resultado.csv", std::ios::binary) << "intacto\n";
-        // The advice is taken from the message on standard error, as a user copies it.
-        const std::string mensagem = pasta / "mensagem";
-        EXPECT_EXIT(
-            {
-                if (::freopen(mensagem.c_str(), "w", stderr) == nullptr) std::_Exit(2);
-                carrega(latin1, nome);
-            },
-            testing::ExitedWithCode(1), "")
-            << nome;
-        const std::string texto = conteudoDe(mensagem);
+        // The advice is taken from the message, as a user copies it.
+        carrega(latin1, nome);
+        const std::string texto = recusa();
         const std::string comeco = "converta-o com: ";
         const std::size_t comando = texto.find(comeco);
         ASSERT_NE(std::string::npos, comando) << texto;
@@ -659,13 +653,15 @@ TEST_F(ArquivosReaisTest, SoOCabecalhoEmUtf16SemMarcaNaoERecusado) {
 }
 
 // Mixed encodings are seen across the blocks of a file read from disk.
-TEST_F(ArquivosReaisDeathTest, CodificacoesMisturadasEmOutroBloco) {
+TEST_F(ArquivosReaisTest, CodificacoesMisturadasEmOutroBloco) {
     std::string conteudo = "ordem;número;nome;partido;votos\n";
     for (int k = 0; k < 30000; ++k) conteudo += "1;" + std::to_string(k) + ";Ana;P;5\n";
     conteudo += "1;1;Jos\xE9;P;5\n";
-    const std::string arquivo = poe(conteudo);
-    EXPECT_EXIT(carregaPeloNome(arquivo), testing::ExitedWithCode(1),
-                ":30002: o byte 0xE9 na coluna 8 não é UTF-8 válido, mas linhas anteriores");
+    carregaPeloNome(poe(conteudo));
+    EXPECT_NE(std::string::npos,
+              recusa().find(":30002: o byte 0xE9 na coluna 8 não é UTF-8 válido, mas linhas "
+                            "anteriores"))
+        << recusa();
 }
 
 // --- A file that another program changes while it is read ---
@@ -702,7 +698,7 @@ void escreveLinhaEmOutraCodificacao(const std::string& caminho) {
     std::ofstream(caminho, std::ios::binary | std::ios::in) << conteudo << "30001;1;Ana;P;1\n";
 }
 
-TEST_F(ArquivosReaisDeathTest, ArquivoQueMudaEnquantoELidoERecusado) {
+TEST_F(ArquivosReaisTest, ArquivoQueMudaEnquantoELidoERecusado) {
     struct Caso {
         std::string_view mudanca;
         void (*muda)(const std::string& caminho);
@@ -730,42 +726,56 @@ TEST_F(ArquivosReaisDeathTest, ArquivoQueMudaEnquantoELidoERecusado) {
     };
     for (const Caso& caso : casos) {
         const std::string caminho = poe(arquivoDeVariosBlocos());
-        EXPECT_EXIT(carregaMudandoDepoisDoPrimeiroBloco(caminho, caso.muda),
-                    testing::ExitedWithCode(1),
-                    testing::Matcher<const std::string&>(
-                        "apurix: " + caminho +
-                        ": o arquivo mudou enquanto era lido; rode de novo quando ele estiver "
-                        "completo\n"))
+        const std::optional<Recusa> recusada =
+            carregaMudandoDepoisDoPrimeiroBloco(caminho, caso.muda);
+        ASSERT_TRUE(recusada) << caso.mudanca;
+        EXPECT_EQ(caminho +
+                      ": o arquivo mudou enquanto era lido; rode de novo quando ele estiver "
+                      "completo",
+                  recusada->mensagem())
             << caso.mudanca;
     }
 }
 
 // A pipe has no place beside it for a converted file: the command writes to the working
 // directory.
-TEST_F(ArquivosReaisDeathTest, ConversaoDeUmPipeVaiParaODiretorioDeTrabalho) {
-    const auto carregaDeUmPipe = [this](std::string_view conteudo) {
-        int pipe[2];
-        if (::pipe(pipe) != 0) return;
-        if (::write(pipe[1], conteudo.data(), conteudo.size()) < 0) return;
-        ::close(pipe[1]);
-        carregaPeloNome("/dev/fd/" + std::to_string(pipe[0]));
+TEST_F(ArquivosReaisTest, ConversaoDeUmPipeVaiParaODiretorioDeTrabalho) {
+    const auto comando = [](std::string_view de, const std::string& arquivo,
+                            const std::string& convertido) {
+        return "converta-o com: iconv -f " + std::string(de) + " -t UTF-8 '" + arquivo + "' > '" +
+               convertido + ".utf8'";
     };
-    EXPECT_EXIT(carregaDeUmPipe("ordem;numero\n1;1;Jos\xE9;P;5\n"), testing::ExitedWithCode(1),
-                "iconv -f WINDOWS-1252 -t UTF-8 '/dev/fd/[0-9]+' > '[0-9]+\\.utf8'\n$");
-    EXPECT_EXIT(carregaDeUmPipe(std::string("\xFF\xFEo\0\n\0", 6)), testing::ExitedWithCode(1),
-                ":1: o arquivo está em UTF-16 .* iconv -f UTF-16 -t UTF-8 '/dev/fd/[0-9]+' > "
-                "'[0-9]+\\.utf8'\n$");
+    struct Caso {
+        std::string conteudo;
+        std::string_view inicio;
+        std::string_view de;
+    };
+    const Caso casos[] = {
+        {"ordem;numero\n1;1;Jos\xE9;P;5\n", ":2: o byte 0xE9", "WINDOWS-1252"},
+        {std::string("\xFF\xFEo\0\n\0", 6), ":1: o arquivo está em UTF-16 ", "UTF-16"},
+    };
+    for (const Caso& caso : casos) {
+        int pipe[2];
+        ASSERT_EQ(0, ::pipe(pipe));
+        const Descritor leitura(pipe[0]);
+        Descritor escrita(pipe[1]);
+        ASSERT_EQ(static_cast<ssize_t>(caso.conteudo.size()),
+                  ::write(escrita.get(), caso.conteudo.data(), caso.conteudo.size()));
+        ::close(escrita.solta());
+        const std::string numero = std::to_string(leitura.get());
+        carregaPeloNome("/dev/fd/" + numero);
+        EXPECT_TRUE(recusa().starts_with("/dev/fd/" + numero + std::string(caso.inicio)))
+            << recusa();
+        EXPECT_TRUE(recusa().ends_with(comando(caso.de, "/dev/fd/" + numero, numero))) << recusa();
+    }
     // A regular file reached through a descriptor: /dev/fd/3.utf8 could not be written either.
     const std::string arquivo = poe("ordem;numero\n1;1;Jos\xE9;P;5\n");
     for (const std::string_view pasta : {"/dev/fd/", "/proc/self/fd/"}) {
-        EXPECT_EXIT(
-            {
-                const int descritor = ::open(arquivo.c_str(), O_RDONLY);
-                carregaPeloNome(std::string(pasta) + std::to_string(descritor));
-            },
-            testing::ExitedWithCode(1),
-            "-t UTF-8 '" + std::string(pasta) + "[0-9]+' > '[0-9]+\\.utf8'\n$")
-            << pasta;
+        const Descritor descritor(::open(arquivo.c_str(), O_RDONLY | O_CLOEXEC));
+        const std::string nome = std::to_string(descritor.get());
+        carregaPeloNome(std::string(pasta) + nome);
+        EXPECT_TRUE(recusa().ends_with(comando("WINDOWS-1252", std::string(pasta) + nome, nome)))
+            << recusa();
     }
 }
 

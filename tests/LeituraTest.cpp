@@ -2,6 +2,7 @@
 // bring, and the refusal of malformed files.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -12,17 +13,19 @@
 #include <iostream>
 #include <iterator>
 #include <limits>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "loader/Leitura.hpp"
+#include "loader/Recusa.hpp"
 #include "model/Candidato.hpp"
 #include "model/Coligacao.hpp"
 #include "model/Partido.hpp"
-#include "plataforma/Falha.hpp"
-#include "tests/Parada.hpp"
+#include "plataforma/Arena.hpp"
+#include "plataforma/Descritor.hpp"
 
 namespace apurix {
 namespace {
@@ -41,31 +44,20 @@ std::vector<std::string> nomes(const std::vector<Partido*>& partidos) {
     return resultado;
 }
 
-// A regular expression that matches the text itself.
-std::string literal(std::string_view texto) {
-    constexpr std::string_view especiais = "\\.[](){}*+?^$|";
-    std::string expressao;
-    for (char c : texto) {
-        if (especiais.find(c) != std::string_view::npos) expressao += '\\';
-        expressao += c;
-    }
-    return expressao;
-}
-
-// The whole of standard error, exactly.
-testing::Matcher<const std::string&> exatamente(const std::string& texto) {
-    return testing::Matcher<const std::string&>(texto);
-}
-
 class LeituraTest : public testing::Test {
   protected:
     // Loads the text as the file cidade.csv into empty lists.
     void carrega(std::string conteudo) {
+        limpa();
+        acrescenta(std::move(conteudo));
+    }
+
+    // Empties the lists and lets go of what the loads made.
+    void limpa() {
         candidatos.clear();
         partidos.clear();
         coligacoes.clear();
         leituras.clear();
-        acrescenta(std::move(conteudo));
     }
 
     // Loads the text as a file on disk, through the prompt, into empty lists.
@@ -78,7 +70,7 @@ class LeituraTest : public testing::Test {
         std::filesystem::path nome = arquivo;
         nome += ".nome";
         std::ofstream(nome, std::ios::binary) << arquivo.string() << '\n';
-        // Put back as they were even when the load stops by an exception.
+        // Put back as they were, whatever the test asserts meanwhile.
         struct Volta {
             std::filesystem::path arquivo;
             std::filesystem::path nome;
@@ -93,16 +85,19 @@ class LeituraTest : public testing::Test {
         const int lido = ::open(nome.c_str(), O_RDONLY | O_CLOEXEC);
         ::dup2(lido, STDIN_FILENO);
         ::close(lido);
-        candidatos.clear();
-        partidos.clear();
-        coligacoes.clear();
-        leituras.clear();
+        limpa();
         leituras.emplace_back(candidatos, partidos, coligacoes);
     }
 
     // Loads the text into the lists as they stand.
     void acrescenta(std::string conteudo, std::string_view arquivo = "cidade.csv") {
         leituras.emplace_back(arquivo, conteudo, candidatos, partidos, coligacoes);
+    }
+
+    // The refusal of the last load: its message, or "" when the load was accepted.
+    std::string recusa() const {
+        const std::optional<Recusa>& recusada = leituras.back().getRecusa();
+        return recusada ? recusada->mensagem() : "";
     }
 
     // Each coalition as the names of its parties, in list order.
@@ -145,8 +140,6 @@ class LeituraTest : public testing::Test {
     // The loads of the test, which own what the lists point to.
     std::deque<Leitura> leituras;
 };
-
-using LeituraDeathTest = LeituraTest;
 
 TEST_F(LeituraTest, LeOArquivoDeExemplo) {
     carrega(std::string(cabecalho) +
@@ -530,17 +523,45 @@ TEST_F(LeituraTest, PartidosDeUmNomeQueAsListasJaTinhamRecebemOsDoArquivo) {
     EXPECT_EQ(9, partidos[4]->qtdVotosNominais());
 }
 
-TEST_F(LeituraDeathTest, LinhaComMenosDeCincoCamposParaOPrograma) {
-    EXPECT_EXIT(
-        carrega(std::string(cabecalho) + "*1;45;Nome Um;ALFA;512\n1;45;Nome;ALFA\n"),
-        testing::ExitedWithCode(1),
-        exatamente(
-            "apurix: cidade.csv:3: a linha tem 4 campos, mas uma linha de candidato "
-            "precisa de pelo menos 5, separados por \";\" (eleito;número;nome;partido;votos): "
-            "\"1;45;Nome;ALFA\"\n"));
+// Everything a load makes, the lists it grows and the names it joins included, lies in the
+// loader's arena and goes with it: the arena of the program, which lasts until the end, takes
+// none of it, not even for the parties the lists held before.
+TEST_F(LeituraTest, NadaDaCargaFicaNaArenaDoPrograma) {
+    std::deque<Candidato> ja;
+    Coligacao antiga;
+    Partido alfa(std::string_view("ALFA"));
+    antiga.setPartido(alfa);
+    alfa.setColigacao(antiga);
+    Candidato& ze = ja.emplace_back(true, 9, std::string_view("Zé"), 3);
+    alfa.setCandidato(ze);
+    ze.setPartido(alfa);
+    candidatos = {&ze};
+    partidos = {&alfa};
+    coligacoes = {&antiga};
+    const std::size_t antes = Arena::doPrograma().emUso();
+
+    std::string conteudo(cabecalho);
+    for (int k = 0; k < 40; ++k) {
+        conteudo += std::to_string(k) + ";1;Ana;ALFA;1\n";
+        conteudo += std::to_string(k) + ";2;Bia;B" + std::to_string(k) +
+                    " - A / B / C / JOSE\xCC\x81 / ALFA;2\n";
+        conteudo += std::to_string(k) + ";3;Caio;JOS\xC3\x89;3\n";
+    }
+    acrescenta(conteudo);
+    ASSERT_EQ("", recusa());
+    EXPECT_EQ(121u, candidatos.size());
+    EXPECT_EQ(antes, Arena::doPrograma().emUso());
 }
 
-TEST_F(LeituraDeathTest, ConteudoMalFormadoParaOProgramaNaLinhaDoErro) {
+TEST_F(LeituraTest, LinhaComMenosDeCincoCamposERecusada) {
+    carrega(std::string(cabecalho) + "*1;45;Nome Um;ALFA;512\n1;45;Nome;ALFA\n");
+    EXPECT_EQ(
+        "cidade.csv:3: a linha tem 4 campos, mas uma linha de candidato precisa de pelo menos 5, "
+        "separados por \";\" (eleito;número;nome;partido;votos): \"1;45;Nome;ALFA\"",
+        recusa());
+}
+
+TEST_F(LeituraTest, ConteudoMalFormadoERecusadoNaLinhaDoErro) {
     const std::string inicio = std::string(cabecalho) + "*1;45;Nome Um;ALFA;512\n";
     std::string longa;
     for (int i = 0; i < 50; ++i) longa += "ç";
@@ -581,30 +602,66 @@ TEST_F(LeituraDeathTest, ConteudoMalFormadoParaOProgramaNaLinhaDoErro) {
         {inicio + "1;x;Nome;ALFA;10", 3, "o número do candidato não é", "\"x\""},
     };
     for (const Caso& caso : casos) {
-        const std::string esperado = "^apurix: cidade\\.csv:" + std::to_string(caso.linha) + ": " +
-                                     literal(caso.motivo) + "[^\n]*: " + literal(caso.citado) +
-                                     "\n$";
-        EXPECT_EXIT(carrega(caso.conteudo), testing::ExitedWithCode(1), esperado)
-            << "conteúdo: " << caso.conteudo;
+        carrega(caso.conteudo);
+        const std::optional<Recusa>& recusada = leituras.back().getRecusa();
+        ASSERT_TRUE(recusada) << "conteúdo: " << caso.conteudo;
+        EXPECT_EQ("cidade.csv", recusada->arquivo) << "conteúdo: " << caso.conteudo;
+        EXPECT_EQ(caso.linha, recusada->linha) << "conteúdo: " << caso.conteudo;
+        EXPECT_TRUE(recusada->motivo.starts_with(caso.motivo)) << recusada->motivo;
+        EXPECT_TRUE(recusada->motivo.ends_with(": " + caso.citado)) << recusada->motivo;
     }
 }
 
-TEST_F(LeituraDeathTest, Utf8InvalidoParaOProgramaNaLinhaENaColuna) {
+TEST_F(LeituraTest, Utf8InvalidoERecusadoNaLinhaENaColuna) {
     // ç and ã in Latin-1 after a José written in UTF-8: the column counts characters, not bytes.
-    EXPECT_EXIT(carrega(std::string(cabecalho) + "*1;45;Nome Um;ALFA;512\n"
-                                                 "2;13;José Concei\xE7\xE3o;BETA;98\n"),
-                testing::ExitedWithCode(1),
-                "^apurix: cidade\\.csv:3: o byte 0xE7 na coluna 17 não é UTF-8 válido;[^\n]* "
-                "iconv -f WINDOWS-1252 -t UTF-8 'cidade\\.csv' > 'cidade\\.csv\\.utf8'\n$");
+    carrega(std::string(cabecalho) +
+            "*1;45;Nome Um;ALFA;512\n"
+            "2;13;José Concei\xE7\xE3o;BETA;98\n");
+    EXPECT_EQ(
+        "cidade.csv:3: o byte 0xE7 na coluna 17 não é UTF-8 válido; se o arquivo foi salvo em "
+        "ISO-8859-1 ou Windows-1252, converta-o com: iconv -f WINDOWS-1252 -t UTF-8 'cidade.csv' "
+        "> 'cidade.csv.utf8'",
+        recusa());
 
     // The header is never read, yet it must be UTF-8 too. The suggested command quotes the name.
-    EXPECT_EXIT(
-        acrescenta("ordem;n\xFAmero;nome;partido;votos\n1;1;Ana;P;5\n", "são bento d'água.csv"),
-        testing::ExitedWithCode(1),
-        exatamente("apurix: são bento d'água.csv:1: o byte 0xFA na coluna 8 não é UTF-8 "
-                   "válido; se o arquivo foi salvo em ISO-8859-1 ou Windows-1252, "
-                   "converta-o com: iconv -f WINDOWS-1252 -t UTF-8 'são bento "
-                   "d'\\''água.csv' > 'são bento d'\\''água.csv.utf8'\n"));
+    acrescenta("ordem;n\xFAmero;nome;partido;votos\n1;1;Ana;P;5\n", "são bento d'água.csv");
+    EXPECT_EQ(
+        "são bento d'água.csv:1: o byte 0xFA na coluna 8 não é UTF-8 válido; se o arquivo foi "
+        "salvo em ISO-8859-1 ou Windows-1252, converta-o com: iconv -f WINDOWS-1252 -t UTF-8 "
+        "'são bento d'\\''água.csv' > 'são bento d'\\''água.csv.utf8'",
+        recusa());
+}
+
+// Each party keeps its total, so a sum out of range is found once the lists are whole, in the
+// order the summaries would meet it: the coalitions, each member's own sum before theirs, then the
+// parties outside them. The file as a whole is to blame, no line of it.
+TEST_F(LeituraTest, SomaForaDoIntervaloERecusadaSemLinha) {
+    const std::string alem =
+        " ultrapassa o que o programa consegue contar (cerca de nove quintilhões, positivos ou "
+        "negativos)";
+    constexpr std::string_view maximo = "9223372036854775807";
+    struct Caso {
+        std::string conteudo;
+        std::string mensagem;
+    };
+    const Caso casos[] = {
+        // Q's votes keep the file's total in range, while P's own sum leaves it.
+        {"h\n1;0;Cid;Q;-10\n1;1;Ana;P;" + std::string(maximo) + "\n1;2;Bia;P;1\n",
+         "cidade.csv: a soma dos votos do partido \"P\"" + alem},
+        {"h\n1;0;Cid;Q - P / Q;-10\n1;1;Ana;P;" + std::string(maximo) + "\n1;2;Bia;Q;10\n" +
+             "1;3;Bia;R;-" + std::string(maximo) + "\n1;4;Caio;Q;1\n",
+         "cidade.csv: a soma dos votos da coligação \"P / Q\"" + alem},
+        // Q's coalition holds R alone: Q's sum is met among the parties.
+        {"h\n1;0;Cid;Q - R;0\n1;1;Ana;Q;" + std::string(maximo) + "\n1;2;Bia;S;-100\n1;3;Bia;Q;1\n",
+         "cidade.csv: a soma dos votos do partido \"Q\"" + alem},
+    };
+    for (const Caso& caso : casos) {
+        carrega(caso.conteudo);
+        const std::optional<Recusa>& recusada = leituras.back().getRecusa();
+        ASSERT_TRUE(recusada) << caso.conteudo;
+        EXPECT_EQ(0, recusada->linha) << caso.conteudo;
+        EXPECT_EQ(caso.mensagem, recusada->mensagem()) << caso.conteudo;
+    }
 }
 
 // A file of several megabytes, read from disk in blocks: lines cross the blocks' ends, one line
@@ -654,51 +711,77 @@ TEST_F(LeituraTest, ArquivoLidoDoDiscoDaOQueOTextoInteiroDa) {
     EXPECT_EQ(esperado, retrato());
 }
 
-TEST_F(LeituraDeathTest, ErroDepoisDoPrimeiroBlocoNomeiaALinhaCerta) {
-    const std::string conteudo = arquivoGrande() + "\n1;x;Nome;P0;1\n";
-    EXPECT_EXIT(carregaDoDisco(conteudo), testing::ExitedWithCode(1),
-                ":60004: o número do candidato não é um número inteiro: \"x\"\n$");
+// Blocks of every size from one byte up: a block read ends at every place of each file, between
+// a CR and its LF, inside a quoted field or a character of several bytes, and the reader cuts it
+// after its last whole line, or grows it for a longer one. The lines read, and the line refused
+// and why, are those of the whole text read at once.
+TEST_F(LeituraTest, BlocosDeQualquerTamanhoDaoOQueOTextoInteiroDa) {
+    using namespace std::string_literals;
+    const std::string conteudos[] = {
+        "ordem;numero;nome;partido;votos\r\n*1;45;José;\"ALFA - ALFA / BETA\";1.500\r"
+        "2;13;\"Bê; \"\"Dias\"\"\";BETA - ALFA / BETA;300\n\r\n\r3;70;Zoë;GAMA;101\r",
+        "h\n*1;1;Ana;P;5\r\n;;;;\n2;2;Ç;\"P - Q\";6",
+        // Refused after a line of good UTF-8: the file mixes encodings.
+        "h\r\n1;1;Ana Luísa;P;5\r\n2;2;Jos\xE9;P;6\r\n",
+        "h\r1;1;\"A\"\"B\";P - P / Q;5\r\r\n1;x;B;P;5\r\n1;y;C;P;5\r", "h\n1;1;\"Ana;P;5\n",
+        "o\0r\0d\0\n\0*\0001\0;\0004\0\n\0"s,  // UTF-16 without its mark
+    };
+    for (const std::string& conteudo : conteudos) {
+        carrega(conteudo);
+        const std::vector<std::string> esperado = retrato();
+        const std::optional<Recusa> recusaEsperada = leituras.back().getRecusa();
+        const Descritor arquivo(::memfd_create("cidade.csv", MFD_CLOEXEC));
+        ASSERT_EQ(static_cast<ssize_t>(conteudo.size()),
+                  ::write(arquivo.get(), conteudo.data(), conteudo.size()));
+        for (std::size_t tamanho = 1; tamanho <= conteudo.size() + 1; ++tamanho) {
+            ASSERT_EQ(0, ::lseek(arquivo.get(), 0, SEEK_SET));
+            limpa();
+            leituras.emplace_back("cidade.csv", arquivo.get(), tamanho, candidatos, partidos,
+                                  coligacoes);
+            EXPECT_EQ(esperado, retrato()) << "blocos de " << tamanho << ": " << conteudo;
+            EXPECT_EQ(recusaEsperada, leituras.back().getRecusa())
+                << "blocos de " << tamanho << ": " << conteudo;
+        }
+    }
+}
+
+TEST_F(LeituraTest, ErroDepoisDoPrimeiroBlocoNomeiaALinhaCerta) {
+    carregaDoDisco(arquivoGrande() + "\n1;x;Nome;P0;1\n");
+    EXPECT_TRUE(recusa().ends_with(":60004: o número do candidato não é um número inteiro: \"x\""))
+        << recusa();
 }
 
 // A file is read in blocks, yet the line named is always the first bad one in file order,
 // wherever the blocks were cut.
-TEST_F(LeituraDeathTest, ErroNumBlocoAdianteNomeiaAPrimeiraLinhaRuim) {
+TEST_F(LeituraTest, ErroNumBlocoAdianteNomeiaAPrimeiraLinhaRuim) {
     struct Caso {
         std::string_view linha;
         std::string_view mensagem;
     };
     const Caso casos[] = {
-        {"1;x;Nome;P0;1", ":45004: o número do candidato não é um número inteiro: \"x\"\n$"},
+        {"1;x;Nome;P0;1", ":45004: o número do candidato não é um número inteiro: \"x\""},
         {"1;1;Nome;P0;9.223.372.036.854.775.807",
          ":45004: com este candidato, o total de votos nominais ultrapassa o que"},
         {"1;1;Nome\xE9;P0;1", ":45004: o byte 0xE9 na coluna 9 não é UTF-8 válido"},
     };
     for (const Caso& caso : casos) {
         // A second bad line, in the last lot, must not be the one named.
-        const std::string conteudo = arquivoGrande(caso.linha) + "\n1;y;Nome;P0;1\n";
-        EXPECT_EXIT(carregaDoDisco(conteudo), testing::ExitedWithCode(1),
-                    std::string(caso.mensagem))
-            << caso.linha;
+        carregaDoDisco(arquivoGrande(caso.linha) + "\n1;y;Nome;P0;1\n");
+        EXPECT_NE(std::string::npos, recusa().find(caso.mensagem)) << recusa();
     }
 }
 
-// A harness whose stops throw gets the stop of a bad line in the middle of a file, and the loader
-// is left able to read the next file.
-TEST_F(LeituraTest, ParadaQueLancaDeixaALeituraPronta) {
-    const TratadorDeParada anterior = trataParadasCom(lancaParada);
-    std::int64_t linha = 0;
-    try {
-        carregaDoDisco(arquivoGrande("1;x;Nome;P0;1"));
-    } catch (const Parada& parada) {
-        linha = parada.linha;
-    }
-    trataParadasCom(anterior);
-    EXPECT_EQ(45004, linha);
+// A refusal in the middle of a file leaves the loader able to read the next file.
+TEST_F(LeituraTest, RecusaDeixaALeituraPronta) {
+    carregaDoDisco(arquivoGrande("1;x;Nome;P0;1"));
+    ASSERT_TRUE(leituras.back().getRecusa());
+    EXPECT_EQ(45004, leituras.back().getRecusa()->linha);
 
     const std::string conteudo = arquivoGrande();
     carrega(conteudo);
     const std::vector<std::string> esperado = retrato();
     carregaDoDisco(conteudo);
+    EXPECT_EQ("", recusa());
     EXPECT_EQ(esperado, retrato());
 }
 

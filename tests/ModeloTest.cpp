@@ -13,10 +13,10 @@
 #include "model/Candidato.hpp"
 #include "model/Coligacao.hpp"
 #include "model/Partido.hpp"
+#include "plataforma/Arena.hpp"
 #include "plataforma/Destino.hpp"
 #include "plataforma/Falha.hpp"
 #include "plataforma/Texto.hpp"
-#include "tests/Parada.hpp"
 
 namespace apurix {
 namespace {
@@ -27,6 +27,9 @@ constexpr std::int64_t minimo = std::numeric_limits<std::int64_t>::min();
 // Owns the records of a small election and links both sides, as the loader does. Names are
 // views, so callers pass string literals, which outlive the records.
 struct Eleicao {
+    // The room that the operations the loader calls are given for the lists, declared first as
+    // the records view it.
+    Arena arena;
     std::deque<Candidato> candidatos;
     std::deque<Partido> partidos;
     std::deque<Coligacao> coligacoes;
@@ -363,7 +366,7 @@ TEST(Partido, ListaDeCandidatosDeQualquerTamanho) {
             Eleicao e;
             Partido& p = e.partidoSozinho("AAA");
             if (tamanho > 0) p.setCandidato(e.candidato("ZECA", 1000, e.partido("X")));
-            p.reservaCandidatos(reservados);
+            p.reservaCandidatos(reservados, e.arena);
             Candidato* tres[] = {&e.candidato("ANA", 1, e.partido("X"), true),
                                  &e.candidato("BIA", 10, e.partido("X")),
                                  &e.candidato("CAIO", 100, e.partido("X"), true)};
@@ -387,18 +390,6 @@ TEST(Partido, ListaDeCandidatosDeQualquerTamanho) {
             EXPECT_EQ(eleitos, p.qtdCandidatosEleitos())
                 << "tamanho " << tamanho << ", reservados " << reservados;
         }
-}
-
-// The sum of a party's votes as it stands, or nothing when it left the range on the way.
-std::optional<std::int64_t> somaOuEstouro(const Partido& partido) {
-    const TratadorDeParada antes = trataParadasCom(lancaParada);
-    std::optional<std::int64_t> soma;
-    try {
-        soma = partido.qtdVotosNominais();
-    } catch (const Parada&) {
-    }
-    trataParadasCom(antes);
-    return soma;
 }
 
 // The parties of one name take the same last candidates at once, from one block: every split of
@@ -447,15 +438,15 @@ TEST(Partido, CandidatosAcrescentadosDeUmaVezContamComoUmAUm) {
                 Partido::Parcela depois;
                 for (std::size_t k = votos.size(); k-- > proprios;) depois.antepoe(*bloco[k]);
                 const std::span<Candidato*> resto = std::span(bloco).subspan(proprios);
-                junto.acrescentaCandidatos(resto, depois);
-                outro.acrescentaCandidatos(resto, depois);
+                junto.acrescentaCandidatos(resto, depois, e.arena);
+                outro.acrescentaCandidatos(resto, depois, e.arena);
                 esperados.insert(esperados.end(), resto.begin(), resto.end());
 
                 const std::string caso = "votos de " + std::to_string(votos.size()) +
                                          " candidatos, " + std::to_string(proprios) + " próprios" +
                                          (comLugar ? " no bloco" : "");
                 EXPECT_EQ(esperados, junto.getCandidato()) << caso;
-                EXPECT_EQ(somaOuEstouro(um), somaOuEstouro(junto)) << caso;
+                EXPECT_EQ(um.votosSomados(), junto.votosSomados()) << caso;
                 EXPECT_EQ(um.qtdCandidatosEleitos() + (comLugar ? 0 : 1),
                           junto.qtdCandidatosEleitos())
                     << caso;
@@ -633,6 +624,42 @@ TEST(PartidoDeathTest, SomaDeVotosForaDoIntervaloParaOPrograma) {
     e.candidato("DUDA", 1, estranho);
     EXPECT_EXIT(estranho.qtdVotosNominais(), testing::ExitedWithCode(1),
                 R"(partido "P\\x1B\[2J\\u\{202E\}" ultrapassa o)");
+}
+
+// What a load refuses is what the summaries would stop at: the first sum out of range as the
+// members are added in list order, a member's own before the coalition's.
+TEST(Coligacao, SomaForaDoIntervaloEAPrimeiraQueSai) {
+    const std::string daColigacao = "a soma dos votos da coligação \"AAA / BBB / CCC\"";
+    struct Caso {
+        std::vector<std::int64_t> votos[3];  // of the candidates of AAA, BBB and CCC
+        std::optional<std::string> fora;
+    };
+    const Caso casos[] = {
+        {{{1}, {2}, {3}}, std::nullopt},
+        {{{maximo}, {-1}, {1}}, std::nullopt},
+        {{{maximo}, {1}, {-5}}, daColigacao},  // back in the range at the end, out of it on the way
+        {{{minimo}, {0}, {-1}}, daColigacao},
+        {{{1}, {maximo, 1}, {}}, "a soma dos votos do partido \"BBB\""},
+        {{{maximo}, {1}, {maximo, 1}}, daColigacao},
+        {{{}, {}, {minimo, -1}}, "a soma dos votos do partido \"CCC\""},
+    };
+    for (const Caso& caso : casos) {
+        Eleicao e;
+        Coligacao& coligacao = e.coligacao();
+        const std::string_view nomes[] = {"AAA", "BBB", "CCC"};
+        std::int64_t total = 0;
+        for (std::size_t k = 0; k < 3; ++k) {
+            Partido& membro = e.partido(nomes[k], coligacao);
+            for (const std::int64_t votos : caso.votos[k]) {
+                e.candidato("X", votos, membro);
+                if (!caso.fora) total += votos;
+            }
+        }
+        EXPECT_EQ(caso.fora, coligacao.somaForaDoIntervalo()) << caso.fora.value_or("no intervalo");
+        if (!caso.fora) {
+            EXPECT_EQ(total, coligacao.totaldeVotosColigacao());
+        }
+    }
 }
 
 TEST(ColigacaoDeathTest, SomaDeVotosForaDoIntervaloParaOPrograma) {

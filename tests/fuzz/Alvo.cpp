@@ -19,12 +19,12 @@
 #include <vector>
 
 #include "loader/Leitura.hpp"
+#include "loader/Recusa.hpp"
 #include "model/Candidato.hpp"
 #include "model/Coligacao.hpp"
 #include "model/Partido.hpp"
 #include "plataforma/Falha.hpp"
 #include "plataforma/Texto.hpp"
-#include "tests/Parada.hpp"
 
 namespace apurix {
 namespace {
@@ -103,10 +103,11 @@ std::vector<std::string_view> pedacos(std::string_view texto, std::string_view s
 }
 
 struct LinhaDeCandidato {
-    std::string marca;    // field 0
-    std::string nome;     // field 2
-    std::string partido;  // the party's name in field 3
-    std::int64_t votos;   // field 4 without its dots
+    std::string marca;                     // field 0
+    std::string nome;                      // field 2
+    std::string partido;                   // the party's name in field 3
+    std::optional<std::string> coligacao;  // the coalition's text in field 3, if any
+    std::int64_t votos;                    // field 4 without its dots
 };
 
 // What the format says of a content: its candidate lines, or the first line that breaks it and
@@ -236,6 +237,7 @@ Previsao preve(std::string_view conteudo) {
         const std::vector<std::string>& campos = cortados.texto;
         std::optional<std::int64_t> lidos;
         std::string nomeDoPartido;
+        std::optional<std::string> textoDaColigacao;
         if (!cortados.erro.empty()) {
             motivos.push_back(cortados.erro);
         } else if (std::all_of(campos.begin(), campos.end(),
@@ -255,7 +257,13 @@ Previsao preve(std::string_view conteudo) {
             std::erase(votos, '.');
             lidos = inteiro(votos);
             if (!lidos) motivos.emplace_back("o campo de votos ");
-            nomeDoPartido = comHifen ? std::string(pedacos(partido, " - ")[0]) : partido;
+            nomeDoPartido = partido;
+            if (comHifen) {
+                // The party before the first " - ", the coalition up to the second or the end.
+                const std::vector<std::string_view> partes = pedacos(partido, " - ");
+                nomeDoPartido = partes[0];
+                if (partes.size() > 1) textoDaColigacao = partes[1];
+            }
         }
         if (!motivos.empty() && comoUtf16(linha)) return previsao;
         // The total of the file's votes may not leave the range at any line.
@@ -266,9 +274,68 @@ Previsao preve(std::string_view conteudo) {
             previsao.linhaDoErro = static_cast<std::int64_t>(k) + 1;
             return previsao;
         }
-        previsao.candidatos.push_back({campos[0], campos[2], nomeDoPartido, *lidos});
+        previsao.candidatos.push_back(
+            {campos[0], campos[2], nomeDoPartido, textoDaColigacao, *lidos});
     }
     return previsao;
+}
+
+// The parties and coalitions that the candidate lines bring, as the linking makes them: the
+// parties of a name (canonical forms compared) take each candidate of that name, which keeps the
+// last of them; a name not found makes its party and a coalition, whose other members are always
+// new parties. Indexes into the lists, in order of making.
+struct Ligacoes {
+    std::vector<std::string> nomes;                      // of each party, as written
+    std::vector<std::size_t> coligacaoDe;                // of each party
+    std::vector<std::vector<std::size_t>> candidatosDe;  // of each party, in file order
+    std::vector<std::vector<std::size_t>> membros;       // of each coalition
+    std::vector<std::size_t> partidoDe;                  // of each candidate
+};
+
+Ligacoes ligacoesDe(const std::vector<LinhaDeCandidato>& linhas) {
+    Ligacoes ligacoes;
+    std::unordered_map<std::string, std::vector<std::size_t>> porForma;
+    const auto novoPartido = [&](std::string_view nome, std::size_t coligacao) {
+        const std::size_t k = ligacoes.nomes.size();
+        ligacoes.nomes.emplace_back(nome);
+        ligacoes.coligacaoDe.push_back(coligacao);
+        ligacoes.candidatosDe.emplace_back();
+        porForma[formaCanonica(nome)].push_back(k);
+        return k;
+    };
+    for (std::size_t i = 0; i < linhas.size(); ++i) {
+        const LinhaDeCandidato& linha = linhas[i];
+        const std::string forma = formaCanonica(linha.partido);
+        if (const auto achados = porForma.find(forma); achados != porForma.end()) {
+            for (const std::size_t k : achados->second) ligacoes.candidatosDe[k].push_back(i);
+            ligacoes.partidoDe.push_back(achados->second.back());
+            continue;
+        }
+        const std::size_t coligacao = ligacoes.membros.size();
+        ligacoes.membros.emplace_back();
+        const std::size_t proprio = novoPartido(linha.partido, coligacao);
+        ligacoes.candidatosDe[proprio].push_back(i);
+        ligacoes.partidoDe.push_back(proprio);
+        if (!linha.coligacao) {
+            ligacoes.membros[coligacao].push_back(proprio);
+            continue;
+        }
+        for (const std::string_view membro : pedacos(*linha.coligacao, " / ")) {
+            ligacoes.membros[coligacao].push_back(
+                formaCanonica(membro) == forma ? proprio : novoPartido(membro, coligacao));
+        }
+    }
+    return ligacoes;
+}
+
+// The members' names joined, each followed by " / " unless it is equivalent to the last.
+std::string juntos(const std::vector<std::string_view>& nomes) {
+    std::string texto;
+    for (std::size_t k = 0; k < nomes.size(); ++k) {
+        texto += nomes[k];
+        if (k + 1 < nomes.size() && !equivalentes(nomes[k], nomes.back())) texto += " / ";
+    }
+    return texto;
 }
 
 // --- Checks on what the loader made. ---
@@ -286,8 +353,17 @@ bool temInvisivel(std::string_view texto) {
     return false;
 }
 
-void confereRecusa(const Parada& parada, const Previsao& previsao) {
-    exige(parada.arquivo == nomeDoArquivo, "a recusa nomeia o arquivo");
+// What a message quotes of the file cannot disturb the terminal.
+void confereMensagem(const std::string& motivo) {
+    exige(!foraDoUtf8(motivo), "a mensagem é UTF-8");
+    exige(std::none_of(motivo.begin(), motivo.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; }),
+          "a mensagem não tem caracteres de controle");
+    exige(!temInvisivel(motivo), "a mensagem não tem controles C1 nem de formatação");
+}
+
+// A refusal of a line: the first that breaks the format, for one of its faults.
+void confereRecusa(const Recusa& parada, const Previsao& previsao) {
     exige(parada.linha >= 1 && parada.linha <= previsao.linhas,
           "a recusa nomeia uma linha entre 1 e o número de linhas");
     exige(previsao.linhaDoErro != 0, "só conteúdo mal formado é recusado");
@@ -295,12 +371,6 @@ void confereRecusa(const Parada& parada, const Previsao& previsao) {
     exige(std::any_of(previsao.motivos.begin(), previsao.motivos.end(),
                       [&](const std::string& m) { return parada.motivo.starts_with(m); }),
           "o motivo da recusa é uma falta da linha");
-    // What the message quotes of the file cannot disturb the terminal.
-    exige(!foraDoUtf8(parada.motivo), "a mensagem é UTF-8");
-    exige(std::none_of(parada.motivo.begin(), parada.motivo.end(),
-                       [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; }),
-          "a mensagem não tem caracteres de controle");
-    exige(!temInvisivel(parada.motivo), "a mensagem não tem controles C1 nem de formatação");
 }
 
 // A text of the reports: UTF-8, and within one line.
@@ -317,17 +387,6 @@ std::optional<std::int64_t> soma(std::optional<std::int64_t> total, std::int64_t
     return resultado;
 }
 
-// Calls the figure; nothing when the model stopped for a sum out of range.
-template <typename Figura>
-auto semEstouro(Figura&& figura) -> std::optional<decltype(figura())> {
-    try {
-        return figura();
-    } catch (const Parada& parada) {
-        exige(parada.arquivo.empty() && parada.linha == 0, "um estouro não nomeia linha");
-        return std::nullopt;
-    }
-}
-
 std::string figuras(std::int64_t votos, std::int64_t eleitos) {
     return decimal(votos) + " votos, " + decimal(eleitos) + std::string(terminacaoEleitos(eleitos));
 }
@@ -338,10 +397,22 @@ class Conferencia {
                 const std::vector<Coligacao*>& coligacoes, const Previsao& previsao)
         : candidatos(candidatos), partidos(partidos), coligacoes(coligacoes), previsao(previsao) {}
 
-    void confere() {
+    // The checks of a content whose lines are all well formed: its candidates and their links,
+    // and then its figures, unless `recusa` refused it for a sum.
+    void confere(const std::optional<Recusa>& recusa) {
         exige(previsao.linhaDoErro == 0, "conteúdo mal formado não é aceito");
         confereCandidatos();
         confereLigacoes();
+        somaDosPartidos();
+        const std::optional<std::string> fora = primeiraSomaForaDoIntervalo();
+        if (recusa) {
+            exige(fora.has_value(), "um arquivo bem formado só é recusado por uma soma");
+            exige(recusa->linha == 0, "uma soma fora do intervalo não nomeia linha");
+            exige(recusa->motivo == *fora + std::string(foraDoQueSeConta),
+                  "a recusa nomeia a primeira soma que sai do intervalo");
+            return;
+        }
+        exige(!fora.has_value(), "um arquivo aceito tem todas as somas no intervalo");
         confereRelatorios();
     }
 
@@ -398,6 +469,44 @@ class Conferencia {
         for (const Candidato* candidato : candidatos) {
             exige(partidoDe.contains(candidato), "todo candidato tem partido");
         }
+        confereComALigacaoPrevista();
+    }
+
+    // Every party, coalition and link where the linking of the lines puts it: a coalition's
+    // members, names and order, come from the coalition's text of the line that made it.
+    void confereComALigacaoPrevista() {
+        const Ligacoes prevista = ligacoesDe(previsao.candidatos);
+        std::unordered_map<const Coligacao*, std::size_t> indiceDaColigacao;
+        for (std::size_t c = 0; c < coligacoes.size(); ++c) indiceDaColigacao[coligacoes[c]] = c;
+        exige(partidos.size() == prevista.nomes.size(), "os partidos que as linhas trazem");
+        for (std::size_t k = 0; k < partidos.size(); ++k) {
+            const Partido& partido = *partidos[k];
+            indiceDoPartido[&partido] = k;
+            exige(partido.getNome() == prevista.nomes[k], "o partido tem o nome como escrito");
+            exige(indiceDaColigacao.at(partido.getColigacao()) == prevista.coligacaoDe[k],
+                  "o partido é da coligação da linha que o fez");
+            std::vector<std::size_t> seus;
+            for (const Candidato* candidato : partido.getCandidato()) {
+                seus.push_back(indiceDoCandidato.at(candidato));
+            }
+            exige(seus == prevista.candidatosDe[k], "o partido tem os candidatos do seu nome");
+        }
+        exige(coligacoes.size() == prevista.membros.size(), "as coligações que as linhas trazem");
+        for (std::size_t c = 0; c < coligacoes.size(); ++c) {
+            std::vector<std::size_t> membros;
+            std::vector<std::string_view> nomes;
+            for (const Partido* membro : coligacoes[c]->getPartido()) {
+                membros.push_back(indiceDoPartido.at(membro));
+                nomes.push_back(prevista.nomes[membros.back()]);
+            }
+            exige(membros == prevista.membros[c],
+                  "a coligação tem os membros do seu texto, na ordem dele");
+            nomesDe[coligacoes[c]] = juntos(nomes);
+        }
+        for (std::size_t i = 0; i < candidatos.size(); ++i) {
+            exige(candidatos[i]->partidoLigado() == partidos[prevista.partidoDe[i]],
+                  "o candidato fica com o último partido do seu nome");
+        }
     }
 
     void confereRelatorios() {
@@ -417,7 +526,7 @@ class Conferencia {
                                std::string(partido.getNome()) + ", " +
                                decimal(candidato->getVotos()) + " votos) - Coligação " +
                                (coligacao.getPartido().size() < 2 ? std::string()
-                                                                  : coligacao.nomesDosPartidos()),
+                                                                  : nomesDe.at(&coligacao)),
                   "a linha do candidato nomeia seu partido e a coligação dele");
             // The comparison reports match candidates by the canonical form of their names.
             const std::string forma = formaCanonica(candidato->getNome());
@@ -428,8 +537,27 @@ class Conferencia {
                   "a posição está no ranking");
         }
 
-        std::unordered_map<const Partido*, std::optional<std::int64_t>> votosDe;
-        std::unordered_map<const Partido*, std::int64_t> eleitosDe;
+        for (const Partido* partido : partidos) {
+            exige(partido->qtdCandidatosEleitos() == eleitosDe.at(partido), "eleitos do partido");
+            exige(partido->votacaoNominal() == figuras(*votosDe.at(partido), eleitosDe.at(partido)),
+                  "figuras do partido");
+        }
+        for (const Coligacao* coligacao : coligacoes) {
+            std::int64_t votos = 0;
+            std::int64_t eleitos = 0;
+            for (const Partido* membro : coligacao->getPartido()) {
+                votos += *votosDe.at(membro);
+                eleitos += eleitosDe.at(membro);
+            }
+            const std::string texto = coligacao->imprimeColigacao();
+            confereTexto(texto);
+            exige(texto == "Coligacao: " + nomesDe.at(coligacao) + ", " + figuras(votos, eleitos),
+                  "as figuras da coligação são as somas das dos seus partidos");
+        }
+    }
+
+    // Each party's votes and elected, summed from its candidates in list order.
+    void somaDosPartidos() {
         for (const Partido* partido : partidos) {
             std::optional<std::int64_t> votos = 0;
             std::int64_t eleitos = 0;
@@ -439,32 +567,31 @@ class Conferencia {
             }
             votosDe[partido] = votos;
             eleitosDe[partido] = eleitos;
-            exige(partido->qtdCandidatosEleitos() == eleitos, "eleitos do partido");
-            const std::optional<std::string> texto =
-                semEstouro([&] { return partido->votacaoNominal(); });
-            exige(texto.has_value() == votos.has_value(),
-                  "o partido para só quando a soma estoura");
-            if (texto) exige(*texto == figuras(*votos, eleitos), "figuras do partido");
         }
+    }
 
+    // The first sum that leaves the range as the summaries work them out: each coalition's, a
+    // member's own before it, in list order, then each party's; named as the messages name them.
+    std::optional<std::string> primeiraSomaForaDoIntervalo() const {
+        const auto doPartido = [](const Partido& partido) {
+            return "a soma dos votos do partido \"" + escapaControles(partido.getNome()) + "\"";
+        };
         for (const Coligacao* coligacao : coligacoes) {
             std::optional<std::int64_t> votos = 0;
-            std::int64_t eleitos = 0;
             for (const Partido* membro : coligacao->getPartido()) {
                 const std::optional<std::int64_t>& doMembro = votosDe.at(membro);
-                votos = doMembro ? soma(votos, *doMembro) : std::nullopt;
-                eleitos += eleitosDe.at(membro);
+                if (!doMembro) return doPartido(*membro);
+                votos = soma(votos, *doMembro);
+                if (!votos) {
+                    return "a soma dos votos da coligação \"" +
+                           escapaControles(nomesDe.at(coligacao)) + "\"";
+                }
             }
-            const std::optional<std::string> texto =
-                semEstouro([&] { return coligacao->imprimeColigacao(); });
-            exige(texto.has_value() == votos.has_value(),
-                  "a coligação para só quando a soma estoura");
-            if (!texto) continue;
-            confereTexto(*texto);
-            exige(*texto == "Coligacao: " + coligacao->nomesDosPartidos() + ", " +
-                                figuras(*votos, eleitos),
-                  "as figuras da coligação são as somas das dos seus partidos");
         }
+        for (const Partido* partido : partidos) {
+            if (!votosDe.at(partido)) return doPartido(*partido);
+        }
+        return std::nullopt;
     }
 
     const std::vector<Candidato*>& candidatos;
@@ -473,29 +600,29 @@ class Conferencia {
     const Previsao& previsao;
     std::unordered_map<const Candidato*, std::size_t> indiceDoCandidato;
     std::unordered_map<const Candidato*, const Partido*> partidoDe;
+    std::unordered_map<const Partido*, std::size_t> indiceDoPartido;
+    // The names of each coalition joined, from the names the lines give its members.
+    std::unordered_map<const Coligacao*, std::string> nomesDe;
+    std::unordered_map<const Partido*, std::optional<std::int64_t>> votosDe;
+    std::unordered_map<const Partido*, std::int64_t> eleitosDe;
 };
 
 void experimenta(const std::string& conteudo) {
-    static const TratadorDeParada outro = trataParadasCom(lancaParada);
-    exige(outro == nullptr, "nenhum outro tratador de paradas");
-
     const Previsao previsao = preve(conteudo);
     std::vector<Candidato*> listaCandidatos;
     std::vector<Partido*> listaPartidos;
     std::vector<Coligacao*> listaColigacoes;
-    bool aceito = true;
-    std::optional<Leitura> leitura;
-    try {
-        leitura.emplace(nomeDoArquivo, conteudo, listaCandidatos, listaPartidos, listaColigacoes);
-    } catch (const Parada& parada) {
-        confereRecusa(parada, previsao);
-        aceito = false;
+    const Leitura leitura(nomeDoArquivo, conteudo, listaCandidatos, listaPartidos, listaColigacoes);
+    const std::optional<Recusa>& recusa = leitura.getRecusa();
+    if (recusa) {
+        exige(recusa->arquivo == nomeDoArquivo, "a recusa nomeia o arquivo");
+        confereMensagem(recusa->motivo);
+        if (recusa->linha != 0) {
+            confereRecusa(*recusa, previsao);
+            return;
+        }
     }
-    // A stop while the reports are checked is no refusal: it escapes and ends the run.
-    if (aceito) Conferencia(listaCandidatos, listaPartidos, listaColigacoes, previsao).confere();
-    listaCandidatos.clear();
-    listaPartidos.clear();
-    listaColigacoes.clear();
+    Conferencia(listaCandidatos, listaPartidos, listaColigacoes, previsao).confere(recusa);
 }
 
 }  // namespace
