@@ -159,7 +159,8 @@ TEST(LinhaDeCandidato, RecusaIgualComOuSemAspas) {
 TEST(LinhaDeCandidato, CamposDepoisDosPrimeiros64Bytes) {
     for (std::size_t tamanho = 0; tamanho <= 140; ++tamanho) {
         const std::string nome(tamanho, 'N');
-        const std::string partido = std::string(tamanho, 'P');
+        // A quote inside, so that the party is split where a quoted field is made anew.
+        const std::string partido = "P\"" + std::string(tamanho, 'P');
         for (const unsigned forma : escritas) {
             const std::string linha = escrita(
                 "*1;2;" + nome + ";" + partido + " - " + partido + " / Q - R;3.004;x;y", forma);
@@ -179,6 +180,15 @@ TEST(LinhaDeCandidato, CamposDepoisDosPrimeiros64Bytes) {
             EXPECT_EQ(ResultadoDaLinha::recusada, leLinhaDeCandidato(quatroCampos, campos, motivo))
                 << quatroCampos;
         }
+        // Separators inside quotes, on either side of the step, end no field.
+        const std::string entreAspas = "1;2;\"" + nome + ";" + nome + "\";" + partido + ";4";
+        LinhaDeCandidato campos;
+        std::string motivo;
+        ASSERT_EQ(ResultadoDaLinha::candidato, leLinhaDeCandidato(entreAspas, campos, motivo))
+            << entreAspas << ": " << motivo;
+        EXPECT_EQ(nome + ";" + nome, campos.nome) << entreAspas;
+        EXPECT_EQ(partido, campos.nomeDoPartido) << entreAspas;
+        EXPECT_EQ(4, campos.votos) << entreAspas;
     }
 }
 
