@@ -19,8 +19,6 @@
 namespace apurix {
 namespace {
 
-bool ehAlgarismo(char c) { return c >= '0' && c <= '9'; }
-
 // Whether the byte is in the text. A mark or a vote count is a few bytes, read here as two words
 // of four that overlap, as ehAscii reads a short text: a call to memchr would cost more than the
 // whole look.

@@ -472,27 +472,27 @@ InteiroLido leDecimal(std::string_view texto) {
     }
     const bool negativo = i < tamanho && texto[i] == '-';
     if (i < tamanho && (negativo || texto[i] == '+')) ++i;
-    // A text that is not decimal is refused as such even when it is also too long.
+    const std::string_view algarismos = texto.substr(i);
     std::uint64_t valor = 0;
     bool estourou = false;
-    bool algarismos = false;
-    // Eighteen digits never leave the range: only longer numbers need the checked steps.
-    const bool curto = tamanho - i <= 18;
-    for (; i < tamanho; ++i) {
-        if constexpr (ignoraPontos) {
-            if (texto[i] == '.') continue;
-        }
-        const auto algarismo = static_cast<unsigned>(static_cast<unsigned char>(texto[i]) - '0');
-        if (algarismo > 9) return {0, ErroInteiro::naoDecimal};
-        algarismos = true;
-        if (curto) {
-            valor = valor * 10 + algarismo;
-        } else {
+    if (std::int64_t curto = 0; inteiros::soAlgarismos<ignoraPontos>(algarismos, curto)) {
+        valor = static_cast<std::uint64_t>(curto);
+    } else {
+        // Longer than the plain loop reads, or not decimal: each step checked. A text that is
+        // not decimal is refused as such even when it is also too long.
+        for (const char c : algarismos) {
+            if constexpr (ignoraPontos) {
+                if (c == '.') continue;
+            }
+            if (!ehAlgarismo(c)) return {0, ErroInteiro::naoDecimal};
             estourou = estourou || __builtin_mul_overflow(valor, 10u, &valor) ||
-                       __builtin_add_overflow(valor, algarismo, &valor);
+                       __builtin_add_overflow(valor, static_cast<unsigned>(c - '0'), &valor);
+        }
+        // No digit at all: nothing after the sign, or dots alone where they are ignored.
+        if (algarismos.find_first_not_of('.') == std::string_view::npos) {
+            return {0, ErroInteiro::naoDecimal};
         }
     }
-    if (!algarismos) return {0, ErroInteiro::naoDecimal};
     // The lowest value has no positive counterpart: its magnitude is one more than the highest.
     const std::uint64_t limite =
         static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) + (negativo ? 1 : 0);

@@ -103,6 +103,9 @@ std::string_view inicioEmCaracteres(std::string_view texto, std::size_t maximo);
 void corta(std::string_view texto, std::string_view separador,
            std::vector<std::string_view>& pedacos);
 
+/// Whether the byte is an ASCII digit, the only digits a number in a file is written with.
+constexpr bool ehAlgarismo(char c) { return c >= '0' && c <= '9'; }
+
 enum class ErroInteiro { nenhum, naoDecimal, foraDoIntervalo };
 
 struct InteiroLido {
@@ -113,7 +116,8 @@ struct InteiroLido {
 namespace inteiros {
 
 /// Nearly every field is a few digits (and dots, where they are ignored): read inline by one
-/// plain loop. Eighteen of them never leave the range; false for anything else.
+/// plain loop, which the full reading also reads the digits after a sign with. Eighteen of them
+/// never leave the range; false for anything else.
 template <bool ignoraPontos>
 bool soAlgarismos(std::string_view texto, std::int64_t& valor) {
     if (texto.empty() || texto.size() > 18 || texto.front() == '.') return false;
@@ -122,9 +126,8 @@ bool soAlgarismos(std::string_view texto, std::int64_t& valor) {
         if constexpr (ignoraPontos) {
             if (c == '.') continue;
         }
-        const auto algarismo = static_cast<unsigned>(static_cast<unsigned char>(c) - '0');
-        if (algarismo > 9) return false;
-        lido = lido * 10 + algarismo;
+        if (!ehAlgarismo(c)) return false;
+        lido = lido * 10 + static_cast<unsigned>(c - '0');
     }
     valor = static_cast<std::int64_t>(lido);
     return true;
