@@ -8,12 +8,6 @@
 namespace apurix::mensagens {
 namespace {
 
-// Two hexadecimal digits, as a byte is shown in messages.
-std::string hexadecimal(unsigned char byte) {
-    static constexpr char digitos[] = "0123456789ABCDEF";
-    return {digitos[byte >> 4], digitos[byte & 0xf]};
-}
-
 // The field as the manual page names it.
 std::string nomeDoCampo(std::size_t campo) {
     static constexpr const char* nomes[] = {"eleito", "número", "nome", "partido", "votos"};
@@ -23,8 +17,10 @@ std::string nomeDoCampo(std::size_t campo) {
 // The byte and its column, in characters, which is where an editor shows it.
 std::string byteInvalido(std::string_view linha, std::size_t invalido) {
     const std::size_t coluna = contaCodepoints(linha.substr(0, invalido)) + 1;
-    return "o byte 0x" + hexadecimal(static_cast<unsigned char>(linha[invalido])) + " na coluna " +
-           decimal(static_cast<std::int64_t>(coluna)) + " não é UTF-8 válido";
+    std::string texto = "o byte 0x";
+    acrescentaHexadecimal(texto, static_cast<unsigned char>(linha[invalido]), 2);
+    return texto + " na coluna " + decimal(static_cast<std::int64_t>(coluna)) +
+           " não é UTF-8 válido";
 }
 
 // A name under /dev/fd or /proc stands for a file open in some process: nothing can be written

@@ -558,13 +558,13 @@ void acrescentaDecimal(std::string& texto, std::int64_t valor) {
     texto += emDecimal(valor, espaco);
 }
 
+void acrescentaHexadecimal(std::string& texto, std::uint32_t valor, int algarismos) {
+    static constexpr char digitos[] = "0123456789ABCDEF";
+    while (algarismos < 8 && (valor >> (4 * algarismos)) != 0) ++algarismos;
+    for (int k = algarismos - 1; k >= 0; --k) texto += digitos[(valor >> (4 * k)) & 0xf];
+}
+
 void escapaControles(std::string_view texto, std::string& destino, FimDeLinha fimDeLinha) {
-    // The code in uppercase hexadecimal, with at least `algarismos` digits.
-    const auto hexadecimal = [&destino](std::uint32_t codigo, int algarismos) {
-        static constexpr char digitos[] = "0123456789ABCDEF";
-        while (algarismos < 8 && (codigo >> (4 * algarismos)) != 0) ++algarismos;
-        for (int k = algarismos - 1; k >= 0; --k) destino += digitos[(codigo >> (4 * k)) & 0xf];
-    };
     const auto* base = reinterpret_cast<const std::uint8_t*>(texto.data());
     std::size_t copiados = 0;
     std::size_t i = 0;
@@ -592,7 +592,7 @@ void escapaControles(std::string_view texto, std::string& destino, FimDeLinha fi
         copiados = i;
         if (formato) {
             destino += "\\u{";
-            hexadecimal(static_cast<std::uint32_t>(codigo), 4);
+            acrescentaHexadecimal(destino, static_cast<std::uint32_t>(codigo), 4);
             destino += '}';
         } else if (codigo == '\r') {
             destino += "\\r";
@@ -600,7 +600,8 @@ void escapaControles(std::string_view texto, std::string& destino, FimDeLinha fi
             destino += "\\t";
         } else {
             destino += "\\x";
-            hexadecimal(codigo < 0 ? base[inicio] : static_cast<std::uint32_t>(codigo), 2);
+            acrescentaHexadecimal(
+                destino, codigo < 0 ? base[inicio] : static_cast<std::uint32_t>(codigo), 2);
         }
     }
     destino.append(texto, copiados);

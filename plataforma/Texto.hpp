@@ -167,6 +167,10 @@ std::string_view emDecimal(std::int64_t valor, char (&espaco)[maiorDecimal]);
 /// The same digits appended to `texto`: report lines are built in place, with no text apart.
 void acrescentaDecimal(std::string& texto, std::int64_t valor);
 
+/// The value appended to `texto` in uppercase hexadecimal, with zeros before it up to
+/// `algarismos` digits, as bytes and characters are shown in messages.
+void acrescentaHexadecimal(std::string& texto, std::uint32_t valor, int algarismos);
+
 /// What the escaping does with a line feed: the reports' own lines keep theirs, while a name or
 /// a quote, which holds none of its own, shows it.
 enum class FimDeLinha { guarda, mostra };

@@ -488,6 +488,24 @@ TEST(Texto, LeInteiroDeTodoTamanho) {
     }
 }
 
+TEST(Texto, AcrescentaHexadecimal) {
+    struct Caso {
+        std::uint32_t valor;
+        int algarismos;
+        std::string_view esperado;
+    };
+    const Caso casos[] = {
+        {0x1B, 2, "1B"},     {0, 2, "00"},          {0xAD, 4, "00AD"},
+        {0x202E, 4, "202E"}, {0xE0001, 4, "E0001"}, {0xFFFFFFFF, 2, "FFFFFFFF"},
+    };
+    for (const Caso& caso : casos) {
+        std::string texto = "x";  // appended to what is there
+        acrescentaHexadecimal(texto, caso.valor, caso.algarismos);
+        EXPECT_EQ(caso.esperado, std::string_view(texto).substr(1)) << "caso: " << caso.valor;
+        EXPECT_EQ('x', texto.front());
+    }
+}
+
 TEST(Texto, Decimal) {
     struct Caso {
         std::int64_t valor;
