@@ -57,13 +57,7 @@ std::string_view inicioDaCitacao(std::string_view texto) {
     constexpr std::size_t maximo = 40;
     // The part looked at ends where a character starts: ICU would take a piece of one for
     // another character.
-    std::size_t janela = std::min<std::size_t>(texto.size(), 4096);
-    for (int k = 0; k < 3 && janela < texto.size() &&
-                    (static_cast<unsigned char>(texto[janela]) & 0xC0) == 0x80;
-         ++k) {
-        --janela;
-    }
-    const std::string_view olhado = texto.substr(0, janela);
+    const std::string_view olhado = inicioEmBytes(texto, 4096);
     std::string_view inicio = inicioEmCaracteres(olhado, maximo);
     for (std::size_t n = maximo;
          n > 0 && inicio.size() == olhado.size() && olhado.size() < texto.size();) {

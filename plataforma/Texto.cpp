@@ -73,7 +73,7 @@ icu::StringPiece pedaco(std::string_view texto) {
 // Pieces of 1 GiB at most, well within ICU's 2^31 - 1 bytes.
 constexpr std::size_t maiorPedacoParaIcu = 2 * maiorTrechoSemFronteira;
 
-bool ehContinuacao(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
+bool ehContinuacao(char byte) { return U8_IS_TRAIL(static_cast<std::uint8_t>(byte)); }
 
 // Whether the canonical form of the text may be cut at byte `p`, the start of a character: at
 // either end, and before a character that nothing before it combines with. A byte that is not
@@ -122,13 +122,6 @@ bool normalizado(icu::StringPiece p) {
     const bool sim = nfc().isNormalizedUTF8(p, estado);
     verificaIcu(estado, "formaCanonica");
     return sim;
-}
-
-// The break rules place a boundary by the characters just before and after it: the start of a
-// long text is enough for those near its beginning.
-std::string_view inicioAte(std::string_view texto, std::size_t bytes) {
-    if (texto.size() <= bytes) return texto;
-    return texto.substr(0, inicioDoCaractere(texto, bytes));
 }
 
 // One character break iterator serves the whole run: creating one loads ICU's rules.
@@ -399,15 +392,13 @@ std::string_view formaDobrada(std::string_view texto, std::string& guarda) {
     constexpr std::size_t pedacoMaximo = std::size_t{1} << 30;
     std::string dobrado;
     icu::StringByteSink<std::string> destino(&dobrado);
-    for (std::size_t inicio = 0; inicio < limpo.size();) {
-        std::size_t fim = std::min(limpo.size(), inicio + pedacoMaximo);
-        while (fim < limpo.size() && U8_IS_TRAIL(static_cast<std::uint8_t>(limpo[fim]))) --fim;
+    for (std::string_view resto = limpo; !resto.empty();) {
+        const std::string_view pedacoDobrado = inicioEmBytes(resto, pedacoMaximo);
         UErrorCode estado = U_ZERO_ERROR;
-        icu::CaseMap::utf8Fold(U_FOLD_CASE_DEFAULT,
-                               pedaco(std::string_view(limpo).substr(inicio, fim - inicio)),
-                               destino, nullptr, estado);
+        icu::CaseMap::utf8Fold(U_FOLD_CASE_DEFAULT, pedaco(pedacoDobrado), destino, nullptr,
+                               estado);
         verificaIcu(estado, "formaDobrada");
-        inicio = fim;
+        resto.remove_prefix(pedacoDobrado.size());
     }
     const std::string_view forma = formaCanonica(dobrado, guarda);
     if (forma.data() != guarda.data()) guarda = std::move(dobrado);
@@ -418,14 +409,16 @@ bool comecaComAsterisco(std::string_view texto) {
     if (texto.empty() || texto.front() != '*') return false;
     // No ASCII character joins the character before it, so only a non-ASCII one needs ICU.
     if (texto.size() == 1 || static_cast<unsigned char>(texto[1]) < 0x80) return true;
-    return comQuebras(inicioAte(texto, 64), "comecaComAsterisco",
+    // The break rules place a boundary by the characters just before and after it: the start of
+    // a long text is enough for those near its beginning.
+    return comQuebras(inicioEmBytes(texto, 64), "comecaComAsterisco",
                       [](icu::BreakIterator& bi) { return bi.following(0) == 1; });
 }
 
 std::string_view inicioEmCaracteres(std::string_view texto, std::size_t maximo) {
     if (texto.size() <= maximo) return texto;  // never more clusters than bytes
     constexpr std::size_t janela = std::size_t{64} << 10;
-    const std::string_view inicio = inicioAte(texto, janela);
+    const std::string_view inicio = inicioEmBytes(texto, janela);
     // Where the start was cut, the boundaries close to the cut may be the cut's own, not the
     // text's: only those well before it count.
     const std::size_t confiavel =
@@ -443,8 +436,13 @@ std::string_view inicioEmCaracteres(std::string_view texto, std::size_t maximo) 
         return limite;
     });
     // A first cluster longer than the window is shown up to a character within it.
-    if (fim == 0 && maximo > 0) return inicioAte(texto, confiavel);
+    if (fim == 0 && maximo > 0) return inicioEmBytes(texto, confiavel);
     return texto.substr(0, fim);
+}
+
+std::string_view inicioEmBytes(std::string_view texto, std::size_t maximo) {
+    if (texto.size() <= maximo) return texto;
+    return texto.substr(0, inicioDoCaractere(texto, maximo));
 }
 
 void corta(std::string_view texto, std::string_view separador,

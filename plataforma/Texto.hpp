@@ -97,6 +97,10 @@ bool comecaComAsterisco(std::string_view texto);
 /// character.
 std::string_view inicioEmCaracteres(std::string_view texto, std::size_t maximo);
 
+/// The longest start of the text of at most `maximo` bytes that ends where a UTF-8 character
+/// starts, so that no character is cut.
+std::string_view inicioEmBytes(std::string_view texto, std::size_t maximo);
+
 /// Cuts the text at every occurrence of the separator, which is not empty, keeping every piece,
 /// empty ones included: n occurrences give n + 1 pieces. The pieces view the text and replace
 /// the earlier content of `pedacos`, which a loop over many lines reuses.

@@ -335,6 +335,33 @@ TEST(Texto, InicioEmCaracteresDeTextoLongoOlhaSoSeuComeco) {
     EXPECT_TRUE(comecaComAsterisco("*\xC3\xA9" + marcas));
 }
 
+TEST(Texto, InicioEmBytesNaoCortaCaracteres) {
+    struct Caso {
+        std::string_view texto;
+        std::size_t maximo;
+        std::string_view esperado;
+    };
+    const Caso casos[] = {
+        {"abc", 5, "abc"},
+        {"abc", 2, "ab"},
+        {"a\xC3\xA9", 2, "a"},  // é is two bytes
+        {"a\xC3\xA9", 3, "a\xC3\xA9"},
+        {"a\xE2\x82\xAC"
+         "b",
+         3, "a"},  // € is three
+        {"a\xE2\x82\xAC"
+         "b",
+         4, "a\xE2\x82\xAC"},
+        {"\xF0\x9F\x87\xA7", 3, ""},
+        {"e\xCC\x81", 1, "e"},  // a combining mark is a character of its own
+        {"", 0, ""},
+    };
+    for (const Caso& caso : casos) {
+        EXPECT_EQ(caso.esperado, inicioEmBytes(caso.texto, caso.maximo))
+            << "caso: " << caso.texto << " até " << caso.maximo;
+    }
+}
+
 TEST(Texto, CortaGuardaTodosOsPedacos) {
     struct Caso {
         std::string_view texto;
