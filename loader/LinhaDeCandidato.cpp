@@ -7,7 +7,7 @@
 #include <array>
 #include <bit>
 #include <cstddef>
-#include <limits>
+#include <cstdint>
 
 #include "loader/Mensagens.hpp"
 #include "plataforma/Mascaras.hpp"

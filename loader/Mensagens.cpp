@@ -1,6 +1,5 @@
 #include "loader/Mensagens.hpp"
 
-#include <algorithm>
 #include <cstdint>
 
 #include "plataforma/Falha.hpp"
