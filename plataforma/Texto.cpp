@@ -189,24 +189,13 @@ bool jaCanonica(std::string_view texto) {
 bool ehAscii(std::string_view bytes) {
     const std::size_t n = bytes.size();
     if (n < 16) {
-        // A party's acronym or a short name: its first and last bytes, overlapping, read as two
-        // words of eight or of four.
-        const char* const dados = bytes.data();
+        // A party's acronym or a short name.
         std::uint64_t juntos = 0;
-        if (n >= 8) {
-            std::uint64_t inicio;
-            std::uint64_t fim;
-            std::memcpy(&inicio, dados, 8);
-            std::memcpy(&fim, dados + n - 8, 8);
-            juntos = inicio | fim;
-        } else if (n >= 4) {
-            std::uint32_t inicio;
-            std::uint32_t fim;
-            std::memcpy(&inicio, dados, 4);
-            std::memcpy(&fim, dados + n - 4, 4);
-            juntos = inicio | fim;
+        if (n >= 4) {
+            const Pontas lidas = pontas(bytes);
+            juntos = lidas.primeira | lidas.ultima;
         } else {
-            for (std::size_t i = 0; i < n; ++i) juntos |= static_cast<unsigned char>(dados[i]);
+            for (const char c : bytes) juntos |= static_cast<unsigned char>(c);
         }
         return (juntos & 0x8080808080808080) == 0;
     }
