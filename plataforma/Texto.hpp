@@ -1,5 +1,6 @@
 // Text facilities the election needs from the platform, built on ICU: UTF-8 checks, canonical
-// equivalence, case folding, grapheme clusters, cutting texts apart and strict decimal reading.
+// equivalence, case folding, grapheme clusters, cutting texts apart, strict decimal reading, and
+// numbers and control characters written for reports and messages.
 #pragma once
 
 #include <cstddef>
