@@ -27,8 +27,9 @@ std::uint64_t dezesseis(const char* bytes, Marca marca) {
 
 // Bit k tells whether the byte at `inicio + k` is marked, for the bytes up to the text's end.
 // `marca` marks bytes of sixteen at a time (all bits of a marked byte set), `marcaUm` one byte.
-// Always inlined: a call would cost about as much as the four loads it makes, and the scans that
-// use it are the loader's hot loops.
+// Always inlined: a call costs about as much as the four loads it makes, and the scans that use
+// it are the loader's hot loops (out of line in the UTF-8 check, 1.4 % more instructions on
+// estado).
 template <typename Marca, typename MarcaUm>
 [[gnu::always_inline]] inline std::uint64_t deAte64(std::string_view texto, std::size_t inicio,
                                                     Marca marca, MarcaUm marcaUm) {
