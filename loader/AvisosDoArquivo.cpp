@@ -19,30 +19,25 @@
 namespace apurix {
 namespace {
 
-bool ehAlgarismo(char c) { return c >= '0' && c <= '9'; }
-
-// Whether the byte is in the text. A mark or a vote count is a few bytes, read here as two words
-// of four that overlap, as ehAscii reads a short text: a call to memchr would cost more than the
-// whole look.
+// Whether the byte is in the text. A mark or a vote count is a few bytes, read here as two words:
+// a call to memchr would cost more than the whole look.
 inline bool temByte(std::string_view texto, char byte) {
     const std::size_t n = texto.size();
-    const char* const dados = texto.data();
-    if (n > 8) return std::memchr(dados, byte, n) != nullptr;
+    if (n > 16) return std::memchr(texto.data(), byte, n) != nullptr;
     if (n < 4) {
         for (std::size_t i = 0; i < n; ++i) {
-            if (dados[i] == byte) return true;
+            if (texto[i] == byte) return true;
         }
         return false;
     }
-    std::uint32_t inicio;
-    std::uint32_t fim;
-    std::memcpy(&inicio, dados, 4);
-    std::memcpy(&fim, dados + n - 4, 4);
-    // A word holds the byte where its xor with the byte repeated has a zero byte.
+    // A word holds the byte where its xor with the byte repeated has a zero byte. Two words of
+    // four bytes make one of eight.
     constexpr std::uint64_t uns = 0x0101010101010101;
-    const std::uint64_t v =
-        (std::uint64_t{inicio} << 32 | fim) ^ (uns * static_cast<unsigned char>(byte));
-    return ((v - uns) & ~v & (uns << 7)) != 0;
+    const std::uint64_t repetido = uns * static_cast<unsigned char>(byte);
+    const auto temZero = [](std::uint64_t v) { return ((v - uns) & ~v & (uns << 7)) != 0; };
+    const Pontas lidas = pontas(texto);
+    if (n < 8) return temZero((lidas.primeira << 32 | lidas.ultima) ^ repetido);
+    return temZero(lidas.primeira ^ repetido) || temZero(lidas.ultima ^ repetido);
 }
 
 // Whether a votes field as read (a sign, digits and dots) has dots that do not group its digits

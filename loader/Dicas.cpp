@@ -7,6 +7,7 @@
 
 #include "loader/LinhaDeCandidato.hpp"
 #include "loader/Mensagens.hpp"
+#include "plataforma/Texto.hpp"
 
 namespace apurix {
 namespace {
@@ -15,15 +16,13 @@ namespace {
 // by each reading again: it gets no hint.
 constexpr std::size_t maiorLinha = std::size_t{64} << 10;
 
-bool algarismo(char c) { return c >= '0' && c <= '9'; }
-
 // R's write.csv2 starts each row with its name, by default the row's number, quoted or not: the
 // line read from its second field on is then a candidate line.
 bool comNumeroDeLinhaDoR(std::string_view linha) {
     const bool aspas = linha.starts_with('"');
     const std::size_t inicio = aspas ? 1 : 0;
     std::size_t fim = inicio;
-    while (fim < linha.size() && algarismo(linha[fim])) ++fim;
+    while (fim < linha.size() && ehAlgarismo(linha[fim])) ++fim;
     if (fim == inicio) return false;
     if (aspas && (fim == linha.size() || linha[fim++] != '"')) return false;
     if (fim == linha.size() || linha[fim] != ';' || fim + 1 == linha.size()) return false;
@@ -34,7 +33,7 @@ bool comNumeroDeLinhaDoR(std::string_view linha) {
 
 // A heading, as a header has where the number and the votes go: a text without digits.
 bool titulo(std::string_view campo) {
-    return !campo.empty() && std::none_of(campo.begin(), campo.end(), algarismo);
+    return !campo.empty() && std::none_of(campo.begin(), campo.end(), ehAlgarismo);
 }
 
 bool deTitulos(std::string_view linha) {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 
+#include "plataforma/Mascaras.hpp"
 #include "plataforma/Texto.hpp"
 
 namespace apurix {
@@ -15,18 +15,10 @@ namespace apurix {
 // prime, does the same for the bytes of a short spelling.
 std::size_t Ligacao::lugarDaLembranca(std::string_view grafia) {
     std::uint64_t mistura = grafia.size();
-    if (grafia.size() >= 8) {
-        std::uint64_t inicio;
-        std::uint64_t fim;
-        std::memcpy(&inicio, grafia.data(), 8);
-        std::memcpy(&fim, grafia.data() + grafia.size() - 8, 8);
-        mistura ^= inicio ^ (fim * 0x9e3779b97f4a7c15);
-    } else if (grafia.size() >= 4) {
-        std::uint32_t inicio;
-        std::uint32_t fim;
-        std::memcpy(&inicio, grafia.data(), 4);
-        std::memcpy(&fim, grafia.data() + grafia.size() - 4, 4);
-        mistura ^= inicio ^ (std::uint64_t{fim} << 32);
+    if (grafia.size() >= 4) {
+        const Pontas lidas = pontas(grafia);
+        mistura ^= lidas.primeira ^
+                   (grafia.size() >= 8 ? lidas.ultima * 0x9e3779b97f4a7c15 : lidas.ultima << 32);
     } else {
         for (char c : grafia) mistura = mistura * 131 + static_cast<unsigned char>(c);
     }

@@ -1,18 +1,11 @@
 #include "loader/Mensagens.hpp"
 
-#include <algorithm>
 #include <cstdint>
 
 #include "plataforma/Falha.hpp"
 
 namespace apurix::mensagens {
 namespace {
-
-// Two hexadecimal digits, as a byte is shown in messages.
-std::string hexadecimal(unsigned char byte) {
-    static constexpr char digitos[] = "0123456789ABCDEF";
-    return {digitos[byte >> 4], digitos[byte & 0xf]};
-}
 
 // The field as the manual page names it.
 std::string nomeDoCampo(std::size_t campo) {
@@ -23,8 +16,10 @@ std::string nomeDoCampo(std::size_t campo) {
 // The byte and its column, in characters, which is where an editor shows it.
 std::string byteInvalido(std::string_view linha, std::size_t invalido) {
     const std::size_t coluna = contaCodepoints(linha.substr(0, invalido)) + 1;
-    return "o byte 0x" + hexadecimal(static_cast<unsigned char>(linha[invalido])) + " na coluna " +
-           decimal(static_cast<std::int64_t>(coluna)) + " não é UTF-8 válido";
+    std::string texto = "o byte 0x";
+    acrescentaHexadecimal(texto, static_cast<unsigned char>(linha[invalido]), 2);
+    return texto + " na coluna " + decimal(static_cast<std::int64_t>(coluna)) +
+           " não é UTF-8 válido";
 }
 
 // A name under /dev/fd or /proc stands for a file open in some process: nothing can be written
@@ -61,13 +56,7 @@ std::string_view inicioDaCitacao(std::string_view texto) {
     constexpr std::size_t maximo = 40;
     // The part looked at ends where a character starts: ICU would take a piece of one for
     // another character.
-    std::size_t janela = std::min<std::size_t>(texto.size(), 4096);
-    for (int k = 0; k < 3 && janela < texto.size() &&
-                    (static_cast<unsigned char>(texto[janela]) & 0xC0) == 0x80;
-         ++k) {
-        --janela;
-    }
-    const std::string_view olhado = texto.substr(0, janela);
+    const std::string_view olhado = inicioEmBytes(texto, 4096);
     std::string_view inicio = inicioEmCaracteres(olhado, maximo);
     for (std::size_t n = maximo;
          n > 0 && inicio.size() == olhado.size() && olhado.size() < texto.size();) {

@@ -1,5 +1,6 @@
-// Up to 64 bytes of a text as one bit a byte, found sixteen bytes at a time: the loader's scans
-// look at lines and blocks this way rather than byte by byte.
+// Up to 64 bytes of a text as one bit a byte, found sixteen bytes at a time, and a short text as
+// two words: the loader's scans look at lines, blocks and fields this way rather than byte by
+// byte.
 #pragma once
 
 #ifdef __SSE2__
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace apurix {
@@ -25,8 +27,12 @@ std::uint64_t dezesseis(const char* bytes, Marca marca) {
 
 // Bit k tells whether the byte at `inicio + k` is marked, for the bytes up to the text's end.
 // `marca` marks bytes of sixteen at a time (all bits of a marked byte set), `marcaUm` one byte.
+// Always inlined: a call costs about as much as the four loads it makes, and the scans that use
+// it are the loader's hot loops (out of line in the UTF-8 check, 1.4 % more instructions on
+// estado).
 template <typename Marca, typename MarcaUm>
-std::uint64_t deAte64(std::string_view texto, std::size_t inicio, Marca marca, MarcaUm marcaUm) {
+[[gnu::always_inline]] inline std::uint64_t deAte64(std::string_view texto, std::size_t inicio,
+                                                    Marca marca, MarcaUm marcaUm) {
     const char* const bytes = texto.data() + inicio;
     const std::size_t n = std::min<std::size_t>(64, texto.size() - inicio);
     std::size_t k = 0;
@@ -52,6 +58,30 @@ std::uint64_t deAte64(std::string_view texto, std::size_t inicio, Marca marca, M
 }
 
 }  // namespace mascaras
+
+/// A text of 4 to 16 bytes in two loads that overlap where it is shorter: its first and its last
+/// eight bytes, or four, in the low half, for fewer than eight. A party's acronym, a mark or a
+/// vote count is read so in two steps, never byte by byte.
+struct Pontas {
+    std::uint64_t primeira;
+    std::uint64_t ultima;
+};
+
+inline Pontas pontas(std::string_view texto) {
+    const char* const dados = texto.data();
+    const std::size_t n = texto.size();
+    if (n >= 8) {
+        Pontas lidas;
+        std::memcpy(&lidas.primeira, dados, 8);
+        std::memcpy(&lidas.ultima, dados + n - 8, 8);
+        return lidas;
+    }
+    std::uint32_t primeira;
+    std::uint32_t ultima;
+    std::memcpy(&primeira, dados, 4);
+    std::memcpy(&ultima, dados + n - 4, 4);
+    return {primeira, ultima};
+}
 
 /// One bit for each byte from `inicio` to at most 64 bytes on that equals `byte`: bit k for the
 /// byte at inicio + k. `inicio` is within the text.

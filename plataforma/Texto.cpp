@@ -73,7 +73,7 @@ icu::StringPiece pedaco(std::string_view texto) {
 // Pieces of 1 GiB at most, well within ICU's 2^31 - 1 bytes.
 constexpr std::size_t maiorPedacoParaIcu = 2 * maiorTrechoSemFronteira;
 
-bool ehContinuacao(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
+bool ehContinuacao(char byte) { return U8_IS_TRAIL(static_cast<std::uint8_t>(byte)); }
 
 // Whether the canonical form of the text may be cut at byte `p`, the start of a character: at
 // either end, and before a character that nothing before it combines with. A byte that is not
@@ -122,13 +122,6 @@ bool normalizado(icu::StringPiece p) {
     const bool sim = nfc().isNormalizedUTF8(p, estado);
     verificaIcu(estado, "formaCanonica");
     return sim;
-}
-
-// The break rules place a boundary by the characters just before and after it: the start of a
-// long text is enough for those near its beginning.
-std::string_view inicioAte(std::string_view texto, std::size_t bytes) {
-    if (texto.size() <= bytes) return texto;
-    return texto.substr(0, inicioDoCaractere(texto, bytes));
 }
 
 // One character break iterator serves the whole run: creating one loads ICU's rules.
@@ -196,24 +189,13 @@ bool jaCanonica(std::string_view texto) {
 bool ehAscii(std::string_view bytes) {
     const std::size_t n = bytes.size();
     if (n < 16) {
-        // A party's acronym or a short name: its first and last bytes, overlapping, read as two
-        // words of eight or of four.
-        const char* const dados = bytes.data();
+        // A party's acronym or a short name.
         std::uint64_t juntos = 0;
-        if (n >= 8) {
-            std::uint64_t inicio;
-            std::uint64_t fim;
-            std::memcpy(&inicio, dados, 8);
-            std::memcpy(&fim, dados + n - 8, 8);
-            juntos = inicio | fim;
-        } else if (n >= 4) {
-            std::uint32_t inicio;
-            std::uint32_t fim;
-            std::memcpy(&inicio, dados, 4);
-            std::memcpy(&fim, dados + n - 4, 4);
-            juntos = inicio | fim;
+        if (n >= 4) {
+            const Pontas lidas = pontas(bytes);
+            juntos = lidas.primeira | lidas.ultima;
         } else {
-            for (std::size_t i = 0; i < n; ++i) juntos |= static_cast<unsigned char>(dados[i]);
+            for (const char c : bytes) juntos |= static_cast<unsigned char>(c);
         }
         return (juntos & 0x8080808080808080) == 0;
     }
@@ -399,15 +381,13 @@ std::string_view formaDobrada(std::string_view texto, std::string& guarda) {
     constexpr std::size_t pedacoMaximo = std::size_t{1} << 30;
     std::string dobrado;
     icu::StringByteSink<std::string> destino(&dobrado);
-    for (std::size_t inicio = 0; inicio < limpo.size();) {
-        std::size_t fim = std::min(limpo.size(), inicio + pedacoMaximo);
-        while (fim < limpo.size() && U8_IS_TRAIL(static_cast<std::uint8_t>(limpo[fim]))) --fim;
+    for (std::string_view resto = limpo; !resto.empty();) {
+        const std::string_view pedacoDobrado = inicioEmBytes(resto, pedacoMaximo);
         UErrorCode estado = U_ZERO_ERROR;
-        icu::CaseMap::utf8Fold(U_FOLD_CASE_DEFAULT,
-                               pedaco(std::string_view(limpo).substr(inicio, fim - inicio)),
-                               destino, nullptr, estado);
+        icu::CaseMap::utf8Fold(U_FOLD_CASE_DEFAULT, pedaco(pedacoDobrado), destino, nullptr,
+                               estado);
         verificaIcu(estado, "formaDobrada");
-        inicio = fim;
+        resto.remove_prefix(pedacoDobrado.size());
     }
     const std::string_view forma = formaCanonica(dobrado, guarda);
     if (forma.data() != guarda.data()) guarda = std::move(dobrado);
@@ -418,14 +398,16 @@ bool comecaComAsterisco(std::string_view texto) {
     if (texto.empty() || texto.front() != '*') return false;
     // No ASCII character joins the character before it, so only a non-ASCII one needs ICU.
     if (texto.size() == 1 || static_cast<unsigned char>(texto[1]) < 0x80) return true;
-    return comQuebras(inicioAte(texto, 64), "comecaComAsterisco",
+    // The break rules place a boundary by the characters just before and after it: the start of
+    // a long text is enough for those near its beginning.
+    return comQuebras(inicioEmBytes(texto, 64), "comecaComAsterisco",
                       [](icu::BreakIterator& bi) { return bi.following(0) == 1; });
 }
 
 std::string_view inicioEmCaracteres(std::string_view texto, std::size_t maximo) {
     if (texto.size() <= maximo) return texto;  // never more clusters than bytes
     constexpr std::size_t janela = std::size_t{64} << 10;
-    const std::string_view inicio = inicioAte(texto, janela);
+    const std::string_view inicio = inicioEmBytes(texto, janela);
     // Where the start was cut, the boundaries close to the cut may be the cut's own, not the
     // text's: only those well before it count.
     const std::size_t confiavel =
@@ -443,8 +425,13 @@ std::string_view inicioEmCaracteres(std::string_view texto, std::size_t maximo) 
         return limite;
     });
     // A first cluster longer than the window is shown up to a character within it.
-    if (fim == 0 && maximo > 0) return inicioAte(texto, confiavel);
+    if (fim == 0 && maximo > 0) return inicioEmBytes(texto, confiavel);
     return texto.substr(0, fim);
+}
+
+std::string_view inicioEmBytes(std::string_view texto, std::size_t maximo) {
+    if (texto.size() <= maximo) return texto;
+    return texto.substr(0, inicioDoCaractere(texto, maximo));
 }
 
 void corta(std::string_view texto, std::string_view separador,
@@ -472,27 +459,27 @@ InteiroLido leDecimal(std::string_view texto) {
     }
     const bool negativo = i < tamanho && texto[i] == '-';
     if (i < tamanho && (negativo || texto[i] == '+')) ++i;
-    // A text that is not decimal is refused as such even when it is also too long.
+    const std::string_view algarismos = texto.substr(i);
     std::uint64_t valor = 0;
     bool estourou = false;
-    bool algarismos = false;
-    // Eighteen digits never leave the range: only longer numbers need the checked steps.
-    const bool curto = tamanho - i <= 18;
-    for (; i < tamanho; ++i) {
-        if constexpr (ignoraPontos) {
-            if (texto[i] == '.') continue;
-        }
-        const auto algarismo = static_cast<unsigned>(static_cast<unsigned char>(texto[i]) - '0');
-        if (algarismo > 9) return {0, ErroInteiro::naoDecimal};
-        algarismos = true;
-        if (curto) {
-            valor = valor * 10 + algarismo;
-        } else {
+    if (std::int64_t curto = 0; inteiros::soAlgarismos<ignoraPontos>(algarismos, curto)) {
+        valor = static_cast<std::uint64_t>(curto);
+    } else {
+        // Longer than the plain loop reads, or not decimal: each step checked. A text that is
+        // not decimal is refused as such even when it is also too long.
+        for (const char c : algarismos) {
+            if constexpr (ignoraPontos) {
+                if (c == '.') continue;
+            }
+            if (!ehAlgarismo(c)) return {0, ErroInteiro::naoDecimal};
             estourou = estourou || __builtin_mul_overflow(valor, 10u, &valor) ||
-                       __builtin_add_overflow(valor, algarismo, &valor);
+                       __builtin_add_overflow(valor, static_cast<unsigned>(c - '0'), &valor);
+        }
+        // No digit at all: nothing after the sign, or dots alone where they are ignored.
+        if (algarismos.find_first_not_of('.') == std::string_view::npos) {
+            return {0, ErroInteiro::naoDecimal};
         }
     }
-    if (!algarismos) return {0, ErroInteiro::naoDecimal};
     // The lowest value has no positive counterpart: its magnitude is one more than the highest.
     const std::uint64_t limite =
         static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) + (negativo ? 1 : 0);
@@ -558,13 +545,13 @@ void acrescentaDecimal(std::string& texto, std::int64_t valor) {
     texto += emDecimal(valor, espaco);
 }
 
+void acrescentaHexadecimal(std::string& texto, std::uint32_t valor, int algarismos) {
+    static constexpr char digitos[] = "0123456789ABCDEF";
+    while (algarismos < 8 && (valor >> (4 * algarismos)) != 0) ++algarismos;
+    for (int k = algarismos - 1; k >= 0; --k) texto += digitos[(valor >> (4 * k)) & 0xf];
+}
+
 void escapaControles(std::string_view texto, std::string& destino, FimDeLinha fimDeLinha) {
-    // The code in uppercase hexadecimal, with at least `algarismos` digits.
-    const auto hexadecimal = [&destino](std::uint32_t codigo, int algarismos) {
-        static constexpr char digitos[] = "0123456789ABCDEF";
-        while (algarismos < 8 && (codigo >> (4 * algarismos)) != 0) ++algarismos;
-        for (int k = algarismos - 1; k >= 0; --k) destino += digitos[(codigo >> (4 * k)) & 0xf];
-    };
     const auto* base = reinterpret_cast<const std::uint8_t*>(texto.data());
     std::size_t copiados = 0;
     std::size_t i = 0;
@@ -592,7 +579,7 @@ void escapaControles(std::string_view texto, std::string& destino, FimDeLinha fi
         copiados = i;
         if (formato) {
             destino += "\\u{";
-            hexadecimal(static_cast<std::uint32_t>(codigo), 4);
+            acrescentaHexadecimal(destino, static_cast<std::uint32_t>(codigo), 4);
             destino += '}';
         } else if (codigo == '\r') {
             destino += "\\r";
@@ -600,7 +587,8 @@ void escapaControles(std::string_view texto, std::string& destino, FimDeLinha fi
             destino += "\\t";
         } else {
             destino += "\\x";
-            hexadecimal(codigo < 0 ? base[inicio] : static_cast<std::uint32_t>(codigo), 2);
+            acrescentaHexadecimal(
+                destino, codigo < 0 ? base[inicio] : static_cast<std::uint32_t>(codigo), 2);
         }
     }
     destino.append(texto, copiados);

@@ -1,5 +1,6 @@
 // Text facilities the election needs from the platform, built on ICU: UTF-8 checks, canonical
-// equivalence, case folding, grapheme clusters, cutting texts apart and strict decimal reading.
+// equivalence, case folding, grapheme clusters, cutting texts apart, strict decimal reading, and
+// numbers and control characters written for reports and messages.
 #pragma once
 
 #include <cstddef>
@@ -97,11 +98,18 @@ bool comecaComAsterisco(std::string_view texto);
 /// character.
 std::string_view inicioEmCaracteres(std::string_view texto, std::size_t maximo);
 
+/// The longest start of the text of at most `maximo` bytes that ends where a UTF-8 character
+/// starts, so that no character is cut.
+std::string_view inicioEmBytes(std::string_view texto, std::size_t maximo);
+
 /// Cuts the text at every occurrence of the separator, which is not empty, keeping every piece,
 /// empty ones included: n occurrences give n + 1 pieces. The pieces view the text and replace
 /// the earlier content of `pedacos`, which a loop over many lines reuses.
 void corta(std::string_view texto, std::string_view separador,
            std::vector<std::string_view>& pedacos);
+
+/// Whether the byte is an ASCII digit, the only digits a number in a file is written with.
+constexpr bool ehAlgarismo(char c) { return c >= '0' && c <= '9'; }
 
 enum class ErroInteiro { nenhum, naoDecimal, foraDoIntervalo };
 
@@ -113,7 +121,8 @@ struct InteiroLido {
 namespace inteiros {
 
 /// Nearly every field is a few digits (and dots, where they are ignored): read inline by one
-/// plain loop. Eighteen of them never leave the range; false for anything else.
+/// plain loop, which the full reading also reads the digits after a sign with. Eighteen of them
+/// never leave the range; false for anything else.
 template <bool ignoraPontos>
 bool soAlgarismos(std::string_view texto, std::int64_t& valor) {
     if (texto.empty() || texto.size() > 18 || texto.front() == '.') return false;
@@ -122,9 +131,8 @@ bool soAlgarismos(std::string_view texto, std::int64_t& valor) {
         if constexpr (ignoraPontos) {
             if (c == '.') continue;
         }
-        const auto algarismo = static_cast<unsigned>(static_cast<unsigned char>(c) - '0');
-        if (algarismo > 9) return false;
-        lido = lido * 10 + algarismo;
+        if (!ehAlgarismo(c)) return false;
+        lido = lido * 10 + static_cast<unsigned>(c - '0');
     }
     valor = static_cast<std::int64_t>(lido);
     return true;
@@ -163,6 +171,10 @@ std::string_view emDecimal(std::int64_t valor, char (&espaco)[maiorDecimal]);
 
 /// The same digits appended to `texto`: report lines are built in place, with no text apart.
 void acrescentaDecimal(std::string& texto, std::int64_t valor);
+
+/// The value appended to `texto` in uppercase hexadecimal, with zeros before it up to
+/// `algarismos` digits, as bytes and characters are shown in messages.
+void acrescentaHexadecimal(std::string& texto, std::uint32_t valor, int algarismos);
 
 /// What the escaping does with a line feed: the reports' own lines keep theirs, while a name or
 /// a quote, which holds none of its own, shows it.

@@ -168,6 +168,22 @@ TEST(Avisos, AsteriscoQueNaoElege) {
     }
 }
 
+// A short mark is looked at as two words that overlap, a long one whole: an asterisk in every
+// place of marks of every length, but the first place, where it marks the elected.
+TEST(Avisos, AsteriscoEmQualquerLugarDaMarca) {
+    for (std::size_t tamanho = 1; tamanho <= 24; ++tamanho) {
+        std::string marca(tamanho, 'x');
+        EXPECT_EQ("", avisosDe("h\n*1;1;Ana;P;5\n" + marca + ";2;Bia;P;6\n")) << marca;
+        for (std::size_t k = 1; k < tamanho; ++k) {
+            marca[k] = '*';
+            EXPECT_EQ(aviso(3, asterisco(marca)),
+                      avisosDe("h\n*1;1;Ana;P;5\n" + marca + ";2;Bia;P;6\n"))
+                << marca;
+            marca[k] = 'x';
+        }
+    }
+}
+
 TEST(Avisos, TracoQueNaoSepara) {
     struct Caso {
         std::string_view partido;

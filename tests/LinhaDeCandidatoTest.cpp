@@ -5,12 +5,41 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "loader/LinhaDeCandidato.hpp"
 #include "loader/Mensagens.hpp"
+#include "plataforma/Texto.hpp"
 
 namespace apurix {
 namespace {
+
+// The ways a line is written, bit k for its field k between quotes: as it is, with the five
+// fields that are read quoted, and with fields 1 and 3 alone quoted, so that plain fields after a
+// quoted one are found again.
+constexpr unsigned escritas[] = {0, 0b11111, 0b01010};
+
+// The line, whose fields hold no ";" and none starts with a quote, written again with the fields
+// among its first five that `entreAspas` names between quotes and their quotes doubled.
+std::string escrita(std::string_view linha, unsigned entreAspas) {
+    std::vector<std::string_view> campos;
+    corta(linha, ";", campos);
+    std::string texto;
+    for (std::size_t k = 0; k < campos.size(); ++k) {
+        if (k > 0) texto += ';';
+        if (k >= 5 || (entreAspas >> k & 1) == 0) {
+            texto += campos[k];
+            continue;
+        }
+        texto += '"';
+        for (const char c : campos[k]) {
+            texto += c;
+            if (c == '"') texto += '"';
+        }
+        texto += '"';
+    }
+    return texto;
+}
 
 TEST(LinhaDeCandidato, LeOsCincoPrimeirosCampos) {
     struct Caso {
@@ -46,28 +75,120 @@ TEST(LinhaDeCandidato, LeOsCincoPrimeirosCampos) {
     }
 }
 
+// The fields and the party's split are read alike however the line quotes its fields.
+TEST(LinhaDeCandidato, CamposIguaisComOuSemAspas) {
+    struct Caso {
+        std::string_view linha;  // as written without quotes
+        std::string_view nome;
+        std::string_view partido;
+        std::optional<std::string_view> coligacao;
+        std::int64_t votos;
+    };
+    const Caso casos[] = {
+        {"*1;45;Nome Um;ALFA - ALFA / BETA;512", "Nome Um", "ALFA", "ALFA / BETA", 512},
+        {"3;70;Nome Tres;GAMA;101;0,5%", "Nome Tres", "GAMA", std::nullopt, 101},
+        // What follows a second " - " is not part of the coalition.
+        {"* ;-7; Ana ;A - B - C;9.87", " Ana ", "A", "B", 987},
+        {"x;1;N;A - B / C - D - E;5", "N", "A", "B / C", 5},
+        // A separator shares no blank with the one before it.
+        {"x;1;N;A - - B;5", "N", "A", "- B", 5},
+        {"x;1;N;A - - - B;5", "N", "A", "-", 5},
+        {"x;1;N;A -- B - C;5", "N", "A -- B", "C", 5},
+        {"x;1;N;A - ;5", "N", "A", "", 5},
+        {"x;1;N; - B;5", "N", "", "B", 5},
+        {"x;1;N;P-Q - R-S-T - U;5", "N", "P-Q", "R-S-T", 5},
+        {"x;1;Ana \"Bia\";A \"B\" - C;2", "Ana \"Bia\"", "A \"B\"", "C", 2},
+    };
+    for (const Caso& caso : casos) {
+        for (const unsigned forma : escritas) {
+            const std::string linha = escrita(caso.linha, forma);
+            LinhaDeCandidato campos;
+            std::string motivo;
+            ASSERT_EQ(ResultadoDaLinha::candidato, leLinhaDeCandidato(linha, campos, motivo))
+                << linha << ": " << motivo;
+            EXPECT_EQ(caso.nome, campos.nome) << linha;
+            EXPECT_EQ(caso.partido, campos.nomeDoPartido) << linha;
+            EXPECT_EQ(caso.coligacao, campos.textoDaColigacao) << linha;
+            EXPECT_EQ(caso.votos, campos.votos) << linha;
+        }
+    }
+    for (const std::string_view vazia : {";;;;", ";;;;;;;", ";;"}) {
+        for (const unsigned forma : escritas) {
+            const std::string linha = escrita(vazia, forma);
+            LinhaDeCandidato campos;
+            std::string motivo;
+            EXPECT_EQ(ResultadoDaLinha::semDados, leLinhaDeCandidato(linha, campos, motivo))
+                << linha << ": " << motivo;
+        }
+    }
+}
+
+TEST(LinhaDeCandidato, RecusaIgualComOuSemAspas) {
+    const std::string_view hifen =
+        "o campo do partido tem \"-\", mas não \" - \" (espaço, hífen, espaço), que separa o "
+        "partido da coligação: ";
+    struct Caso {
+        std::string_view linha;  // as written without quotes
+        std::string motivo;      // empty for too few fields, whose message quotes the line
+        std::size_t campos = 0;  // the fields of a line with too few
+    };
+    const Caso casos[] = {
+        {";;;;;x", "o número do candidato não é um número inteiro: \"\""},
+        {"1;2;Ana;ALFA-BETA;3", std::string(hifen) + "\"ALFA-BETA\""},
+        {"1;2;Ana;A -B;3", std::string(hifen) + "\"A -B\""},
+        {"1;4a5;Ana;P;3", "o número do candidato não é um número inteiro: \"4a5\""},
+        {"1;1;Ana;P;1,5", "o campo de votos não é um número inteiro: \"1,5\""},
+        {"1;2;Ana;P", "", 4},
+        {" ", "", 1},
+    };
+    for (const Caso& caso : casos) {
+        for (const unsigned forma : escritas) {
+            const std::string linha = escrita(caso.linha, forma);
+            LinhaDeCandidato campos;
+            std::string motivo;
+            EXPECT_EQ(ResultadoDaLinha::recusada, leLinhaDeCandidato(linha, campos, motivo))
+                << linha;
+            EXPECT_EQ(caso.campos == 0 ? caso.motivo : mensagens::poucosCampos(linha, caso.campos),
+                      motivo)
+                << linha;
+        }
+    }
+}
+
 // The scan reads a line 64 bytes at a time: fields and separators are put across that step.
 TEST(LinhaDeCandidato, CamposDepoisDosPrimeiros64Bytes) {
     for (std::size_t tamanho = 0; tamanho <= 140; ++tamanho) {
         const std::string nome(tamanho, 'N');
-        const std::string partido = std::string(tamanho, 'P');
-        const std::string linha =
-            "*1;2;" + nome + ";" + partido + " - " + partido + " / Q - R;3.004;x;y";
+        // A quote inside, so that the party is split where a quoted field is made anew.
+        const std::string partido = "P\"" + std::string(tamanho, 'P');
+        for (const unsigned forma : escritas) {
+            const std::string linha = escrita(
+                "*1;2;" + nome + ";" + partido + " - " + partido + " / Q - R;3.004;x;y", forma);
+            LinhaDeCandidato campos;
+            std::string motivo;
+            ASSERT_EQ(ResultadoDaLinha::candidato, leLinhaDeCandidato(linha, campos, motivo))
+                << linha << ": " << motivo;
+            EXPECT_EQ(nome, campos.nome) << linha;
+            EXPECT_EQ(partido, campos.nomeDoPartido) << linha;
+            EXPECT_EQ(partido + " / Q", campos.textoDaColigacao) << linha;
+            EXPECT_EQ(3004, campos.votos) << linha;
+
+            const std::string semEspacos = escrita("1;2;" + nome + ";" + partido + "-B;3", forma);
+            EXPECT_EQ(ResultadoDaLinha::recusada, leLinhaDeCandidato(semEspacos, campos, motivo))
+                << semEspacos;
+            const std::string quatroCampos = escrita("1;2;" + nome + ";" + partido, forma);
+            EXPECT_EQ(ResultadoDaLinha::recusada, leLinhaDeCandidato(quatroCampos, campos, motivo))
+                << quatroCampos;
+        }
+        // Separators inside quotes, on either side of the step, end no field.
+        const std::string entreAspas = "1;2;\"" + nome + ";" + nome + "\";" + partido + ";4";
         LinhaDeCandidato campos;
         std::string motivo;
-        ASSERT_EQ(ResultadoDaLinha::candidato, leLinhaDeCandidato(linha, campos, motivo))
-            << tamanho << ": " << motivo;
-        EXPECT_EQ(nome, campos.nome) << tamanho;
-        EXPECT_EQ(partido, campos.nomeDoPartido) << tamanho;
-        EXPECT_EQ(partido + " / Q", campos.textoDaColigacao) << tamanho;
-        EXPECT_EQ(3004, campos.votos) << tamanho;
-
-        const std::string semEspacos = "1;2;" + nome + ";" + partido + "-B;3";
-        EXPECT_EQ(ResultadoDaLinha::recusada, leLinhaDeCandidato(semEspacos, campos, motivo))
-            << tamanho;
-        const std::string quatroCampos = "1;2;" + nome + ";" + partido;
-        EXPECT_EQ(ResultadoDaLinha::recusada, leLinhaDeCandidato(quatroCampos, campos, motivo))
-            << tamanho;
+        ASSERT_EQ(ResultadoDaLinha::candidato, leLinhaDeCandidato(entreAspas, campos, motivo))
+            << entreAspas << ": " << motivo;
+        EXPECT_EQ(nome + ";" + nome, campos.nome) << entreAspas;
+        EXPECT_EQ(partido, campos.nomeDoPartido) << entreAspas;
+        EXPECT_EQ(4, campos.votos) << entreAspas;
     }
 }
 

@@ -335,6 +335,33 @@ TEST(Texto, InicioEmCaracteresDeTextoLongoOlhaSoSeuComeco) {
     EXPECT_TRUE(comecaComAsterisco("*\xC3\xA9" + marcas));
 }
 
+TEST(Texto, InicioEmBytesNaoCortaCaracteres) {
+    struct Caso {
+        std::string_view texto;
+        std::size_t maximo;
+        std::string_view esperado;
+    };
+    const Caso casos[] = {
+        {"abc", 5, "abc"},
+        {"abc", 2, "ab"},
+        {"a\xC3\xA9", 2, "a"},  // é is two bytes
+        {"a\xC3\xA9", 3, "a\xC3\xA9"},
+        {"a\xE2\x82\xAC"
+         "b",
+         3, "a"},  // € is three
+        {"a\xE2\x82\xAC"
+         "b",
+         4, "a\xE2\x82\xAC"},
+        {"\xF0\x9F\x87\xA7", 3, ""},
+        {"e\xCC\x81", 1, "e"},  // a combining mark is a character of its own
+        {"", 0, ""},
+    };
+    for (const Caso& caso : casos) {
+        EXPECT_EQ(caso.esperado, inicioEmBytes(caso.texto, caso.maximo))
+            << "caso: " << caso.texto << " até " << caso.maximo;
+    }
+}
+
 TEST(Texto, CortaGuardaTodosOsPedacos) {
     struct Caso {
         std::string_view texto;
@@ -383,6 +410,9 @@ TEST(Texto, LeInteiroAceitaDecimais) {
         {"9223372036854775807", std::numeric_limits<std::int64_t>::max()},
         {"-9223372036854775808", std::numeric_limits<std::int64_t>::min()},
         {"00000000000000000000000001", 1},  // leading zeros do not count towards the range
+        {"999999999999999999", 999999999999999999},
+        {"+999999999999999999", 999999999999999999},
+        {"1000000000000000000", 1000000000000000000},
     };
     for (const Caso& caso : casos) {
         const InteiroLido lido = leInteiro(caso.texto);
@@ -438,6 +468,8 @@ TEST(Texto, LeInteiroSemPontosLeComoSeOsPontosFossemRemovidos) {
         {"9.223.372.036.854.775.807", ok, std::numeric_limits<std::int64_t>::max()},
         {"-9.223.372.036.854.775.808", ok, std::numeric_limits<std::int64_t>::min()},
         {"0.000.000.000.000.000.000.001", ok, 1},
+        {"999.999.999.999.999.999", ok, 999999999999999999},
+        {"+1.000", ok, 1000},
         {"9.223.372.036.854.775.808", ErroInteiro::foraDoIntervalo, 0},
         {"", naoDecimal, 0},
         {".", naoDecimal, 0},
@@ -451,6 +483,53 @@ TEST(Texto, LeInteiroSemPontosLeComoSeOsPontosFossemRemovidos) {
         const InteiroLido lido = leInteiroSemPontos(caso.texto);
         EXPECT_EQ(caso.erro, lido.erro) << "caso: " << caso.texto;
         EXPECT_EQ(caso.esperado, lido.valor) << "caso: " << caso.texto;
+    }
+}
+
+// The digits of a short number are read by a plain loop, and those of a long one by checked
+// steps: every count of digits, on both sides of each power of ten, signed, with leading zeros
+// and with its thousands grouped.
+TEST(Texto, LeInteiroDeTodoTamanho) {
+    const auto agrupado = [](const std::string& digitos) {
+        std::string texto;
+        for (std::size_t k = 0; k < digitos.size(); ++k) {
+            if (k > 0 && (digitos.size() - k) % 3 == 0) texto += '.';
+            texto += digitos[k];
+        }
+        return texto;
+    };
+    std::int64_t potencia = 1;
+    for (int expoente = 0; expoente <= 18; ++expoente) {
+        for (const std::int64_t valor : {potencia - 1, potencia, potencia + 1}) {
+            const std::string digitos = std::to_string(valor);
+            for (const std::string& texto : {digitos, "+" + digitos, "-" + digitos, "0" + digitos,
+                                             std::string(19 - digitos.size(), '0') + digitos}) {
+                const std::int64_t esperado = texto.starts_with('-') ? -valor : valor;
+                EXPECT_EQ(esperado, leInteiro(texto).valor) << "caso: " << texto;
+                EXPECT_EQ(ErroInteiro::nenhum, leInteiro(texto).erro) << "caso: " << texto;
+                EXPECT_EQ(esperado, leInteiroSemPontos(texto).valor) << "caso: " << texto;
+            }
+            EXPECT_EQ(valor, leInteiroSemPontos(agrupado(digitos)).valor) << agrupado(digitos);
+        }
+        if (expoente < 18) potencia *= 10;
+    }
+}
+
+TEST(Texto, AcrescentaHexadecimal) {
+    struct Caso {
+        std::uint32_t valor;
+        int algarismos;
+        std::string_view esperado;
+    };
+    const Caso casos[] = {
+        {0x1B, 2, "1B"},     {0, 2, "00"},          {0xAD, 4, "00AD"},
+        {0x202E, 4, "202E"}, {0xE0001, 4, "E0001"}, {0xFFFFFFFF, 2, "FFFFFFFF"},
+    };
+    for (const Caso& caso : casos) {
+        std::string texto = "x";  // appended to what is there
+        acrescentaHexadecimal(texto, caso.valor, caso.algarismos);
+        EXPECT_EQ(caso.esperado, std::string_view(texto).substr(1)) << "caso: " << caso.valor;
+        EXPECT_EQ('x', texto.front());
     }
 }
 
