@@ -107,10 +107,9 @@ TEST(Console, LinhasSaemEmOrdemMesmoAsMaioresQueUmBloco) {
         if (k % 5000 == 1 || k % 5000 == 3) texto += longa;
         esperado += texto + "\n";
         if (k % 3 == 0) {
-            console::linha().acrescenta(texto);
-            console::terminaLinha();
+            console::saida().acrescenta([&texto](Destino& linha) { linha.acrescenta(texto); });
         } else {
-            console::escreveLinha(texto);
+            console::saida().acrescenta(texto);
         }
     }
     // Compared whole, but reported by the first byte that differs: the texts are long.
