@@ -1,9 +1,6 @@
 // The program apurix: asks for the candidate file, then writes the seats, the candidate reports,
 // the coalition and party summaries and the total of nominal votes.
-#include <malloc.h>
-
 #include <cstdint>
-#include <limits>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -20,6 +17,7 @@
 #include "model/Partido.hpp"
 #include "plataforma/Console.hpp"
 #include "plataforma/Falha.hpp"
+#include "plataforma/Memoria.hpp"
 
 namespace apurix {
 namespace {
@@ -45,10 +43,7 @@ constexpr std::string_view semArgumentos =
 
 int executa(bool comArgumentos) {
     if (comArgumentos) avisa(semArgumentos);
-    // Memory freed during the run is kept for what is allocated next: on a national file a
-    // fresh page, with its fault and its clearing, costs more than the work done in it.
-    ::mallopt(M_MMAP_THRESHOLD, 32 << 20);
-    ::mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
+    retemMemoriaLiberada();
     leiura.emplace(listaCandidatos, listaPartidos, listaColigacoes);
     // The sums of the figures are of this file, which their messages name.
     nomeiaArquivoDasSomas(leiura->getNomeDoArquivo());
