@@ -17,7 +17,9 @@
 
 namespace apurix {
 
-/// Texts to values. The texts are not copied: each key must outlive the table.
+/// Texts to values. The texts are not copied: each key must outlive the table. Entries never
+/// move: a reference to one holds, however much the table grows, until the table goes, so that
+/// callers keep pointers to entries instead of looking their keys up again.
 template <typename Valor>
 class Tabela {
   public:
