@@ -36,11 +36,6 @@ class Comparacao {
                                         : (*doSegundo[k] & noPrimeiro) == 0;
     }
 
-    /// The groups' marks, for a loop that asks for them ahead.
-    const std::uint8_t* marcaDe(Grupo grupo, std::size_t k) const {
-        return grupo == Grupo::primeiro ? doPrimeiro[k] : doSegundo[k];
-    }
-
   private:
     // For each name, by its canonical form, the groups that hold a candidate of that name.
     static constexpr std::uint8_t noPrimeiro = 1;

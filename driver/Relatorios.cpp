@@ -28,11 +28,6 @@ std::int64_t numeroDoLugar(std::size_t lugar) { return static_cast<std::int64_t>
 void escreveAusentes(Linhas& saida, const Comparacao& comparacao, Comparacao::Grupo grupo) {
     const std::span<Candidato* const> candidatos = comparacao.candidatos(grupo);
     for (std::size_t k = 0; k < candidatos.size(); ++k) {
-        if (k + distancia < candidatos.size()) {
-            __builtin_prefetch(candidatos[k + distancia]);
-            __builtin_prefetch(comparacao.marcaDe(grupo, k + distancia));
-        }
-        antecipaLinhas(candidatos, k);
         if (!comparacao.ausenteDoOutro(grupo, k)) continue;
         numerada(saida, candidatos[k]->getPosicao(), *candidatos[k]);
     }
@@ -64,8 +59,7 @@ std::int64_t relatorioDoRanking(Linhas& saida, std::span<Candidato* const> lista
         "vagas):");
     const std::span<Candidato* const> ranking = listaCandidatosVotos.first(vagas);
     for (std::size_t k = 0; k < ranking.size(); ++k) {
-        if (k + distancia < ranking.size()) __builtin_prefetch(ranking[k + distancia]);
-        antecipaLinhas(ranking, k);
+        antecipaLinhaDeCandidato(ranking, k);
         numerada(saida, numeroDoLugar(k), *ranking[k]);
     }
     return numeroDoLugar(listaCandidatosVotos.size());
@@ -86,7 +80,7 @@ void relatoriosDeComparacao(Linhas& saida, const Comparacao& comparacao) {
 std::int64_t resumoDasColigacoes(Linhas& saida, std::span<Coligacao* const> listaColigacoes) {
     saida.acrescenta("\n\nVotação (nominal) das coligações e número de candidatos eleitos:");
     for (std::size_t k = 0; k < listaColigacoes.size(); ++k) {
-        antecipa(listaColigacoes, k, [](const Coligacao& c) { return c.nomesGuardados().data(); });
+        antecipa(listaColigacoes, k, [](const Coligacao& c) { return c.nomesJaFeitos().data(); });
         saida.acrescenta([k, coligacao = listaColigacoes[k]](Destino& linha) {
             numerada(linha, numeroDoLugar(k));
             coligacao->imprimeColigacao(linha);
