@@ -37,7 +37,7 @@ class Comparacao {
     }
 
   private:
-    // For each name, by its canonical form, the groups that hold a candidate of that name.
+    // A name's marks: which groups hold a candidate of that name.
     static constexpr std::uint8_t noPrimeiro = 1;
     static constexpr std::uint8_t noSegundo = 2;
 
@@ -48,6 +48,7 @@ class Comparacao {
 
     std::span<Candidato* const> primeiro;
     std::span<Candidato* const> segundo;
+    // The marks of each name, by its canonical form.
     Tabela<std::uint8_t> porNome;
     // The forms that differ from the names as written; the others are the names themselves.
     std::deque<std::string> formas;

@@ -20,7 +20,8 @@ void relatorioDeVagas(Linhas& saida, std::int64_t vagas);
 /// the number after their last place: where the line counter ends.
 std::int64_t relatorioDeEleitos(Linhas& saida, std::span<Candidato* const> listaCandidatos);
 
-/// The first `vagas` candidates of the ranking, numbered by their places in it.
+/// The first `vagas` candidates of the ranking, numbered by their places in it; `vagas` is at
+/// most the ranking's length.
 std::int64_t relatorioDoRanking(Linhas& saida, std::span<Candidato* const> listaCandidatosVotos,
                                 std::size_t vagas);
 
