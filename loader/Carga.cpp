@@ -61,7 +61,7 @@ std::optional<Recusa> Carga::bloco(std::string_view texto, bool ultimo) {
     const std::optional<std::size_t> invalido = primeiroByteInvalido(texto);
     // Cut by a local copy, which the calls made for each line cannot reach, so that its places
     // stay in registers: as a member it was read back from memory after every line.
-    Linhas cortadas = linhas;
+    CorteDeLinhas cortadas = linhas;
     cortadas.comeca(texto, ultimo);
     while (const std::optional<Linha> lida = cortadas.proxima()) {
         ++numeroDaLinha;

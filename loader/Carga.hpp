@@ -13,7 +13,7 @@
 #include "loader/LeitorDeBlocos.hpp"
 #include "loader/Ligacao.hpp"
 #include "loader/LinhaDeCandidato.hpp"
-#include "loader/Linhas.hpp"
+#include "loader/CorteDeLinhas.hpp"
 #include "loader/Recusa.hpp"
 #include "model/Candidato.hpp"
 #include "model/Coligacao.hpp"
@@ -37,7 +37,7 @@ class Carga {
     Carga(const Carga&) = delete;
     Carga& operator=(const Carga&) = delete;
 
-    /// The next lines of the file, as Linhas cuts them; in the last block, the text after the
+    /// The next lines of the file, as CorteDeLinhas cuts them; in the last block, the text after the
     /// last line end is a line too. The refusal of the first malformed line, if any: the load
     /// ends there. After the last block, the refusal of a coalition's or a party's sum out of
     /// range, or else what is odd about the file kept as warnings.
@@ -75,7 +75,7 @@ class Carga {
     std::int64_t numeroDaLinha = 0;
     std::int64_t totalDeVotos = 0;
     bool totalIncerto = false;
-    Linhas linhas;
+    CorteDeLinhas linhas;
     // Whether the blocks before held anything beyond ASCII, all of it valid UTF-8.
     bool naoAsciiAntes = false;
     AvisosDoArquivo avisosDoArquivo;

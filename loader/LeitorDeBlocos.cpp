@@ -6,7 +6,7 @@
 #include <cstring>
 #include <utility>
 
-#include "loader/Linhas.hpp"
+#include "loader/CorteDeLinhas.hpp"
 #include "plataforma/Falha.hpp"
 
 namespace apurix {
@@ -79,12 +79,12 @@ std::optional<std::string_view> LeitorDeBlocos::proximo() {
         const auto novos = static_cast<std::size_t>(lidos);
         lidosAteAgora += novos;
         if (semFimDeLinha == cheios &&
-            Linhas::fimDasLinhasInteiras({memoria.get() + cheios, novos}) == 0) {
+            CorteDeLinhas::fimDasLinhasInteiras({memoria.get() + cheios, novos}) == 0) {
             semFimDeLinha += novos;
         }
         cheios += novos;
     }
-    inicioPendente = Linhas::fimDasLinhasInteiras({memoria.get(), cheios});
+    inicioPendente = CorteDeLinhas::fimDasLinhasInteiras({memoria.get(), cheios});
     return std::string_view(memoria.get(), inicioPendente);
 }
 

@@ -39,7 +39,7 @@ Leitura::Leitura(std::vector<Candidato*>& listaCandidatos, std::vector<Partido*>
                  std::vector<Coligacao*>& listaColigacoes) {
     Abertura abertura(console::leResposta(maiorNome, "Insira nome do arquivo e sua extensão: "));
     if (!abertura.aberta()) {
-        console::escreveLinha("Ooops! Erro na abertura do arquivo!");
+        console::saida().acrescenta("Ooops! Erro na abertura do arquivo!");
         avisa(abertura.getFalha());
         return;
     }

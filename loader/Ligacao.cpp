@@ -161,15 +161,8 @@ void Ligacao::fecha(std::span<Candidato* const> ligados) {
         }
     });
     // Each candidate goes to its own party, in file order, and its party's list is made in
-    // one go. The parties lie anywhere in memory: the one a few candidates ahead is asked for
-    // early.
-    constexpr std::size_t adiante = 8;
-    for (std::size_t k = 0; k < ligados.size(); ++k) {
-        if (k + 2 * adiante < ligados.size()) __builtin_prefetch(ligados[k + 2 * adiante]);
-        if (k + adiante < ligados.size()) __builtin_prefetch(ligados[k + adiante]->partidoLigado());
-        Candidato& candidato = *ligados[k];
-        candidato.partidoLigado()->setCandidato(candidato, arena);
-    }
+    // one go.
+    for (Candidato* candidato : ligados) candidato->partidoLigado()->setCandidato(*candidato, arena);
     if (nomesDeVarios == 0) return;
     porNome.paraCada([this](Chamados& doNome) {
         if (doNome.demais) doNome.estendePartes(arena);

@@ -76,6 +76,12 @@ class Coligacao {
         return {nomes, tamanhoDosGuardados};
     }
 
+    /// That text when it is made and current, or an empty view: what a loop that asks for it
+    /// early reads, without making it.
+    std::string_view nomesJaFeitos() const {
+        return guardados ? std::string_view{nomes, tamanhoDosGuardados} : std::string_view{};
+    }
+
     /// Keeps the same text in `arena`, worked out with the equivalence of the names already
     /// known: `comoOUltimo[k]` tells whether member k's name is equivalent to the last member's.
     void guardaNomes(const std::vector<bool>& comoOUltimo, Arena& arena) const;

@@ -39,6 +39,7 @@ class Fila final : public Destino {
 };
 
 constinit Fila fila;
+constinit Linhas linhas(fila);
 
 bool emRelatorio = false;
 
@@ -143,14 +144,7 @@ void Fila::transborda(std::string_view pedaco) {
 
 }  // namespace
 
-Destino& linha() { return fila; }
-
-void terminaLinha() { fila.acrescenta("\n"); }
-
-void escreveLinha(std::string_view texto) {
-    fila.acrescenta(texto);
-    fila.acrescenta("\n");
-}
+Linhas& saida() { return linhas; }
 
 void descarrega() {
     escreveTudo(fila.pendente());

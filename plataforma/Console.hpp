@@ -1,22 +1,13 @@
 // The console: one buffered writer for standard output.
 #pragma once
 
-#include <string_view>
-
-#include "plataforma/Destino.hpp"
+#include "plataforma/Linhas.hpp"
 
 namespace apurix::console {
 
-/// The line being written: its pieces are queued for standard output in a block of fixed size,
-/// and a piece longer than the block goes out from where it lies, after what was queued before
-/// it. Only appending is allowed; `terminaLinha` ends the line.
-Destino& linha();
-
-/// Queues the line feed that ends the line.
-void terminaLinha();
-
-/// Queues the text as a line of its own.
-void escreveLinha(std::string_view texto);
+/// The lines of standard output: their pieces are queued in a block of fixed size, and a piece
+/// longer than the block goes out from where it lies, after what was queued before it.
+Linhas& saida();
 
 /// Writes out everything queued. A failed write stops the run with status 1; a reader that went
 /// away ends it quietly by SIGPIPE; an output that takes nothing more for now (non-blocking and

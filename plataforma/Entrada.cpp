@@ -173,7 +173,7 @@ class TerminalDoEditor {
 
 // Writes the question with everything queued before it.
 void escrevePergunta(std::string_view pergunta) {
-    escreveLinha(pergunta);
+    saida().acrescenta(pergunta);
     descarrega();
 }
 

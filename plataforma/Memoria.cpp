@@ -1,8 +1,10 @@
 #include "plataforma/Memoria.hpp"
 
+#include <malloc.h>
 #include <sys/mman.h>
 
 #include <cstdint>
+#include <limits>
 
 #include "plataforma/Falha.hpp"
 
@@ -57,6 +59,13 @@ void aconselhaPaginasGrandes(const void* inicio, std::size_t bytes) {
 
 void devolveMemoria(void* bloco, std::size_t bytes) {
     if (bloco != nullptr) ::munmap(bloco, bytes);
+}
+
+void retemMemoriaLiberada() {
+    // On a national file a fresh page, with its fault and its clearing, costs more than the work
+    // done in it.
+    ::mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    ::mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
 }
 
 }  // namespace apurix

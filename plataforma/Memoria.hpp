@@ -28,4 +28,8 @@ void reservaComPaginasGrandes(std::vector<Elemento>& lista, std::size_t quantos)
 /// Gives back a block from reservaMemoria, with the size it was asked for.
 void devolveMemoria(void* bloco, std::size_t bytes);
 
+/// Has the memory that the run frees kept for what it allocates next, never given back to the
+/// system, and the allocations of up to 32 MiB made in that memory too.
+void retemMemoriaLiberada();
+
 }  // namespace apurix

@@ -17,7 +17,9 @@
 
 namespace apurix {
 
-/// Texts to values. The texts are not copied: each key must outlive the table.
+/// Texts to values. The texts are not copied: each key must outlive the table. Entries never
+/// move: a reference to one holds, however much the table grows, until the table goes, so that
+/// callers keep pointers to entries instead of looking their keys up again.
 template <typename Valor>
 class Tabela {
   public:
@@ -115,13 +117,7 @@ class Tabela {
         const std::size_t antigoTamanho = tamanho;
         tamanho = antigoTamanho == 0 ? 64 : 2 * antigoTamanho;
         lugares = static_cast<std::uint64_t*>(reservaMemoria(tamanho * sizeof(std::uint64_t)));
-        // Each entry lands anywhere in the new slots: where the next ones land is asked for
-        // early, or a table of many entries waits for memory at every one.
-        constexpr std::size_t adiante = 16;
         for (std::size_t k = 0; k < antigoTamanho; ++k) {
-            if (k + adiante < antigoTamanho && antigos[k + adiante] != 0) {
-                __builtin_prefetch(&lugares[(antigos[k + adiante] >> 32) & mascara()], 1);
-            }
             const std::uint64_t lugar = antigos[k];
             if (lugar != 0) coloca(static_cast<std::uint32_t>(lugar >> 32), lugar & 0xffffffff);
         }

@@ -79,5 +79,62 @@ TEST(Ordenacao, ListasLongasComChavesEmMuitasPassadas) {
     }
 }
 
+TEST(Ordenacao, PorContagemDaOsLugaresDeUmaOrdenacaoEstavel) {
+    constexpr std::int64_t menor = std::numeric_limits<std::int64_t>::min();
+    constexpr std::int64_t maior = std::numeric_limits<std::int64_t>::max();
+    struct Caso {
+        std::size_t n;
+        std::int64_t base;        // the least key a draw may give
+        std::uint64_t amplitude;  // the keys are drawn in [base, base + amplitude]
+    };
+    const Caso casos[] = {
+        {1, 5, 0},
+        {1000, -3, 2},          // ties everywhere, keys of both signs
+        {1000, 0, 999},         // as many values as elements, the most that are counted
+        {500, maior - 10, 10},  // at the top of the range
+        {500, menor, 10},       // at the bottom
+    };
+    std::mt19937_64 sorteio(22);
+    for (const Caso& caso : casos) {
+        std::vector<std::int64_t> chaves(caso.n);
+        for (std::int64_t& chave : chaves) {
+            chave = static_cast<std::int64_t>(static_cast<std::uint64_t>(caso.base) +
+                                              sorteio() % (caso.amplitude + 1));
+        }
+        const auto [menorChave, maiorChave] = std::minmax_element(chaves.begin(), chaves.end());
+        std::vector<std::size_t> lugares(caso.n, caso.n);
+        std::vector<std::size_t> visitados;
+        const bool contados = ordenaPorContagem(
+            caso.n, *menorChave, *maiorChave, [&chaves](std::size_t k) { return chaves[k]; },
+            [&](std::size_t k, std::size_t lugar) {
+                visitados.push_back(k);
+                lugares[k] = lugar;
+            });
+        ASSERT_TRUE(contados) << "n: " << caso.n << ", base: " << caso.base;
+        // Each element once, in list order, at the place a stable sort gives it.
+        std::vector<std::size_t> ordem(caso.n);
+        for (std::size_t k = 0; k < caso.n; ++k) ordem[k] = k;
+        EXPECT_EQ(ordem, visitados) << "n: " << caso.n << ", base: " << caso.base;
+        std::stable_sort(ordem.begin(), ordem.end(),
+                         [&chaves](std::size_t a, std::size_t b) { return chaves[a] > chaves[b]; });
+        std::vector<std::size_t> esperados(caso.n);
+        for (std::size_t lugar = 0; lugar < caso.n; ++lugar) esperados[ordem[lugar]] = lugar;
+        EXPECT_EQ(esperados, lugares) << "n: " << caso.n << ", base: " << caso.base;
+    }
+}
+
+TEST(Ordenacao, PorContagemRecusaChavesDeMaisValoresQueElementos) {
+    // Keys of one value more than there are elements, and no elements: nothing placed.
+    bool colocou = false;
+    EXPECT_FALSE(ordenaPorContagem(
+        4, -2, 2, [](std::size_t k) { return static_cast<std::int64_t>(k) - 2; },
+        [&colocou](std::size_t, std::size_t) { colocou = true; }));
+    EXPECT_FALSE(colocou);
+    EXPECT_TRUE(ordenaPorContagem(
+        0, 0, 0, [](std::size_t) { return std::int64_t{0}; },
+        [&colocou](std::size_t, std::size_t) { colocou = true; }));
+    EXPECT_FALSE(colocou);
+}
+
 }  // namespace
 }  // namespace apurix

@@ -68,6 +68,26 @@ TEST(Tabela, AchaCadaChaveAcrescentadaENenhumaOutra) {
     }
 }
 
+TEST(Tabela, EntradasNuncaSeMovem) {
+    // The first entries' places, taken before the slots double eleven times and the entries fill
+    // ten blocks: each place still holds its entry, and a new search finds the entry there.
+    std::vector<std::string> chaves;
+    for (int k = 0; k < 50000; ++k) chaves.push_back(chave(k));
+    Tabela<int> tabela;
+    std::vector<const Tabela<int>::Entrada*> primeiras;
+    bool nova = false;
+    for (std::size_t k = 0; k < chaves.size(); ++k) {
+        auto& entrada = tabela.obtem(chaves[k], nova);
+        entrada.valor = static_cast<int>(k);
+        if (k < 100) primeiras.push_back(&entrada);
+    }
+    for (std::size_t k = 0; k < primeiras.size(); ++k) {
+        EXPECT_EQ(chaves[k].data(), primeiras[k]->chave.data()) << k;
+        EXPECT_EQ(static_cast<int>(k), primeiras[k]->valor) << k;
+        EXPECT_EQ(primeiras[k], &tabela.obtem(chaves[k], nova)) << k;
+    }
+}
+
 // Standard output sent to a file for the length of the test.
 class SaidaCapturada {
   public:
@@ -107,10 +127,9 @@ TEST(Console, LinhasSaemEmOrdemMesmoAsMaioresQueUmBloco) {
         if (k % 5000 == 1 || k % 5000 == 3) texto += longa;
         esperado += texto + "\n";
         if (k % 3 == 0) {
-            console::linha().acrescenta(texto);
-            console::terminaLinha();
+            console::saida().acrescenta([&texto](Destino& linha) { linha.acrescenta(texto); });
         } else {
-            console::escreveLinha(texto);
+            console::saida().acrescenta(texto);
         }
     }
     // Compared whole, but reported by the first byte that differs: the texts are long.

@@ -1,10 +1,10 @@
-#include "loader/Linhas.hpp"
+#include "loader/CorteDeLinhas.hpp"
 
 #include <string.h>
 
 namespace apurix {
 
-std::size_t Linhas::fimDasLinhasInteiras(std::string_view lidos) {
+std::size_t CorteDeLinhas::fimDasLinhasInteiras(std::string_view lidos) {
     if (lidos.empty()) return 0;
     const char* const texto = lidos.data();
     const auto* lf = static_cast<const char*>(::memrchr(texto, '\n', lidos.size()));

@@ -21,7 +21,7 @@ struct Linha {
 /// The lines of a file given block by block, in file order. Every block but the last ends just
 /// after a line end, as fimDasLinhasInteiras cuts them; in the last, the text after the last line
 /// end is a line too.
-class Linhas {
+class CorteDeLinhas {
   public:
     /// Where the whole lines of `lidos` end: just after its last LF or CR, or 0 when it holds
     /// neither. A CR there may be the first half of a CR LF: the next block starts with its LF.
@@ -48,7 +48,7 @@ class Linhas {
         if (proximoCr < inicio) proximoCr = busca('\r', inicio);
         const std::size_t fim = std::min(proximoLf, proximoCr);
         if (fim == texto.size() && !ultimo) {
-            falhaInterna("Linhas::proxima", "bloco que não termina com uma linha inteira");
+            falhaInterna("CorteDeLinhas::proxima", "bloco que não termina com uma linha inteira");
         }
         std::size_t seguinte = fim + 1;
         if (fim < texto.size() && texto[fim] == '\r') {

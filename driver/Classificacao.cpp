@@ -1,0 +1,53 @@
+#include "driver/Classificacao.hpp"
+
+#include <utility>
+
+#include "plataforma/Memoria.hpp"
+#include "plataforma/Ordenacao.hpp"
+
+namespace apurix {
+
+void classifica(const std::vector<Candidato*>& listaCandidatos, const Contagem& contagem,
+                std::vector<Candidato*>& listaCandidatosVotos) {
+    // Vote counts span far fewer values than a large file has candidates: counted, the ranking
+    // is two walks of the list, in the order the records lie in memory, and needs no sort keys.
+    const std::size_t n = listaCandidatos.size();
+    reservaComPaginasGrandes(listaCandidatosVotos, n);
+    listaCandidatosVotos.resize(n);
+    const bool contados = ordenaPorContagem(
+        n, contagem.menosVotos, contagem.maisVotos,
+        [&listaCandidatos](std::size_t k) { return listaCandidatos[k]->getVotos(); },
+        [&](std::size_t k, std::size_t lugar) {
+            listaCandidatosVotos[lugar] = listaCandidatos[k];
+            listaCandidatos[k]->setPosicao(static_cast<std::int64_t>(lugar) + 1);
+        });
+    if (contados) return;
+    // Keys spread wide: a sort of keys and places, its room given back before the list is made.
+    std::vector<Candidato*>().swap(listaCandidatosVotos);
+    std::vector<std::int64_t> votos;
+    reservaComPaginasGrandes(votos, listaCandidatos.size());
+    for (const Candidato* candidato : listaCandidatos) votos.push_back(candidato->getVotos());
+    // The places in the ranking; the votes' room then holds each candidate's rank by its place
+    // in listaCandidatos.
+    const std::vector<std::uint64_t> ordem = ordemDecrescente(votos);
+    std::vector<std::int64_t>& posicoes = votos;
+    for (std::size_t k = 0; k < ordem.size(); ++k) {
+        posicoes[ordem[k]] = static_cast<std::int64_t>(k) + 1;
+    }
+    // Each candidate's position is stored in list order, the order the records lie in memory:
+    // in ranking order every store would be a cache miss.
+    for (std::size_t k = 0; k < posicoes.size(); ++k) listaCandidatos[k]->setPosicao(posicoes[k]);
+    // Given back before the ranked list is made, which then takes the same room instead of
+    // fresh pages.
+    std::vector<std::int64_t>().swap(votos);
+    reservaComPaginasGrandes(listaCandidatosVotos, ordem.size());
+    for (const std::uint64_t lugar : ordem) listaCandidatosVotos.push_back(listaCandidatos[lugar]);
+}
+
+void ordenaResumos(std::vector<Coligacao*>& listaColigacoes, std::vector<Partido*>& listaPartidos,
+                   ChavesDosResumos chaves) {
+    ordenaDecrescente(listaColigacoes, std::move(chaves.coligacoes));
+    ordenaDecrescente(listaPartidos, std::move(chaves.partidos));
+}
+
+}  // namespace apurix

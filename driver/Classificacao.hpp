@@ -1,0 +1,25 @@
+// The orders of the reports: the candidates ranked by votes, and the summaries' lists.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "driver/Figuras.hpp"
+#include "model/Candidato.hpp"
+#include "model/Coligacao.hpp"
+#include "model/Partido.hpp"
+
+namespace apurix {
+
+/// Makes `listaCandidatosVotos` the candidates of `listaCandidatos` in descending order of votes,
+/// those of equal votes in file order, and gives every candidate its position there, from 1.
+/// `contagem` is the list's, whose least and greatest votes bound the keys.
+void classifica(const std::vector<Candidato*>& listaCandidatos, const Contagem& contagem,
+                std::vector<Candidato*>& listaCandidatosVotos);
+
+/// Puts both summaries' lists in descending order of their keys, those of equal keys in the
+/// order they had.
+void ordenaResumos(std::vector<Coligacao*>& listaColigacoes, std::vector<Partido*>& listaPartidos,
+                   ChavesDosResumos chaves);
+
+}  // namespace apurix

@@ -1,0 +1,42 @@
+#include "driver/Figuras.hpp"
+
+#include <algorithm>
+#include <string>
+
+#include "plataforma/Falha.hpp"
+
+namespace apurix {
+
+Contagem conta(std::span<Candidato* const> listaCandidatos) {
+    Contagem contagem;
+    if (!listaCandidatos.empty()) {
+        contagem.menosVotos = contagem.maisVotos = listaCandidatos.front()->getVotos();
+    }
+    for (const Candidato* candidato : listaCandidatos) {
+        if (candidato->isEleito()) ++contagem.vagas;
+        contagem.tvotos = somaVerificada(contagem.tvotos, candidato->getVotos(),
+                                         [] { return std::string("o total de votos nominais"); });
+        contagem.menosVotos = std::min(contagem.menosVotos, candidato->getVotos());
+        contagem.maisVotos = std::max(contagem.maisVotos, candidato->getVotos());
+    }
+    return contagem;
+}
+
+ChavesDosResumos preparaResumos(std::span<Coligacao* const> listaColigacoes,
+                                std::span<Partido* const> listaPartidos) {
+    ChavesDosResumos chaves;
+    chaves.coligacoes.reserve(listaColigacoes.size());
+    for (const Coligacao* coligacao : listaColigacoes) {
+        chaves.coligacoes.push_back(coligacao->totaldeVotosColigacao());
+        // The names are joined here, in the order the coalitions were made, where their parties
+        // lie close together in memory, and not later in the order of votes.
+        coligacao->nomesGuardados();
+    }
+    chaves.partidos.reserve(listaPartidos.size());
+    for (const Partido* partido : listaPartidos) {
+        chaves.partidos.push_back(partido->votacaoNominalInt());
+    }
+    return chaves;
+}
+
+}  // namespace apurix
