@@ -75,6 +75,36 @@ TEST(Texto, PrimeiroByteInvalidoEmTodaPosicao) {
     }
 }
 
+// Where every character beyond ASCII has two bytes, a window may be judged by its masks alone:
+// characters of two bytes on each side of the window's end, longer ones that cross it with letters
+// of two bytes after them, and each fault at each place among such letters.
+TEST(Texto, PrimeiroByteInvalidoEntreLetrasDeDoisBytes) {
+    const auto letras = [](std::size_t bytes) {
+        std::string texto;
+        for (std::size_t k = 0; k < bytes / 2; ++k) texto += "\xC3\xA7";
+        return bytes % 2 == 0 ? texto : texto + "a";
+    };
+    const std::string depois = letras(90);
+    for (std::size_t antes = 0; antes <= 70; ++antes) {
+        const std::string inicio = letras(antes);
+        for (const std::string_view valido : {"", "\xE2\x80\x94", "\xF0\x9F\x98\x80", "\xDF\xBF"}) {
+            const std::string texto = inicio + std::string(valido) + depois;
+            EXPECT_EQ(std::nullopt, primeiroByteInvalido(texto)) << antes << " " << valido;
+        }
+        for (const std::string_view falha : {"\x80", "\xBF", "\xC1\xA1", "\xC0\x80",
+                                             "\xC3"
+                                             "a",
+                                             "\xC3\xC3\xA7",
+                                             "\xE2\x80"
+                                             "a",
+                                             "\xFF"}) {
+            const std::string texto = inicio + std::string(falha) + depois;
+            EXPECT_EQ(std::optional<std::size_t>(antes), primeiroByteInvalido(texto))
+                << antes << " " << escapaControles(falha);
+        }
+    }
+}
+
 TEST(Texto, EhAsciiEmTodaPosicao) {
     for (std::size_t tamanho = 1; tamanho <= 130; ++tamanho) {
         std::string texto(tamanho, 'a');
