@@ -13,6 +13,10 @@
 #include <unicode/utext.h>
 #include <unicode/utf8.h>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -205,28 +209,114 @@ bool ehAscii(std::string_view bytes) {
     return true;
 }
 
-std::optional<std::size_t> primeiroByteInvalido(std::string_view bytes) {
-    // Most text of an election file is ASCII: it is passed over 64 bytes at a time, and ICU
-    // decodes only the characters at the bytes of 0x80 and above.
-    const auto* base = reinterpret_cast<const std::uint8_t*>(bytes.data());
-    std::size_t i = 0;  // where a character starts, all before it valid
-    while (i < bytes.size()) {
-        const std::size_t inicio = i;
-        const std::size_t fim = inicio + std::min<std::size_t>(64, bytes.size() - inicio);
-        for (std::uint64_t altos = mascaraDosAltos(bytes, inicio); altos != 0;
-             altos &= ~std::uint64_t{0} << (i - inicio)) {
-            i = inicio + static_cast<std::size_t>(std::countr_zero(altos));
+namespace {
+
+// The UTF-8 check of a text, window by window of 64 bytes from its start, in order. Most text of
+// an election file is ASCII, and what is not is mostly letters of two bytes.
+class ChecagemUtf8 {
+  public:
+    explicit ChecagemUtf8(std::string_view texto) : texto(texto) {}
+
+    // The window from `inicio` whose bytes of 0x80 and above `altos` marks (bit k for the byte
+    // at inicio + k): ICU decodes the characters that start at them, a character that the window
+    // before began passed over. The offset of the first byte that is not valid UTF-8, or npos.
+    std::size_t decodifica(std::size_t inicio, std::uint64_t altos) {
+        const auto* base = reinterpret_cast<const std::uint8_t*>(texto.data());
+        if (proximo > inicio) altos &= ~std::uint64_t{0} << (proximo - inicio);
+        for (; altos != 0; altos &= ~std::uint64_t{0} << (proximo - inicio)) {
+            const std::size_t i = inicio + static_cast<std::size_t>(std::countr_zero(altos));
             // No character is longer than four bytes, so a window of four decodes any of them.
             const auto janela =
-                static_cast<std::int32_t>(std::min<std::size_t>(bytes.size() - i, 4));
+                static_cast<std::int32_t>(std::min<std::size_t>(texto.size() - i, 4));
             std::int32_t lidos = 0;
             UChar32 c;
             U8_NEXT(base + i, lidos, janela, c);
             if (c < 0) return i;
-            i += static_cast<std::size_t>(lidos);
-            if (i >= fim) break;
+            proximo = i + static_cast<std::size_t>(lidos);
+            if (proximo - inicio >= 64) break;
         }
-        i = std::max(i, fim);
+        return std::string_view::npos;
+    }
+
+    // The same, told also which of those bytes continue a character (0x80 to 0xBF) and which
+    // start one of two bytes (0xC2 to 0xDF): when every byte beyond ASCII is one of a character
+    // of two bytes within the window, or continues the one the window before began, the masks
+    // say so without decoding.
+    std::size_t decodifica(std::size_t inicio, std::uint64_t altos, std::uint64_t continuacoes,
+                           std::uint64_t iniciosDeDois) {
+        const std::size_t tomados = proximo > inicio ? proximo - inicio : 0;
+        if ((altos & ~continuacoes) == iniciosDeDois && (iniciosDeDois >> 63) == 0 &&
+            continuacoes == (iniciosDeDois << 1 | ((std::uint64_t{1} << tomados) - 1))) {
+            proximo = inicio + 64;
+            return std::string_view::npos;
+        }
+        return decodifica(inicio, altos);
+    }
+
+  private:
+    std::string_view texto;
+    std::size_t proximo = 0;  // where the next character starts, all before it valid
+};
+
+#if defined(__x86_64__)
+// Two movemasks of 32 bytes as one word of 64 bits.
+[[gnu::target("avx2")]] inline std::uint64_t bitsDe(__m256i primeiros, __m256i ultimos) {
+    return std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(primeiros))} |
+           std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(ultimos))} << 32;
+}
+
+// The check with the masks made 32 bytes at a time, for the processors that have AVX2: on the
+// benchmark's national file, 1,355 million instructions in all against 1,396 when ICU decodes each
+// character. No lambda here: it would not take this function's target.
+[[gnu::target("avx2")]] std::optional<std::size_t> primeiroByteInvalidoLargo(
+    std::string_view bytes) {
+    ChecagemUtf8 checagem(bytes);
+    const __m256i menorQueC0 = _mm256_set1_epi8(-64);
+    const __m256i maiorQueC1 = _mm256_set1_epi8(-63);
+    const __m256i menorQueE0 = _mm256_set1_epi8(-32);
+    std::size_t inicio = 0;
+    for (; inicio + 64 <= bytes.size(); inicio += 64) {
+        const char* const janela = bytes.data() + inicio;
+        const __m256i primeiros = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(janela));
+        const __m256i ultimos = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(janela + 32));
+        const std::uint64_t altos = bitsDe(primeiros, ultimos);
+        if (altos == 0) continue;
+        // As signed bytes, 0x80 to 0xBF are those below 0xC0, 0xC2 to 0xDF those between 0xC1
+        // and 0xE0.
+        const std::uint64_t continuacoes = bitsDe(_mm256_cmpgt_epi8(menorQueC0, primeiros),
+                                                  _mm256_cmpgt_epi8(menorQueC0, ultimos));
+        const std::uint64_t iniciosDeDois =
+            bitsDe(_mm256_and_si256(_mm256_cmpgt_epi8(primeiros, maiorQueC1),
+                                    _mm256_cmpgt_epi8(menorQueE0, primeiros)),
+                   _mm256_and_si256(_mm256_cmpgt_epi8(ultimos, maiorQueC1),
+                                    _mm256_cmpgt_epi8(menorQueE0, ultimos)));
+        const std::size_t invalido =
+            checagem.decodifica(inicio, altos, continuacoes, iniciosDeDois);
+        if (invalido != std::string_view::npos) return invalido;
+    }
+    if (inicio < bytes.size()) {
+        const std::size_t invalido = checagem.decodifica(inicio, mascaraDosAltos(bytes, inicio));
+        if (invalido != std::string_view::npos) return invalido;
+    }
+    return std::nullopt;
+}
+#endif
+
+}  // namespace
+
+std::optional<std::size_t> primeiroByteInvalido(std::string_view bytes) {
+#if defined(__x86_64__)
+    if (__builtin_cpu_supports("avx2")) return primeiroByteInvalidoLargo(bytes);
+#endif
+    return primeiroByteInvalidoSemVetores(bytes);
+}
+
+std::optional<std::size_t> primeiroByteInvalidoSemVetores(std::string_view bytes) {
+    // The same masks made sixteen bytes at a time saved 3 million of those 41: ICU decodes.
+    ChecagemUtf8 checagem(bytes);
+    for (std::size_t inicio = 0; inicio < bytes.size(); inicio += 64) {
+        const std::size_t invalido = checagem.decodifica(inicio, mascaraDosAltos(bytes, inicio));
+        if (invalido != std::string_view::npos) return invalido;
     }
     return std::nullopt;
 }

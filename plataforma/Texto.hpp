@@ -21,6 +21,10 @@ bool ehAscii(std::string_view bytes);
 /// Byte offset of the first byte that does not belong to valid UTF-8, or nothing when all is valid.
 std::optional<std::size_t> primeiroByteInvalido(std::string_view bytes);
 
+/// The same answer by the path of the processors without AVX2, which primeiroByteInvalido takes
+/// there: named so that the tests run it on every processor.
+std::optional<std::size_t> primeiroByteInvalidoSemVetores(std::string_view bytes);
+
 /// Number of code points of a valid UTF-8 text.
 std::size_t contaCodepoints(std::string_view texto);
 

@@ -14,6 +14,14 @@
 namespace apurix {
 namespace {
 
+// The first invalid byte by both paths, the vector one where the processor has it and the one
+// every processor has, which must agree.
+std::optional<std::size_t> invalido(std::string_view bytes) {
+    const std::optional<std::size_t> semVetores = primeiroByteInvalidoSemVetores(bytes);
+    EXPECT_EQ(semVetores, primeiroByteInvalido(bytes)) << escapaControles(bytes);
+    return semVetores;
+}
+
 TEST(Texto, PrimeiroByteInvalidoAceitaUtf8Valido) {
     const std::string_view validos[] = {
         "",
@@ -25,7 +33,7 @@ TEST(Texto, PrimeiroByteInvalidoAceitaUtf8Valido) {
         std::string_view("a\0b", 3),   // NUL is a valid character
     };
     for (std::string_view bytes : validos) {
-        EXPECT_EQ(std::nullopt, primeiroByteInvalido(bytes)) << "caso: " << bytes;
+        EXPECT_EQ(std::nullopt, invalido(bytes)) << "caso: " << bytes;
     }
 }
 
@@ -52,7 +60,7 @@ TEST(Texto, PrimeiroByteInvalidoDaOOffset) {
         {"depois de um caractere de quatro bytes", "\xF0\x9F\x98\x80\x80", 4},
     };
     for (const Caso& caso : casos) {
-        EXPECT_EQ(std::optional<std::size_t>(caso.esperado), primeiroByteInvalido(caso.bytes))
+        EXPECT_EQ(std::optional<std::size_t>(caso.esperado), invalido(caso.bytes))
             << "caso: " << caso.descricao;
     }
 }
@@ -62,16 +70,41 @@ TEST(Texto, PrimeiroByteInvalidoDaOOffset) {
 TEST(Texto, PrimeiroByteInvalidoEmTodaPosicao) {
     for (std::size_t antes = 0; antes <= 130; ++antes) {
         const std::string ascii(antes, 'a');
-        EXPECT_EQ(std::nullopt,
-                  primeiroByteInvalido(ascii + "\xC3\xA7" + ascii + "\xF0\x9F\x98\x80"))
+        EXPECT_EQ(std::nullopt, invalido(ascii + "\xC3\xA7" + ascii + "\xF0\x9F\x98\x80")) << antes;
+        EXPECT_EQ(std::optional<std::size_t>(antes), invalido(ascii + "\x80" + ascii)) << antes;
+        EXPECT_EQ(std::optional<std::size_t>(antes + 2), invalido(ascii + "\xC3\xA7\xC3" + ascii))
             << antes;
-        EXPECT_EQ(std::optional<std::size_t>(antes), primeiroByteInvalido(ascii + "\x80" + ascii))
-            << antes;
-        EXPECT_EQ(std::optional<std::size_t>(antes + 2),
-                  primeiroByteInvalido(ascii + "\xC3\xA7\xC3" + ascii))
-            << antes;
-        EXPECT_EQ(std::optional<std::size_t>(antes), primeiroByteInvalido(ascii + "\xE2\x82"))
-            << antes;
+        EXPECT_EQ(std::optional<std::size_t>(antes), invalido(ascii + "\xE2\x82")) << antes;
+    }
+}
+
+// Where every character beyond ASCII has two bytes, a window may be judged by its masks alone:
+// characters of two bytes on each side of the window's end, longer ones that cross it with letters
+// of two bytes after them, and each fault at each place among such letters.
+TEST(Texto, PrimeiroByteInvalidoEntreLetrasDeDoisBytes) {
+    const auto letras = [](std::size_t bytes) {
+        std::string texto;
+        for (std::size_t k = 0; k < bytes / 2; ++k) texto += "\xC3\xA7";
+        return bytes % 2 == 0 ? texto : texto + "a";
+    };
+    const std::string depois = letras(90);
+    for (std::size_t antes = 0; antes <= 70; ++antes) {
+        const std::string inicio = letras(antes);
+        for (const std::string_view valido : {"", "\xE2\x80\x94", "\xF0\x9F\x98\x80", "\xDF\xBF"}) {
+            const std::string texto = inicio + std::string(valido) + depois;
+            EXPECT_EQ(std::nullopt, invalido(texto)) << antes << " " << valido;
+        }
+        for (const std::string_view falha : {"\x80", "\xBF", "\xC1\xA1", "\xC0\x80",
+                                             "\xC3"
+                                             "a",
+                                             "\xC3\xC3\xA7",
+                                             "\xE2\x80"
+                                             "a",
+                                             "\xFF"}) {
+            const std::string texto = inicio + std::string(falha) + depois;
+            EXPECT_EQ(std::optional<std::size_t>(antes), invalido(texto))
+                << antes << " " << escapaControles(falha);
+        }
     }
 }
 
