@@ -192,8 +192,8 @@ Ligacao::Chamados& Ligacao::chamados(std::string_view grafia) {
 // The entry of the canonical form of the spelling, created empty when new.
 Ligacao::Achado Ligacao::procura(std::string_view grafia) {
     bool nova = false;
-    if (ehAscii(grafia)) {
-        // ASCII is its own canonical form.
+    if (abaixoDeU0180(grafia)) {
+        // ASCII and the Latin letters below U+0180 are their own canonical form.
         auto& entrada = porNome.obtem(grafia, nova);
         if (nova) entrada.chave = arena.copia(grafia);
         return {&entrada.chave, &entrada.valor};
