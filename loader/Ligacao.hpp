@@ -95,14 +95,15 @@ class Ligacao {
     void junta(Partido& partido, Chamados& doNome);
     bool nomesLongosDemais(const Chamados& conhecidos, std::string_view nomeDoPartido,
                            std::string_view textoDaColigacao);
-    Chamados& chamados(std::string_view grafia);
+    Chamados& chamados(std::string_view grafia, std::optional<std::uint32_t> marca = std::nullopt);
+    void antecipaMembros(std::string_view textoDaColigacao, std::string_view nomeDoPartido);
     // What a lookup found: the spelling as the index keeps it, in an entry that never moves, and
     // the entry of its canonical form. Two words, which come back in registers.
     struct Achado {
         const std::string_view* grafia;
         Chamados* chamados;
     };
-    Achado procura(std::string_view grafia);
+    Achado procura(std::string_view grafia, std::uint32_t marca);
 
     Arena& arena;
     std::vector<Partido*>& listaPartidos;
@@ -120,6 +121,8 @@ class Ligacao {
     // Reused from line to line.
     std::string normalizada;
     std::vector<std::string_view> membros;
+    std::vector<std::uint32_t> marcasDosMembros;  // their marks in porNome, when asked for early
+    bool novoAoFaltar = false;  // whether the last party missing from `recentes` was new
     std::vector<Chamados*> chamadosDosMembros;
     std::vector<std::string_view> nomesDosMembros;
     std::vector<bool> comoOUltimo;
