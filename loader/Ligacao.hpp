@@ -84,9 +84,9 @@ class Ligacao {
 
     // Most lines name one of the few parties of the lines just before: the last spellings looked
     // up are kept in 2^8 places, 4 KiB, so that those lines need neither the keyed hash nor the
-    // index. In the benchmark's instructions, without and with them: nacao 1,599 and 1,433
-    // million, estado 179 and 163, cidade 4.64 and 4.49; where each line brings parties of its
-    // own they cost a little, adversaria 1,251 and 1,285, colisoes 309 and 316. One place, for the
+    // index. In the benchmark's instructions, without and with them: nacao 1,537 and 1,370
+    // million, estado 171 and 154, cidade 4.58 and 4.42; where each line brings parties of its
+    // own they cost a little, adversaria 1,195 and 1,230, colisoes 301 and 308. One place, for the
     // last spelling alone, does worse than none.
     static constexpr unsigned bitsDasLembrancas = 8;
     static std::size_t lugarDaLembranca(std::string_view grafia);
@@ -122,7 +122,10 @@ class Ligacao {
     std::string normalizada;
     std::vector<std::string_view> membros;
     std::vector<std::uint32_t> marcasDosMembros;  // their marks in porNome, when asked for early
-    bool novoAoFaltar = false;  // whether the last party missing from `recentes` was new
+    // Whether the last party missing from `recentes` was new: then the next one's coalition has
+    // its slots asked for early, which took adversaria to 0.93 of its time (31 interleaved
+    // rounds, twice) for 2 % more instructions.
+    bool novoAoFaltar = false;
     std::vector<Chamados*> chamadosDosMembros;
     std::vector<std::string_view> nomesDosMembros;
     std::vector<bool> comoOUltimo;
