@@ -132,7 +132,9 @@ TEST(Relatorios, CadaUmInteiroNumArquivoPequeno) {
          "3 - Beto (BETA, 300 votos) - Coligação ALFA / BETA\n",
          0},
         {"coligações", resumos,
-         [](Linhas& saida, Apuracao& a) { return resumoDasColigacoes(saida, a.listaColigacoes, a.figuras); },
+         [](Linhas& saida, Apuracao& a) {
+             return resumoDasColigacoes(saida, a.listaColigacoes, a.figuras);
+         },
          "\n\nVotação (nominal) das coligações e número de candidatos eleitos:\n"
          "1 - Coligacao: GAMA / DELTA, 110 votos, 2 candidatos eleitos\n"
          "2 - Coligacao: BETA, 100 votos, 0 candidato eleito\n"
