@@ -44,10 +44,11 @@ void classifica(const std::vector<Candidato*>& listaCandidatos, const Contagem& 
     for (const std::uint64_t lugar : ordem) listaCandidatosVotos.push_back(listaCandidatos[lugar]);
 }
 
-void ordenaResumos(std::vector<Coligacao*>& listaColigacoes, std::vector<Partido*>& listaPartidos,
-                   ChavesDosResumos chaves) {
-    ordenaDecrescente(listaColigacoes, std::move(chaves.coligacoes));
+FigurasDasColigacoes ordenaResumos(std::vector<Coligacao*>& listaColigacoes,
+                                   std::vector<Partido*>& listaPartidos, ChavesDosResumos chaves) {
+    ordenaDecrescente(listaColigacoes, chaves.coligacoes, chaves.eleitosDasColigacoes);
     ordenaDecrescente(listaPartidos, std::move(chaves.partidos));
+    return {std::move(chaves.coligacoes), std::move(chaves.eleitosDasColigacoes)};
 }
 
 }  // namespace apurix

@@ -18,8 +18,8 @@ void classifica(const std::vector<Candidato*>& listaCandidatos, const Contagem& 
                 std::vector<Candidato*>& listaCandidatosVotos);
 
 /// Puts both summaries' lists in descending order of their keys, those of equal keys in the
-/// order they had.
-void ordenaResumos(std::vector<Coligacao*>& listaColigacoes, std::vector<Partido*>& listaPartidos,
-                   ChavesDosResumos chaves);
+/// order they had, and gives the coalitions' figures in their new order.
+FigurasDasColigacoes ordenaResumos(std::vector<Coligacao*>& listaColigacoes,
+                                   std::vector<Partido*>& listaPartidos, ChavesDosResumos chaves);
 
 }  // namespace apurix

@@ -26,8 +26,10 @@ ChavesDosResumos preparaResumos(std::span<Coligacao* const> listaColigacoes,
                                 std::span<Partido* const> listaPartidos) {
     ChavesDosResumos chaves;
     chaves.coligacoes.reserve(listaColigacoes.size());
+    chaves.eleitosDasColigacoes.reserve(listaColigacoes.size());
     for (const Coligacao* coligacao : listaColigacoes) {
         chaves.coligacoes.push_back(coligacao->totaldeVotosColigacao());
+        chaves.eleitosDasColigacoes.push_back(coligacao->totaldeCandidatosEleitos());
         // The names are joined here, in the order the coalitions were made, where their parties
         // lie close together in memory, and not later in the order of votes.
         coligacao->nomesGuardados();

@@ -26,15 +26,24 @@ struct Contagem {
 /// the run.
 Contagem conta(std::span<Candidato* const> listaCandidatos);
 
-/// The summaries' sort keys, in the order of the lists.
+/// The summaries' sort keys, in the order of the lists, and the coalitions' other figure.
 struct ChavesDosResumos {
-    std::vector<std::int64_t> coligacoes;  // each coalition's totaldeVotosColigacao
-    std::vector<std::int64_t> partidos;    // each party's votacaoNominalInt
+    std::vector<std::int64_t> coligacoes;            // each coalition's totaldeVotosColigacao
+    std::vector<std::int64_t> eleitosDasColigacoes;  // each one's totaldeCandidatosEleitos
+    std::vector<std::int64_t> partidos;              // each party's votacaoNominalInt
+};
+
+/// The figures of the coalition summary, in the order of its list once sorted: the line of the
+/// k-th coalition shows votos[k] and eleitos[k].
+struct FigurasDasColigacoes {
+    std::vector<std::int64_t> votos;
+    std::vector<std::int64_t> eleitos;
 };
 
 /// Every figure of the summaries, computed before any report so that a sum out of range stops
-/// the run before its first line; and every coalition's joined names made and kept, so that no
-/// report line has one to make.
+/// the run before its first line, in the order the records were made, where a coalition's
+/// parties lie beside it; and every coalition's joined names made and kept, so that no report
+/// line has one to make.
 ChavesDosResumos preparaResumos(std::span<Coligacao* const> listaColigacoes,
                                 std::span<Partido* const> listaPartidos);
 

@@ -77,13 +77,14 @@ void relatoriosDeComparacao(Linhas& saida, const Comparacao& comparacao) {
     escreveAusentes(saida, comparacao, Comparacao::Grupo::primeiro);
 }
 
-std::int64_t resumoDasColigacoes(Linhas& saida, std::span<Coligacao* const> listaColigacoes) {
+std::int64_t resumoDasColigacoes(Linhas& saida, std::span<Coligacao* const> listaColigacoes,
+                                 const FigurasDasColigacoes& figuras) {
     saida.acrescenta("\n\nVotação (nominal) das coligações e número de candidatos eleitos:");
     for (std::size_t k = 0; k < listaColigacoes.size(); ++k) {
         antecipa(listaColigacoes, k, [](const Coligacao& c) { return c.nomesJaFeitos().data(); });
-        saida.acrescenta([k, coligacao = listaColigacoes[k]](Destino& linha) {
+        saida.acrescenta([k, coligacao = listaColigacoes[k], &figuras](Destino& linha) {
             numerada(linha, numeroDoLugar(k));
-            coligacao->imprimeColigacao(linha);
+            coligacao->imprimeColigacao(linha, figuras.votos[k], figuras.eleitos[k]);
         });
     }
     return numeroDoLugar(listaColigacoes.size());

@@ -6,6 +6,7 @@
 #include <span>
 
 #include "driver/Comparacao.hpp"
+#include "driver/Figuras.hpp"
 #include "model/Candidato.hpp"
 #include "model/Coligacao.hpp"
 #include "model/Partido.hpp"
@@ -29,8 +30,9 @@ std::int64_t relatorioDoRanking(Linhas& saida, std::span<Candidato* const> lista
 /// first group's absent from the second, each numbered by its ranking position.
 void relatoriosDeComparacao(Linhas& saida, const Comparacao& comparacao);
 
-/// Every coalition, in the list's order.
-std::int64_t resumoDasColigacoes(Linhas& saida, std::span<Coligacao* const> listaColigacoes);
+/// Every coalition, in the list's order, with its figures as `figuras` holds them.
+std::int64_t resumoDasColigacoes(Linhas& saida, std::span<Coligacao* const> listaColigacoes,
+                                 const FigurasDasColigacoes& figuras);
 
 /// Every party with candidates, in the list's order; a party without any keeps its number.
 std::int64_t resumoDosPartidos(Linhas& saida, std::span<Partido* const> listaPartidos);

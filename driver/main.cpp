@@ -55,7 +55,8 @@ int executa(bool comArgumentos) {
     ChavesDosResumos chaves = preparaResumos(listaColigacoes, listaPartidos);
     leiura->escreveAvisos();
     classifica(listaCandidatos, contagem, listaCandidatosVotos);
-    ordenaResumos(listaColigacoes, listaPartidos, std::move(chaves));
+    const FigurasDasColigacoes figuras =
+        ordenaResumos(listaColigacoes, listaPartidos, std::move(chaves));
     const auto primeiros = static_cast<std::size_t>(vagas);
     subListaCandidatos1 = std::span<Candidato* const>(listaCandidatos).first(primeiros);
     subListaCandidatos2 = std::span<Candidato* const>(listaCandidatosVotos).first(primeiros);
@@ -69,7 +70,7 @@ int executa(bool comArgumentos) {
     i = relatorioDeEleitos(saida, listaCandidatos);
     i = relatorioDoRanking(saida, listaCandidatosVotos, primeiros);
     relatoriosDeComparacao(saida, comparacao);
-    i = resumoDasColigacoes(saida, listaColigacoes);
+    i = resumoDasColigacoes(saida, listaColigacoes, figuras);
     i = resumoDosPartidos(saida, listaPartidos);
     totalDeVotos(saida, tvotos);
     console::descarrega();

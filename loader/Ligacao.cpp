@@ -87,7 +87,21 @@ Ligacao::Ligacao(Arena& arena, std::vector<Partido*>& listaPartidos,
 
 bool Ligacao::liga(Candidato& candidato, std::string_view nomeDoPartido,
                    std::optional<std::string_view> textoDaColigacao) {
-    Chamados& conhecidos = chamados(nomeDoPartido);
+    Lembranca& lembranca = recentes[lugarDaLembranca(nomeDoPartido)];
+    Chamados* doPartido = lembranca.grafia == nomeDoPartido ? lembranca.chamados : nullptr;
+    marcasDosMembros.clear();
+    if (doPartido == nullptr) {
+        // Where the last party missing from the recent ones was a new one, so is this one most
+        // likely, and its coalition's members too: the slots of all of them are asked for
+        // before the first lookup.
+        const std::uint32_t marca = porNome.antecipa(nomeDoPartido);
+        if (textoDaColigacao && novoAoFaltar) antecipaMembros(*textoDaColigacao, nomeDoPartido);
+        const Achado achado = procura(nomeDoPartido, marca);
+        lembranca = {*achado.grafia, achado.chamados};
+        doPartido = achado.chamados;
+        novoAoFaltar = doPartido->primeiro == nullptr;
+    }
+    Chamados& conhecidos = *doPartido;
     if (conhecidos.primeiro != nullptr) {
         ++conhecidos.ligados;
         candidato.setPartido(conhecidos.ultimo());
@@ -97,10 +111,17 @@ bool Ligacao::liga(Candidato& candidato, std::string_view nomeDoPartido,
         // Each member's entry is found once, with none needed for the party written again: the
         // entries tell whether the member is the party itself and which names are equivalent
         // to the last, with no name normalised again.
-        corta(*textoDaColigacao, " / ", membros);
+        if (marcasDosMembros.empty()) corta(*textoDaColigacao, " / ", membros);
         chamadosDosMembros.clear();
-        for (const std::string_view membro : membros) {
-            chamadosDosMembros.push_back(membro == nomeDoPartido ? &conhecidos : &chamados(membro));
+        for (std::size_t k = 0; k < membros.size(); ++k) {
+            const std::string_view membro = membros[k];
+            if (membro == nomeDoPartido) {
+                chamadosDosMembros.push_back(&conhecidos);
+            } else if (marcasDosMembros.empty()) {
+                chamadosDosMembros.push_back(&chamados(membro));
+            } else {
+                chamadosDosMembros.push_back(&chamados(membro, marcasDosMembros[k]));
+            }
         }
         comoOUltimo.clear();
         for (const Chamados* doMembro : chamadosDosMembros) {
@@ -182,24 +203,34 @@ void Ligacao::junta(Partido& partido, Chamados& doNome) {
     doNome.acrescenta(partido);
 }
 
-Ligacao::Chamados& Ligacao::chamados(std::string_view grafia) {
+Ligacao::Chamados& Ligacao::chamados(std::string_view grafia, std::optional<std::uint32_t> marca) {
     Lembranca& lembranca = recentes[lugarDaLembranca(grafia)];
     if (lembranca.chamados != nullptr && lembranca.grafia == grafia) return *lembranca.chamados;
-    const Achado achado = procura(grafia);
+    const Achado achado = procura(grafia, marca ? *marca : porNome.antecipa(grafia));
     lembranca = {*achado.grafia, achado.chamados};
     return *achado.chamados;
 }
 
-// The entry of the canonical form of the spelling, created empty when new.
-Ligacao::Achado Ligacao::procura(std::string_view grafia) {
+// The members of the coalition cut into `membros`, and the slots of those that are not the
+// party itself asked for, their marks kept in marcasDosMembros.
+void Ligacao::antecipaMembros(std::string_view textoDaColigacao, std::string_view nomeDoPartido) {
+    corta(textoDaColigacao, " / ", membros);
+    for (const std::string_view membro : membros) {
+        marcasDosMembros.push_back(membro == nomeDoPartido ? 0 : porNome.antecipa(membro));
+    }
+}
+
+// The entry of the canonical form of the spelling, created empty when new; `marca` is the
+// spelling's in porNome.
+Ligacao::Achado Ligacao::procura(std::string_view grafia, std::uint32_t marca) {
     bool nova = false;
-    if (ehAscii(grafia)) {
-        // ASCII is its own canonical form.
-        auto& entrada = porNome.obtem(grafia, nova);
+    if (abaixoDeU0180(grafia)) {
+        // ASCII and the Latin letters below U+0180 are their own canonical form.
+        auto& entrada = porNome.obtem(grafia, marca, nova);
         if (nova) entrada.chave = arena.copia(grafia);
         return {&entrada.chave, &entrada.valor};
     }
-    auto& entrada = porGrafia.obtem(grafia, nova);
+    auto& entrada = porGrafia.obtem(grafia, marca, nova);
     if (nova) {
         entrada.chave = arena.copia(grafia);
         const std::string_view forma = formaCanonica(entrada.chave, normalizada);

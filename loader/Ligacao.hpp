@@ -84,9 +84,9 @@ class Ligacao {
 
     // Most lines name one of the few parties of the lines just before: the last spellings looked
     // up are kept in 2^8 places, 4 KiB, so that those lines need neither the keyed hash nor the
-    // index. In the benchmark's instructions, without and with them: nacao 1,599 and 1,433
-    // million, estado 179 and 163, cidade 4.64 and 4.49; where each line brings parties of its
-    // own they cost a little, adversaria 1,251 and 1,285, colisoes 309 and 316. One place, for the
+    // index. In the benchmark's instructions, without and with them: nacao 1,537 and 1,370
+    // million, estado 171 and 154, cidade 4.58 and 4.42; where each line brings parties of its
+    // own they cost a little, adversaria 1,195 and 1,230, colisoes 301 and 308. One place, for the
     // last spelling alone, does worse than none.
     static constexpr unsigned bitsDasLembrancas = 8;
     static std::size_t lugarDaLembranca(std::string_view grafia);
@@ -95,14 +95,15 @@ class Ligacao {
     void junta(Partido& partido, Chamados& doNome);
     bool nomesLongosDemais(const Chamados& conhecidos, std::string_view nomeDoPartido,
                            std::string_view textoDaColigacao);
-    Chamados& chamados(std::string_view grafia);
+    Chamados& chamados(std::string_view grafia, std::optional<std::uint32_t> marca = std::nullopt);
+    void antecipaMembros(std::string_view textoDaColigacao, std::string_view nomeDoPartido);
     // What a lookup found: the spelling as the index keeps it, in an entry that never moves, and
     // the entry of its canonical form. Two words, which come back in registers.
     struct Achado {
         const std::string_view* grafia;
         Chamados* chamados;
     };
-    Achado procura(std::string_view grafia);
+    Achado procura(std::string_view grafia, std::uint32_t marca);
 
     Arena& arena;
     std::vector<Partido*>& listaPartidos;
@@ -120,6 +121,11 @@ class Ligacao {
     // Reused from line to line.
     std::string normalizada;
     std::vector<std::string_view> membros;
+    std::vector<std::uint32_t> marcasDosMembros;  // their marks in porNome, when asked for early
+    // Whether the last party missing from `recentes` was new: then the next one's coalition has
+    // its slots asked for early, which took adversaria to 0.93 of its time (31 interleaved
+    // rounds, twice) for 2 % more instructions.
+    bool novoAoFaltar = false;
     std::vector<Chamados*> chamadosDosMembros;
     std::vector<std::string_view> nomesDosMembros;
     std::vector<bool> comoOUltimo;

@@ -72,7 +72,10 @@ std::string Coligacao::imprimeColigacao() const {
 
 void Coligacao::imprimeColigacao(Destino& texto) const {
     const std::int64_t eleitos = totaldeCandidatosEleitos();
-    const std::int64_t votos = totaldeVotosColigacao();
+    imprimeColigacao(texto, totaldeVotosColigacao(), eleitos);
+}
+
+void Coligacao::imprimeColigacao(Destino& texto, std::int64_t votos, std::int64_t eleitos) const {
     texto.acrescenta("Coligacao: ");
     texto.acrescenta(nomesGuardados());
     texto.acrescenta(", ");

@@ -62,6 +62,10 @@ class Coligacao {
     /// The same text written to `texto`.
     void imprimeColigacao(Destino& texto) const;
 
+    /// The same text with the figures given, which are the coalition's: a summary works them
+    /// out for every coalition before it writes any.
+    void imprimeColigacao(Destino& texto, std::int64_t votos, std::int64_t eleitos) const;
+
     /// The member names in list order, each followed by " / " unless it equals the name of the
     /// last party: A, B, A gives "AB / A".
     std::string nomesDosPartidos() const { return std::string(nomesGuardados()); }

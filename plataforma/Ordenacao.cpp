@@ -58,6 +58,7 @@ std::vector<std::uint64_t> ordemDecrescente(std::vector<std::int64_t>& chaves) {
         std::stable_sort(ordem.begin(), ordem.end(), [&chaves](std::uint64_t a, std::uint64_t b) {
             return chaves[a] > chaves[b];
         });
+        poeNaOrdem(chaves, ordem);
         return ordem;
     }
     // The words are written over the keys, each once its key is read: a signed and an unsigned
@@ -71,7 +72,12 @@ std::vector<std::uint64_t> ordemDecrescente(std::vector<std::int64_t>& chaves) {
     ordem.resize(n);
     ordenaPorBits(valores, ordem, bitsDoLugar, bitsDaChave);
     const std::uint64_t mascara = (std::uint64_t{1} << bitsDoLugar) - 1;
-    for (std::size_t k = 0; k < n; ++k) ordem[k] = valores[k] & mascara;
+    // Each word gives back its key too, in the keys' own room.
+    for (std::size_t k = 0; k < n; ++k) {
+        const std::uint64_t palavra = valores[k];
+        ordem[k] = palavra & mascara;
+        chaves[k] = static_cast<std::int64_t>(topo - (palavra >> bitsDoLugar));
+    }
     return ordem;
 }
 

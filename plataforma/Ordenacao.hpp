@@ -14,8 +14,8 @@ namespace apurix {
 
 /// The places of the keys in descending order of key (a strictly greater key first): element k
 /// is the place in `chaves` of the k-th. Equal keys keep their order, one of the orders a sort
-/// may give. The keys' room serves the sort, and what it holds afterwards is unspecified: a
-/// caller may use it for a list of the same length.
+/// may give. The keys' room serves the sort, and holds afterwards the keys in that order: the
+/// k-th is the key of the k-th place.
 std::vector<std::uint64_t> ordemDecrescente(std::vector<std::int64_t>& chaves);
 
 /// Places in descending order of key, a strictly greater key first and equal keys in list order,
@@ -43,16 +43,34 @@ bool ordenaPorContagem(std::size_t n, std::int64_t menor, std::int64_t maior, Ch
     return true;
 }
 
+/// The elements of the list taken in the order `ordem` gives: element k of the result is
+/// `lista[ordem[k]]`.
+template <typename Elemento>
+void poeNaOrdem(std::vector<Elemento>& lista, const std::vector<std::uint64_t>& ordem) {
+    std::vector<Elemento> ordenada;
+    reservaComPaginasGrandes(ordenada, lista.size());
+    for (const std::uint64_t lugar : ordem) ordenada.push_back(lista[lugar]);
+    lista.swap(ordenada);
+}
+
 /// Puts the list in descending order of its keys, where `chaves[k]` is the key of `lista[k]`,
 /// each computed once by the caller; records with equal keys keep the order they had.
 template <typename Registro>
 void ordenaDecrescente(std::vector<Registro*>& lista, std::vector<std::int64_t> chaves) {
     if (lista.size() < 2) return;
+    poeNaOrdem(lista, ordemDecrescente(chaves));
+}
+
+/// The same, and then `chaves` holds the keys in the list's new order, and `figuras`, where
+/// `figuras[k]` is a figure of `lista[k]`, the figures in that order too: a report that walks the
+/// list reads them in order instead of working them out again from records scattered in memory.
+template <typename Registro>
+void ordenaDecrescente(std::vector<Registro*>& lista, std::vector<std::int64_t>& chaves,
+                       std::vector<std::int64_t>& figuras) {
+    if (lista.size() < 2) return;
     const std::vector<std::uint64_t> ordem = ordemDecrescente(chaves);
-    std::vector<Registro*> ordenada;
-    reservaComPaginasGrandes(ordenada, lista.size());
-    for (const std::uint64_t lugar : ordem) ordenada.push_back(lista[lugar]);
-    lista.swap(ordenada);
+    poeNaOrdem(lista, ordem);
+    poeNaOrdem(figuras, ordem);
 }
 
 }  // namespace apurix

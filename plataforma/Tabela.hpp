@@ -47,6 +47,21 @@ class Tabela {
         return busca(chave, marcaDe(chave), nova);
     }
 
+    /// The mark that places `chave`, its first slot asked for from memory: a caller with several
+    /// keys to look up asks for all their slots before the first lookup, so that their cache
+    /// misses overlap instead of following one another. The mark, the key's in any table, serves
+    /// `obtem` at any time; the slot asked for is the one it probes first until the table grows.
+    std::uint32_t antecipa(std::string_view chave) const {
+        const std::uint32_t marca = marcaDe(chave);
+        if (tamanho != 0) __builtin_prefetch(&lugares[marca & mascara()]);
+        return marca;
+    }
+
+    /// The same as the other `obtem`, for the key whose place `antecipa` gave.
+    Entrada& obtem(std::string_view chave, std::uint32_t marca, bool& nova) {
+        return busca(chave, marca, nova);
+    }
+
     /// Slots for `total` entries at once, when their number is known before they are added: the
     /// table then never grows, nor places its entries again, until they are all in.
     void reserva(std::size_t total) {

@@ -55,6 +55,12 @@ bool temTrechoSemFronteira(std::string_view texto,
 bool cortaEmSegmentos(std::string_view texto, std::size_t maximo,
                       std::vector<std::string_view>& pedacos);
 
+/// Whether every character of a valid UTF-8 text is below U+0180 (ASCII, Latin-1 and Latin
+/// Extended-A): each is its own canonical form and none combines with the character before it,
+/// so such a text is in NFC with no look at Unicode's data. In UTF-8 that is no byte of 0xC6 or
+/// above, the lead bytes of the characters from U+0180 on.
+bool abaixoDeU0180(std::string_view texto);
+
 /// Whether a valid UTF-8 text is in NFC already, its own canonical form.
 bool jaCanonica(std::string_view texto);
 

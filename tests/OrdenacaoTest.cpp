@@ -17,17 +17,29 @@ struct Registro {
     int lugar;  // its place before the sort
 };
 
-// Sorts records with these keys and gives the records in their new order.
+// Sorts records with these keys and gives the records in their new order. The sort that also
+// moves a figure of each record is checked against the records it gives: the keys it leaves and
+// the figures, each record's place, must be those of the same records.
 std::vector<Registro> ordenados(const std::vector<std::int64_t>& chaves) {
     std::vector<Registro> registros;
+    std::vector<std::int64_t> lugares;
     for (std::size_t k = 0; k < chaves.size(); ++k) {
         registros.push_back({chaves[k], static_cast<int>(k)});
+        lugares.push_back(static_cast<std::int64_t>(k));
     }
     std::vector<Registro*> lista;
     for (Registro& registro : registros) lista.push_back(&registro);
+    std::vector<Registro*> comFiguras = lista;
     ordenaDecrescente(lista, chaves);
+    std::vector<std::int64_t> chavesDepois = chaves;
+    ordenaDecrescente(comFiguras, chavesDepois, lugares);
     std::vector<Registro> resultado;
-    for (const Registro* registro : lista) resultado.push_back(*registro);
+    for (std::size_t k = 0; k < lista.size(); ++k) {
+        resultado.push_back(*lista[k]);
+        EXPECT_EQ(lista[k], comFiguras[k]) << k;
+        EXPECT_EQ(lista[k]->chave, chavesDepois[k]) << k;
+        EXPECT_EQ(lista[k]->lugar, lugares[k]) << k;
+    }
     return resultado;
 }
 

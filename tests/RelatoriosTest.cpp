@@ -34,9 +34,9 @@ class Apuracao {
     explicit Apuracao(std::string_view linhas)
         : conteudo(std::string(cabecalho) + std::string(linhas)),
           leitura("cidade.csv", conteudo, listaCandidatos, listaPartidos, listaColigacoes),
-          contagem(conta(listaCandidatos)) {
-        ordenaResumos(listaColigacoes, listaPartidos,
-                      preparaResumos(listaColigacoes, listaPartidos));
+          contagem(conta(listaCandidatos)),
+          figuras(ordenaResumos(listaColigacoes, listaPartidos,
+                                preparaResumos(listaColigacoes, listaPartidos))) {
         classifica(listaCandidatos, contagem, listaCandidatosVotos);
         const auto vagas = static_cast<std::size_t>(contagem.vagas);
         subListaCandidatos1 = std::span<Candidato* const>(listaCandidatos).first(vagas);
@@ -49,6 +49,7 @@ class Apuracao {
     std::vector<Coligacao*> listaColigacoes;
     Leitura leitura;
     Contagem contagem;
+    FigurasDasColigacoes figuras;
     std::vector<Candidato*> listaCandidatosVotos;
     std::span<Candidato* const> subListaCandidatos1;
     std::span<Candidato* const> subListaCandidatos2;
@@ -131,7 +132,9 @@ TEST(Relatorios, CadaUmInteiroNumArquivoPequeno) {
          "3 - Beto (BETA, 300 votos) - Coligação ALFA / BETA\n",
          0},
         {"coligações", resumos,
-         [](Linhas& saida, Apuracao& a) { return resumoDasColigacoes(saida, a.listaColigacoes); },
+         [](Linhas& saida, Apuracao& a) {
+             return resumoDasColigacoes(saida, a.listaColigacoes, a.figuras);
+         },
          "\n\nVotação (nominal) das coligações e número de candidatos eleitos:\n"
          "1 - Coligacao: GAMA / DELTA, 110 votos, 2 candidatos eleitos\n"
          "2 - Coligacao: BETA, 100 votos, 0 candidato eleito\n"
@@ -167,7 +170,7 @@ TEST(Relatorios, SemCandidatosCadaUmESoSeuTitulo) {
         relatorioDeEleitos(saida, a.listaCandidatos);
         relatorioDoRanking(saida, a.listaCandidatosVotos, 0);
         relatoriosDeComparacao(saida, Comparacao(a.subListaCandidatos1, a.subListaCandidatos2));
-        resumoDasColigacoes(saida, a.listaColigacoes);
+        resumoDasColigacoes(saida, a.listaColigacoes, a.figuras);
         resumoDosPartidos(saida, a.listaPartidos);
         totalDeVotos(saida, a.contagem.tvotos);
         return 0;

@@ -1,6 +1,8 @@
 // Tests of the text facilities: UTF-8 checks, canonical equivalence, folding, clusters, cutting,
 // integers.
 #include <gtest/gtest.h>
+#include <unicode/normalizer2.h>
+#include <unicode/unistr.h>
 
 #include <cstdint>
 #include <limits>
@@ -116,6 +118,47 @@ TEST(Texto, EhAsciiEmTodaPosicao) {
             texto[alto] = '\xC3';
             EXPECT_FALSE(ehAscii(texto)) << tamanho << " " << alto;
             texto[alto] = 'a';
+        }
+    }
+}
+
+// What lets a text below U+0180 skip ICU, asked of ICU itself over the whole range: every such
+// character starts a new canonical segment (nothing before it combines or reorders with it), is
+// its own form alone, and composes with none of the range before it, so a text of them is its own
+// form.
+TEST(Texto, AbaixoDeU0180CadaCaractereEhSuaFormaEComecaOutra) {
+    UErrorCode estado = U_ZERO_ERROR;
+    const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(estado);
+    ASSERT_TRUE(U_SUCCESS(estado)) << u_errorName(estado);
+    for (UChar32 c = 0; c < 0x180; ++c) {
+        EXPECT_TRUE(nfc->hasBoundaryBefore(c)) << std::hex << c;
+        EXPECT_EQ(0, nfc->getCombiningClass(c)) << std::hex << c;
+        EXPECT_TRUE(nfc->isNormalized(icu::UnicodeString(c), estado)) << std::hex << c;
+        for (UChar32 antes = 0; antes < 0x180; ++antes) {
+            ASSERT_LT(nfc->composePair(antes, c), 0) << std::hex << antes << " " << c;
+        }
+    }
+    ASSERT_TRUE(U_SUCCESS(estado)) << u_errorName(estado);
+}
+
+TEST(Texto, AbaixoDeU0180EmTodoCaractereETodaPosicao) {
+    std::string texto;
+    for (UChar32 c = 0; c <= 0x10FFFF; ++c) {
+        if (c >= 0xD800 && c <= 0xDFFF) continue;  // surrogates are no characters of UTF-8
+        texto.clear();
+        icu::UnicodeString(c).toUTF8String(texto);
+        ASSERT_EQ(c < 0x180, abaixoDeU0180(texto)) << std::hex << c;
+    }
+    // U+017F, the last below, and U+0180, the first beyond, at every place of every length that
+    // the word loads cut differently.
+    for (std::size_t tamanho = 0; tamanho <= 40; ++tamanho) {
+        texto.assign(tamanho, 'a');
+        for (std::size_t lugar = 0; lugar + 2 <= tamanho; ++lugar) {
+            texto.replace(lugar, 2, "\xC5\xBF");
+            EXPECT_TRUE(abaixoDeU0180(texto)) << tamanho << " " << lugar;
+            texto.replace(lugar, 2, "\xC6\x80");
+            EXPECT_FALSE(abaixoDeU0180(texto)) << tamanho << " " << lugar;
+            texto.replace(lugar, 2, "aa");
         }
     }
 }
