@@ -162,7 +162,8 @@ void Ligacao::fecha(std::span<Candidato* const> ligados) {
     });
     // Each candidate goes to its own party, in file order, and its party's list is made in
     // one go.
-    for (Candidato* candidato : ligados) candidato->partidoLigado()->setCandidato(*candidato, arena);
+    for (Candidato* candidato : ligados)
+        candidato->partidoLigado()->setCandidato(*candidato, arena);
     if (nomesDeVarios == 0) return;
     porNome.paraCada([this](Chamados& doNome) {
         if (doNome.demais) doNome.estendePartes(arena);
