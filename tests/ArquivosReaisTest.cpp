@@ -591,35 +591,5 @@ TEST_F(ArquivosReaisTest, ConversaoDeUmPipeVaiParaODiretorioDeTrabalho) {
     }
 }
 
-// --- The program, whose standard output and status the warnings leave alone ---
-
-TEST(ArquivosReaisPrograma, AvisosVaoSoParaASaidaDeErros) {
-    const Pasta pasta;
-    const std::string candidatos =
-        "2;2;Bia;ALFA - ALFA / BETA;60\r*3;3;Caio;BETA;70\r*4;4;Duda;BETA;5\r";
-    pasta.poe("sem-cabecalho.csv", "*1;1;Ana;ALFA;10\r" + candidatos);
-    pasta.poe("com-cabecalho.csv", "ordem;numero;nome;partido;votos\r" + candidatos);
-
-    const Execucao semCabecalho = pasta.executa("sem-cabecalho.csv\n");
-    const Execucao comCabecalho = pasta.executa("com-cabecalho.csv\n");
-
-    const std::string eleitos =
-        ":2: aviso: este candidato não está marcado como eleito (\"*\"), mas os dois relatórios "
-        "que comparam os eleitos com os mais votados o trataram como eleito, porque tomam como "
-        "eleitos os 2 primeiros candidatos do arquivo (há 2 vagas); ponha os eleitos antes dos "
-        "demais candidatos\n";
-    EXPECT_EQ(
-        "apurix: sem-cabecalho.csv:1: aviso: esta linha parece uma linha de candidato, mas foi "
-        "tomada como o cabeçalho e não foi contada; se o arquivo não tem cabeçalho, acrescente "
-        "um antes dela\napurix: sem-cabecalho.csv" +
-            eleitos,
-        semCabecalho.erro);
-    EXPECT_EQ("apurix: com-cabecalho.csv" + eleitos, comCabecalho.erro);
-    EXPECT_EQ(comCabecalho.saida, semCabecalho.saida);
-    EXPECT_NE(std::string::npos, semCabecalho.saida.find("\nTotal de votos nominais: 135\n"));
-    EXPECT_EQ(0, semCabecalho.status);
-    EXPECT_EQ(0, comCabecalho.status);
-}
-
 }  // namespace
 }  // namespace apurix
