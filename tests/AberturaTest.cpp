@@ -1,7 +1,5 @@
-// The opening of the candidate file from the name as typed: the names tried, the reasons given,
-// and the control characters of a name shown in messages.
+// The opening of the candidate file from the name as typed: the names tried and the reasons given.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
@@ -12,7 +10,7 @@
 #include <vector>
 
 #include "loader/Abertura.hpp"
-#include "plataforma/Texto.hpp"
+#include "tests/kit/Pasta.hpp"
 
 namespace apurix {
 namespace {
@@ -62,16 +60,10 @@ TEST(Abertura, NomesPossiveisEmOrdem) {
 class AberturaEmDiretorio : public ::testing::Test {
   protected:
     void SetUp() override {
-        raiz = std::filesystem::temp_directory_path() /
-               ("apurix-abertura-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(raiz);
         anterior = std::filesystem::current_path();
-        std::filesystem::current_path(raiz);
+        std::filesystem::current_path(raiz.caminho());
     }
-    void TearDown() override {
-        std::filesystem::current_path(anterior);
-        std::filesystem::remove_all(raiz);
-    }
+    void TearDown() override { std::filesystem::current_path(anterior); }
 
     static void cria(const std::string& nome, std::string_view conteudo) {
         std::ofstream(nome, std::ios::binary) << conteudo;
@@ -81,7 +73,7 @@ class AberturaEmDiretorio : public ::testing::Test {
         return {console::Resposta::Tipo::linha, std::move(texto), 0};
     }
 
-    std::filesystem::path raiz;
+    const Pasta raiz;
     std::filesystem::path anterior;
 };
 
@@ -144,41 +136,6 @@ TEST(Abertura, OQueALeituraDoNomeDeuSemNomeNenhum) {
         const Abertura abertura(caso.resposta);
         EXPECT_FALSE(abertura.aberta()) << caso.falha;
         EXPECT_EQ(caso.falha, abertura.getFalha());
-    }
-}
-
-TEST(EscapaControles, MostraOsControlesEOsBytesInvalidos) {
-    const struct {
-        std::string_view texto;
-        std::string_view escapado;
-    } casos[] = {
-        {"resultado 2024.csv", "resultado 2024.csv"},
-        {"açaí ñ 日本 🗳", "açaí ñ 日本 🗳"},
-        {"a\rb\tc\nd", "a\\rb\\tc\\x0Ad"},
-        {std::string_view("\0\x1f\x7f", 3), "\\x00\\x1F\\x7F"},
-        {"\x1b[1A\x1b[2K", "\\x1B[1A\\x1B[2K"},
-        // C1 controls as their code, U+0080 to U+009F; U+00A0 is no control.
-        {"\xc2\x80\xc2\x9b\xc2\x9f\xc2\xa0", "\\x80\\x9B\\x9F\xc2\xa0"},
-        // A byte that is not UTF-8 as the byte, and what follows it for what it is.
-        {"\x9b[2J", "\\x9B[2J"},
-        {"relat\xf3rio", "relat\\xF3rio"},
-        {"\xe9\xc3\xa9", "\\xE9é"},
-        {"\xc3", "\\xC3"},
-        // A C1 code inside a valid character is part of it: "ś" is C5 9B.
-        {"\xc5\x9b", "\xc5\x9b"},
-        // Format characters, invisible or reordering, by their code of four digits or more: the
-        // right-to-left override, the zero-width space and joiner, the byte-order mark, the soft
-        // hyphen, and a language tag beyond the first plane.
-        {"foto\u202Egpj.exe", "foto\\u{202E}gpj.exe"},
-        {"Ana\u200B Lima\u200D", "Ana\\u{200B} Lima\\u{200D}"},
-        {"\uFEFFnome.csv", "\\u{FEFF}nome.csv"},
-        {"Ma\u00ADria", "Ma\\u{00AD}ria"},
-        {"\U000E0001x", "\\u{E0001}x"},
-        // Marks, blanks and separators that are no format characters stay as they are.
-        {"Jose\u0301 \u00A0\u2028", "Jose\u0301 \u00A0\u2028"},
-    };
-    for (const auto& caso : casos) {
-        EXPECT_EQ(caso.escapado, escapaControles(caso.texto)) << "texto: " << caso.escapado;
     }
 }
 

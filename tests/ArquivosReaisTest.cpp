@@ -3,8 +3,6 @@
 // refusal that show how the file was made, and the advice for each encoding.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -28,136 +26,17 @@
 #include "model/Partido.hpp"
 #include "plataforma/Arena.hpp"
 #include "plataforma/Descritor.hpp"
-#include "tests/Execucao.hpp"
+#include "tests/kit/Carregamentos.hpp"
+#include "tests/kit/Execucao.hpp"
+#include "tests/kit/Pasta.hpp"
 
 namespace apurix {
 namespace {
 
-// --- One line ---
-
-struct Campos {
-    bool eleito;
-    std::int64_t numero;
-    std::string nome;
-    std::string partido;
-    std::optional<std::string> coligacao;
-    std::int64_t votos;
-    bool operator==(const Campos&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& saida, const Campos& c) {
-    return saida << (c.eleito ? "*" : "") << c.numero << "|" << c.nome << "|" << c.partido << "|"
-                 << c.coligacao.value_or("(sem)") << "|" << c.votos;
-}
-
-TEST(LinhaDeCandidato, CampoEntreAspasValeComoOMesmoTextoSemElas) {
-    struct Caso {
-        std::string_view linha;
-        Campos esperado;
-    };
-    const Caso casos[] = {
-        {"\"*1\";\"45\";\"Ana Lima\";\"ALFA - ALFA / BETA\";\"1.500\"",
-         {true, 45, "Ana Lima", "ALFA", "ALFA / BETA", 1500}},
-        {"*1;45;\"Ana \"\"Aninha\"\" Lima\";ALFA;7",
-         {true, 45, "Ana \"Aninha\" Lima", "ALFA", {}, 7}},
-        {"1;45;\"Lima; Ana\";\"A; B - A; B / C\";7",
-         {false, 45, "Lima; Ana", "A; B", "A; B / C", 7}},
-        {"1;2;\"\"\"\";P;3", {false, 2, "\"", "P", {}, 3}},
-        {"1;2;\"\";P;3", {false, 2, "", "P", {}, 3}},
-        {"\"\";2;A;P;\"3\"", {false, 2, "A", "P", {}, 3}},
-        // A quote that does not start a field is an ordinary character.
-        {"1;2;Ana \"A\" Lima;P\";3", {false, 2, "Ana \"A\" Lima", "P\"", {}, 3}},
-        // An asterisk with a combining mark is no mark, quoted or not.
-        {"\"*\xCC\x81\";2;A;P;3", {false, 2, "A", "P", {}, 3}},
-        // Fields after the fifth are never read, broken quotes and all.
-        {"1;2;\"A\";P;3;\"sem fim", {false, 2, "A", "P", {}, 3}},
-        {"1;2;A;P;\"3\";\"x\"y", {false, 2, "A", "P", {}, 3}},
-    };
-    for (const Caso& caso : casos) {
-        LinhaDeCandidato campos;
-        std::string motivo;
-        ASSERT_EQ(ResultadoDaLinha::candidato, leLinhaDeCandidato(caso.linha, campos, motivo))
-            << "linha: " << caso.linha << " motivo: " << motivo;
-        const Campos lidos{campos.eleito,
-                           campos.numero,
-                           std::string(campos.nome),
-                           std::string(campos.nomeDoPartido),
-                           campos.textoDaColigacao
-                               ? std::optional<std::string>(std::string(*campos.textoDaColigacao))
-                               : std::nullopt,
-                           campos.votos};
-        EXPECT_EQ(caso.esperado, lidos) << "linha: " << caso.linha;
-    }
-}
-
-TEST(LinhaDeCandidato, LinhaSoDeCamposVaziosNaoTemDados) {
-    const std::string_view semDados[] = {
-        ";",    ";;",        ";;;;;",      ";;;;;;;;;",
-        "\"\"", "\"\";\"\"", "\"\";;;;;;", "\"\";\"\";\"\";\"\";\"\"",
-    };
-    for (std::string_view linha : semDados) {
-        LinhaDeCandidato campos;
-        std::string motivo;
-        EXPECT_EQ(ResultadoDaLinha::semDados, leLinhaDeCandidato(linha, campos, motivo))
-            << "linha: " << linha;
-    }
-}
-
-TEST(LinhaDeCandidato, AspasMalFechadasEOutrasLinhasRecusadas) {
-    const std::string fimDasAspas =
-        " está entre aspas (\"), mas depois das aspas que o fecham não vem \";\" nem o fim da "
-        "linha (aspas dentro do texto se escrevem dobradas: \"\"): ";
-    struct Caso {
-        std::string_view linha;
-        std::string motivo;
-    };
-    const Caso casos[] = {
-        {"\"*1;45;Ana;P;5",
-         "o 1.º campo (eleito) começa com aspas (\") que não se fecham até o fim da linha: "
-         "\"\"*1;45;Ana;P;5\""},
-        {"1;2;A;P;\"5",
-         "o 5.º campo (votos) começa com aspas (\") que não se fecham até o fim "
-         "da linha: \"\"5\""},
-        {"1;\"45\"x;Ana;P;5", "o 2.º campo (número)" + fimDasAspas + "\"\"45\"x;Ana;P;5\""},
-        {"1;2;\"Ana \"Bia\"\";P;5", "o 3.º campo (nome)" + fimDasAspas + "\"\"Ana \"Bia\"\";P;5\""},
-        {"\"\";\"\"x", "o 2.º campo (número)" + fimDasAspas + "\"\"\"x\""},
-        {"1;2;A;\"P\" ;5", "o 4.º campo (partido)" + fimDasAspas + "\"\"P\" ;5\""},
-        // Quoted semicolons are not separators: the count is of the fields as cut.
-        {"\"a;b;c;d;e\";1;A",
-         "a linha tem 3 campos, mas uma linha de candidato precisa de pelo menos 5, separados por "
-         "\";\" "
-         "(eleito;número;nome;partido;votos): \"\"a;b;c;d;e\";1;A\""},
-        // Lines of blanks, or with data after the empty fields, are not lines without data.
-        {"   ",
-         "a linha tem 1 campo, mas uma linha de candidato precisa de pelo menos 5, separados por "
-         "\";\" (eleito;número;nome;partido;votos): \"   \""},
-        {";;;;;x", "o número do candidato não é um número inteiro: \"\""},
-        {"\"\";\"\";\"\";\"\";\"\";\"x\"", "o número do candidato não é um número inteiro: \"\""},
-        {"1;\"4\"\"5\";A;P;5", "o número do candidato não é um número inteiro: \"4\"5\""},
-        {"1;2;A;\"ALFA-BETA\";5",
-         "o campo do partido tem \"-\", mas não \" - \" (espaço, hífen, espaço), que separa o "
-         "partido da coligação: \"ALFA-BETA\""},
-        {"1;2;A;P;\"1,5\"", "o campo de votos não é um número inteiro: \"1,5\""},
-    };
-    for (const Caso& caso : casos) {
-        LinhaDeCandidato campos;
-        std::string motivo;
-        EXPECT_EQ(ResultadoDaLinha::recusada, leLinhaDeCandidato(caso.linha, campos, motivo))
-            << "linha: " << caso.linha;
-        EXPECT_EQ(caso.motivo, motivo) << "linha: " << caso.linha;
-    }
-}
-
 // --- Whole files ---
 
-class ArquivosReaisTest : public testing::Test {
+class ArquivosReaisTest : public Carregamentos {
   protected:
-    // Loads the text as the file `nome` into empty lists.
-    void carrega(const std::string& conteudo, std::string_view nome = "cidade.csv") {
-        limpa();
-        leituras.emplace_back(nome, conteudo, candidatos, partidos, coligacoes);
-    }
-
     // The same, with what the load writes on standard error, its warnings included, kept in
     // `erro`.
     void carregaGuardandoErro(const std::string& conteudo, std::string_view nome = "cidade.csv") {
@@ -165,26 +44,6 @@ class ArquivosReaisTest : public testing::Test {
         carrega(conteudo, nome);
         leituras.back().escreveAvisos();
         erro = testing::internal::GetCapturedStderr();
-    }
-
-    // Loads the text through the prompt from the name given, which `poe` has written.
-    void carregaPeloNome(const std::string& nome) {
-        limpa();
-        // The name comes on standard input, which the loader reads by its descriptor.
-        const std::string arquivoDoNome = poe(nome + "\n", ".nome");
-        struct Volta {
-            int entrada;
-            ~Volta() {
-                ::dup2(entrada, STDIN_FILENO);
-                ::close(entrada);
-            }
-        } volta{::dup(STDIN_FILENO)};
-        const int lido = ::open(arquivoDoNome.c_str(), O_RDONLY | O_CLOEXEC);
-        ::dup2(lido, STDIN_FILENO);
-        ::close(lido);
-        testing::internal::CaptureStdout();
-        leituras.emplace_back(candidatos, partidos, coligacoes);
-        testing::internal::GetCapturedStdout();
     }
 
     // Loads the file `caminho` as the loader loads a file it opened, block by block, and lets
@@ -207,50 +66,10 @@ class ArquivosReaisTest : public testing::Test {
         }
     }
 
-    // The refusal of the last load: its message, or "" when the load was accepted.
-    std::string recusa() const {
-        const std::optional<Recusa>& recusada = leituras.back().getRecusa();
-        return recusada ? recusada->mensagem() : "";
-    }
+    // Writes the text as a file of the test's folder and returns its path.
+    std::string poe(const std::string& conteudo) { return pasta.poe("cidade.csv", conteudo); }
 
-    std::string poe(const std::string& conteudo, std::string_view extensao = ".csv") {
-        const std::filesystem::path arquivo =
-            std::filesystem::temp_directory_path() /
-            ("apurix-reais-" + std::to_string(::getpid()) + std::string(extensao));
-        std::ofstream(arquivo, std::ios::binary) << conteudo;
-        criados.push_back(arquivo);
-        return arquivo.string();
-    }
-
-    ~ArquivosReaisTest() override {
-        for (const std::filesystem::path& arquivo : criados) std::filesystem::remove(arquivo);
-    }
-
-    // The candidates, their parties and the coalitions, as text.
-    std::vector<std::string> retrato() const {
-        std::vector<std::string> linhas;
-        for (const Candidato* candidato : candidatos) {
-            linhas.push_back((candidato->isEleito() ? "* " : "  ") + candidato->imprimeCandidato());
-        }
-        for (const Coligacao* coligacao : coligacoes) {
-            linhas.push_back(coligacao->nomesDosPartidos());
-        }
-        return linhas;
-    }
-
-    void limpa() {
-        candidatos.clear();
-        partidos.clear();
-        coligacoes.clear();
-        leituras.clear();
-    }
-
-    std::vector<Candidato*> candidatos;
-    std::vector<Partido*> partidos;
-    std::vector<Coligacao*> coligacoes;
-    std::deque<Leitura> leituras;
     Arena arena;
-    std::vector<std::filesystem::path> criados;
     std::string erro;
 };
 
@@ -353,11 +172,11 @@ TEST_F(ArquivosReaisTest, ArquivoLidoDoDiscoEmBlocosDaOQueOTextoInteiroDa) {
         const std::vector<std::string> esperado = retrato();
         ASSERT_EQ(60001u, candidatos.size());
 
-        carregaPeloNome(poe(conteudo));
+        carregaDoDisco(conteudo);
         EXPECT_EQ(esperado, retrato()) << "fim: " << (fim.size() == 1 ? "CR" : "CRLF");
         // The header, 60,000 candidates, the line that fills the first block and the last one:
         // a CR LF cut in two counted twice would make it 60,005.
-        carregaPeloNome(poe(conteudo + std::string(fim) + "1;x;B;P;5"));
+        carregaDoDisco(conteudo + std::string(fim) + "1;x;B;P;5");
         EXPECT_NE(std::string::npos, recusa().find(":60004: o número do candidato")) << recusa();
     }
 }
@@ -614,11 +433,10 @@ TEST_F(ArquivosReaisTest, ComandoDoConselhoConverteOArquivoNomeado) {
     const std::string latin1 = "ordem;numero\n1;1;Jos\xE9;P;5\n";
     for (const std::string nome : {"--output=resultado.csv", "-",
                                    "it's $(touch PWNED) `touch PWNED`.csv", "a b;c|d&>e.csv"}) {
-        std::string modelo = testing::TempDir() + "apurix-conselho-XXXXXX";
-        ASSERT_NE(nullptr, ::mkdtemp(modelo.data())) << nome;
-        const std::filesystem::path pasta = modelo;
-        std::ofstream(pasta / nome, std::ios::binary) << latin1;
-        std::ofstream(pasta / "resultado.csv", std::ios::binary) << "intacto\n";
+        const Pasta onde;
+        const std::filesystem::path pasta = onde.caminho();
+        onde.poe(nome, latin1);
+        onde.poe("resultado.csv", "intacto\n");
         // The advice is taken from the message, as a user copies it.
         carrega(latin1, nome);
         const std::string texto = recusa();
@@ -626,19 +444,13 @@ TEST_F(ArquivosReaisTest, ComandoDoConselhoConverteOArquivoNomeado) {
         const std::size_t comando = texto.find(comeco);
         ASSERT_NE(std::string::npos, comando) << texto;
         const std::string linha = texto.substr(comando + comeco.size());
-        const pid_t filho = ::fork();
-        if (filho == 0) {
-            if (::chdir(pasta.c_str()) != 0) ::_exit(127);
-            ::execl("/bin/sh", "sh", "-c", linha.c_str(), static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        int estado = 0;
-        ::waitpid(filho, &estado, 0);
-        EXPECT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0) << linha;
+        Preparo shell;
+        shell.programa = "/bin/sh";
+        shell.argumentos = {"-c", linha};
+        EXPECT_EQ(0, onde.executa("", shell).status) << linha;
         EXPECT_EQ("ordem;numero\n1;1;José;P;5\n", conteudoDe(pasta / (nome + ".utf8"))) << linha;
         EXPECT_EQ("intacto\n", conteudoDe(pasta / "resultado.csv")) << linha;
         EXPECT_FALSE(std::filesystem::exists(pasta / "PWNED")) << linha;
-        std::filesystem::remove_all(pasta);
     }
 }
 
@@ -657,7 +469,7 @@ TEST_F(ArquivosReaisTest, CodificacoesMisturadasEmOutroBloco) {
     std::string conteudo = "ordem;número;nome;partido;votos\n";
     for (int k = 0; k < 30000; ++k) conteudo += "1;" + std::to_string(k) + ";Ana;P;5\n";
     conteudo += "1;1;Jos\xE9;P;5\n";
-    carregaPeloNome(poe(conteudo));
+    carregaDoDisco(conteudo);
     EXPECT_NE(std::string::npos,
               recusa().find(":30002: o byte 0xE9 na coluna 8 não é UTF-8 válido, mas linhas "
                             "anteriores"))
@@ -777,69 +589,6 @@ TEST_F(ArquivosReaisTest, ConversaoDeUmPipeVaiParaODiretorioDeTrabalho) {
         EXPECT_TRUE(recusa().ends_with(comando("WINDOWS-1252", std::string(pasta) + nome, nome)))
             << recusa();
     }
-}
-
-// --- The program, whose standard output and status the warnings leave alone ---
-
-// Runs apurix in `pasta` with the name of the file on its standard input.
-Execucao executa(const std::filesystem::path& pasta, const std::string& nome) {
-    const std::filesystem::path entrada = pasta / "entrada";
-    const std::filesystem::path saida = pasta / "saida";
-    const std::filesystem::path erro = pasta / "erro";
-    std::ofstream(entrada) << nome << "\n";
-    const pid_t filho = ::fork();
-    if (filho == 0) {
-        const int in = ::open(entrada.c_str(), O_RDONLY);
-        const int out = ::open(saida.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int err = ::open(erro.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (::chdir(pasta.c_str()) != 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 ||
-            ::dup2(err, 2) < 0) {
-            ::_exit(127);
-        }
-        ::execl(APURIX_PROGRAMA, "apurix", static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    int estado = 0;
-    ::waitpid(filho, &estado, 0);
-    const auto conteudo = [](const std::filesystem::path& arquivo) {
-        std::ostringstream texto;
-        texto << std::ifstream(arquivo, std::ios::binary).rdbuf();
-        return texto.str();
-    };
-    return {conteudo(saida), conteudo(erro), WIFEXITED(estado) ? WEXITSTATUS(estado) : -1};
-}
-
-TEST(ArquivosReaisPrograma, AvisosVaoSoParaASaidaDeErros) {
-    std::string modelo = testing::TempDir() + "apurix-XXXXXX";
-    ASSERT_NE(nullptr, ::mkdtemp(modelo.data()));
-    const std::filesystem::path pasta = modelo;
-    const std::string candidatos =
-        "2;2;Bia;ALFA - ALFA / BETA;60\r*3;3;Caio;BETA;70\r*4;4;Duda;BETA;5\r";
-    std::ofstream(pasta / "sem-cabecalho.csv", std::ios::binary)
-        << "*1;1;Ana;ALFA;10\r" << candidatos;
-    std::ofstream(pasta / "com-cabecalho.csv", std::ios::binary)
-        << "ordem;numero;nome;partido;votos\r" << candidatos;
-
-    const Execucao semCabecalho = executa(pasta, "sem-cabecalho.csv");
-    const Execucao comCabecalho = executa(pasta, "com-cabecalho.csv");
-    std::filesystem::remove_all(pasta);
-
-    const std::string eleitos =
-        ":2: aviso: este candidato não está marcado como eleito (\"*\"), mas os dois relatórios "
-        "que comparam os eleitos com os mais votados o trataram como eleito, porque tomam como "
-        "eleitos os 2 primeiros candidatos do arquivo (há 2 vagas); ponha os eleitos antes dos "
-        "demais candidatos\n";
-    EXPECT_EQ(
-        "apurix: sem-cabecalho.csv:1: aviso: esta linha parece uma linha de candidato, mas foi "
-        "tomada como o cabeçalho e não foi contada; se o arquivo não tem cabeçalho, acrescente "
-        "um antes dela\napurix: sem-cabecalho.csv" +
-            eleitos,
-        semCabecalho.erro);
-    EXPECT_EQ("apurix: com-cabecalho.csv" + eleitos, comCabecalho.erro);
-    EXPECT_EQ(comCabecalho.saida, semCabecalho.saida);
-    EXPECT_NE(std::string::npos, semCabecalho.saida.find("\nTotal de votos nominais: 135\n"));
-    EXPECT_EQ(0, semCabecalho.status);
-    EXPECT_EQ(0, comCabecalho.status);
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "model/Partido.hpp"
 #include "plataforma/Arena.hpp"
 #include "plataforma/Descritor.hpp"
+#include "tests/kit/Carregamentos.hpp"
 
 namespace apurix {
 namespace {
@@ -44,62 +45,8 @@ std::vector<std::string> nomes(const std::vector<Partido*>& partidos) {
     return resultado;
 }
 
-class LeituraTest : public testing::Test {
+class LeituraTest : public Carregamentos {
   protected:
-    // Loads the text as the file cidade.csv into empty lists.
-    void carrega(std::string conteudo) {
-        limpa();
-        acrescenta(std::move(conteudo));
-    }
-
-    // Empties the lists and lets go of what the loads made.
-    void limpa() {
-        candidatos.clear();
-        partidos.clear();
-        coligacoes.clear();
-        leituras.clear();
-    }
-
-    // Loads the text as a file on disk, through the prompt, into empty lists.
-    void carregaDoDisco(const std::string& conteudo) {
-        const std::filesystem::path arquivo =
-            std::filesystem::temp_directory_path() /
-            ("apurix-leitura-" + std::to_string(::getpid()) + ".csv");
-        std::ofstream(arquivo, std::ios::binary) << conteudo;
-        // The name comes on standard input, which the loader reads by its descriptor.
-        std::filesystem::path nome = arquivo;
-        nome += ".nome";
-        std::ofstream(nome, std::ios::binary) << arquivo.string() << '\n';
-        // Put back as they were, whatever the test asserts meanwhile.
-        struct Volta {
-            std::filesystem::path arquivo;
-            std::filesystem::path nome;
-            int entrada;
-            ~Volta() {
-                ::dup2(entrada, STDIN_FILENO);
-                ::close(entrada);
-                std::filesystem::remove(arquivo);
-                std::filesystem::remove(nome);
-            }
-        } volta{arquivo, nome, ::dup(STDIN_FILENO)};
-        const int lido = ::open(nome.c_str(), O_RDONLY | O_CLOEXEC);
-        ::dup2(lido, STDIN_FILENO);
-        ::close(lido);
-        limpa();
-        leituras.emplace_back(candidatos, partidos, coligacoes);
-    }
-
-    // Loads the text into the lists as they stand.
-    void acrescenta(std::string conteudo, std::string_view arquivo = "cidade.csv") {
-        leituras.emplace_back(arquivo, conteudo, candidatos, partidos, coligacoes);
-    }
-
-    // The refusal of the last load: its message, or "" when the load was accepted.
-    std::string recusa() const {
-        const std::optional<Recusa>& recusada = leituras.back().getRecusa();
-        return recusada ? recusada->mensagem() : "";
-    }
-
     // Each coalition as the names of its parties, in list order.
     std::vector<std::vector<std::string>> membrosDasColigacoes() const {
         std::vector<std::vector<std::string>> membros;
@@ -115,30 +62,6 @@ class LeituraTest : public testing::Test {
         }
         return -1;
     }
-
-    // Everything the load produced, as text: candidates with mark and party, parties with their
-    // candidates, coalitions with their parties.
-    std::vector<std::string> retrato() const {
-        std::vector<std::string> linhas;
-        for (const Candidato* candidato : candidatos) {
-            linhas.push_back((candidato->isEleito() ? "* " : "  ") + candidato->imprimeCandidato());
-        }
-        for (const Partido* partido : partidos) {
-            std::string linha(partido->getNome());
-            linha += ':';
-            for (const std::string& nome : nomes(partido->getCandidato())) linha += " " + nome;
-            linhas.push_back(linha + " / coligação " + std::to_string(coligacaoDe(*partido)));
-        }
-        for (const Coligacao* coligacao : coligacoes)
-            linhas.push_back(coligacao->nomesDosPartidos());
-        return linhas;
-    }
-
-    std::vector<Candidato*> candidatos;
-    std::vector<Partido*> partidos;
-    std::vector<Coligacao*> coligacoes;
-    // The loads of the test, which own what the lists point to.
-    std::deque<Leitura> leituras;
 };
 
 TEST_F(LeituraTest, LeOArquivoDeExemplo) {

@@ -1,8 +1,9 @@
-// Tests of the fields of one candidate line, read on their own, with no file around them, and of
-// how a refusal quotes the line.
+// Tests of the fields of one candidate line, read on their own, with no file around them.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -227,35 +228,116 @@ TEST(LinhaDeCandidato, RecusaComOMotivo) {
     }
 }
 
-TEST(Mensagens, CitacaoCortaEmCaracteresInteirosENuncaEntreAspasDobradas) {
-    const std::string a39(39, 'a');
-    const std::string eAgudo = "e\xCC\x81";
-    std::string acentos;
-    for (int k = 0; k < 3000; ++k) acentos += "\xCC\x81";
+struct Campos {
+    bool eleito;
+    std::int64_t numero;
+    std::string nome;
+    std::string partido;
+    std::optional<std::string> coligacao;
+    std::int64_t votos;
+    bool operator==(const Campos&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& saida, const Campos& c) {
+    return saida << (c.eleito ? "*" : "") << c.numero << "|" << c.nome << "|" << c.partido << "|"
+                 << c.coligacao.value_or("(sem)") << "|" << c.votos;
+}
+
+TEST(LinhaDeCandidato, CampoEntreAspasValeComoOMesmoTextoSemElas) {
     struct Caso {
-        std::string texto;
-        std::string citado;  // between the quotes of the quote
+        std::string_view linha;
+        Campos esperado;
     };
     const Caso casos[] = {
-        {"abc", "abc"},
-        {a39 + "b", a39 + "b"},
-        {a39 + "bc", a39 + "b…"},
-        // The doubled quote that stands for one is kept whole or left out whole.
-        {a39 + "\"\"bc", a39 + "…"},
-        {a39.substr(1) + "\"\"bc", a39.substr(1) + "\"\"…"},
-        {a39 + "\"bc", a39 + "\"…"},
-        {a39 + eAgudo + "bc", a39 + eAgudo + "…"},  // é decomposed, one character
-        {"a\tb\x1B", "a\\tb\\x1B"},
-        // A line of ten megabytes: only its start is looked at, and a character that runs on
-        // past the part looked at is left out whole.
-        {std::string(10'000'000, 'x'), std::string(40, 'x') + "…"},
-        {"e" + acentos + "x", "…"},
+        {"\"*1\";\"45\";\"Ana Lima\";\"ALFA - ALFA / BETA\";\"1.500\"",
+         {true, 45, "Ana Lima", "ALFA", "ALFA / BETA", 1500}},
+        {"*1;45;\"Ana \"\"Aninha\"\" Lima\";ALFA;7",
+         {true, 45, "Ana \"Aninha\" Lima", "ALFA", {}, 7}},
+        {"1;45;\"Lima; Ana\";\"A; B - A; B / C\";7",
+         {false, 45, "Lima; Ana", "A; B", "A; B / C", 7}},
+        {"1;2;\"\"\"\";P;3", {false, 2, "\"", "P", {}, 3}},
+        {"1;2;\"\";P;3", {false, 2, "", "P", {}, 3}},
+        {"\"\";2;A;P;\"3\"", {false, 2, "A", "P", {}, 3}},
+        // A quote that does not start a field is an ordinary character.
+        {"1;2;Ana \"A\" Lima;P\";3", {false, 2, "Ana \"A\" Lima", "P\"", {}, 3}},
+        // An asterisk with a combining mark is no mark, quoted or not.
+        {"\"*\xCC\x81\";2;A;P;3", {false, 2, "A", "P", {}, 3}},
+        // Fields after the fifth are never read, broken quotes and all.
+        {"1;2;\"A\";P;3;\"sem fim", {false, 2, "A", "P", {}, 3}},
+        {"1;2;A;P;\"3\";\"x\"y", {false, 2, "A", "P", {}, 3}},
     };
     for (const Caso& caso : casos) {
-        std::string citado = "\"";
-        citado += caso.citado;
-        citado += '"';
-        EXPECT_EQ(citado, mensagens::citacao(caso.texto)) << "texto: " << caso.texto.substr(0, 60);
+        LinhaDeCandidato campos;
+        std::string motivo;
+        ASSERT_EQ(ResultadoDaLinha::candidato, leLinhaDeCandidato(caso.linha, campos, motivo))
+            << "linha: " << caso.linha << " motivo: " << motivo;
+        const Campos lidos{campos.eleito,
+                           campos.numero,
+                           std::string(campos.nome),
+                           std::string(campos.nomeDoPartido),
+                           campos.textoDaColigacao
+                               ? std::optional<std::string>(std::string(*campos.textoDaColigacao))
+                               : std::nullopt,
+                           campos.votos};
+        EXPECT_EQ(caso.esperado, lidos) << "linha: " << caso.linha;
+    }
+}
+
+TEST(LinhaDeCandidato, LinhaSoDeCamposVaziosNaoTemDados) {
+    const std::string_view semDados[] = {
+        ";",    ";;",        ";;;;;",      ";;;;;;;;;",
+        "\"\"", "\"\";\"\"", "\"\";;;;;;", "\"\";\"\";\"\";\"\";\"\"",
+    };
+    for (std::string_view linha : semDados) {
+        LinhaDeCandidato campos;
+        std::string motivo;
+        EXPECT_EQ(ResultadoDaLinha::semDados, leLinhaDeCandidato(linha, campos, motivo))
+            << "linha: " << linha;
+    }
+}
+
+TEST(LinhaDeCandidato, AspasMalFechadasEOutrasLinhasRecusadas) {
+    const std::string fimDasAspas =
+        " está entre aspas (\"), mas depois das aspas que o fecham não vem \";\" nem o fim da "
+        "linha (aspas dentro do texto se escrevem dobradas: \"\"): ";
+    struct Caso {
+        std::string_view linha;
+        std::string motivo;
+    };
+    const Caso casos[] = {
+        {"\"*1;45;Ana;P;5",
+         "o 1.º campo (eleito) começa com aspas (\") que não se fecham até o fim da linha: "
+         "\"\"*1;45;Ana;P;5\""},
+        {"1;2;A;P;\"5",
+         "o 5.º campo (votos) começa com aspas (\") que não se fecham até o fim "
+         "da linha: \"\"5\""},
+        {"1;\"45\"x;Ana;P;5", "o 2.º campo (número)" + fimDasAspas + "\"\"45\"x;Ana;P;5\""},
+        {"1;2;\"Ana \"Bia\"\";P;5", "o 3.º campo (nome)" + fimDasAspas + "\"\"Ana \"Bia\"\";P;5\""},
+        {"\"\";\"\"x", "o 2.º campo (número)" + fimDasAspas + "\"\"\"x\""},
+        {"1;2;A;\"P\" ;5", "o 4.º campo (partido)" + fimDasAspas + "\"\"P\" ;5\""},
+        // Quoted semicolons are not separators: the count is of the fields as cut.
+        {"\"a;b;c;d;e\";1;A",
+         "a linha tem 3 campos, mas uma linha de candidato precisa de pelo menos 5, separados por "
+         "\";\" "
+         "(eleito;número;nome;partido;votos): \"\"a;b;c;d;e\";1;A\""},
+        // Lines of blanks, or with data after the empty fields, are not lines without data.
+        {"   ",
+         "a linha tem 1 campo, mas uma linha de candidato precisa de pelo menos 5, separados por "
+         "\";\" (eleito;número;nome;partido;votos): \"   \""},
+        {";;;;;x", "o número do candidato não é um número inteiro: \"\""},
+        {"\"\";\"\";\"\";\"\";\"\";\"x\"", "o número do candidato não é um número inteiro: \"\""},
+        {"1;\"4\"\"5\";A;P;5", "o número do candidato não é um número inteiro: \"4\"5\""},
+        {"1;2;A;\"ALFA-BETA\";5",
+         "o campo do partido tem \"-\", mas não \" - \" (espaço, hífen, espaço), que separa o "
+         "partido da coligação: \"ALFA-BETA\""},
+        {"1;2;A;P;\"1,5\"", "o campo de votos não é um número inteiro: \"1,5\""},
+    };
+    for (const Caso& caso : casos) {
+        LinhaDeCandidato campos;
+        std::string motivo;
+        EXPECT_EQ(ResultadoDaLinha::recusada, leLinhaDeCandidato(caso.linha, campos, motivo))
+            << "linha: " << caso.linha;
+        EXPECT_EQ(caso.motivo, motivo) << "linha: " << caso.linha;
     }
 }
 

@@ -1,9 +1,6 @@
 // The name line as a pipe or a file gives it, end to end: the bytes as they stand, within what a
 // path can hold, and a reason for every name that opens nothing.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -11,59 +8,32 @@
 #include <string>
 #include <string_view>
 
-#include "tests/Execucao.hpp"
+#include "tests/kit/Execucao.hpp"
+#include "tests/kit/Pasta.hpp"
 
 namespace apurix {
 namespace {
 
-// A working directory of the test's own holding the candidate files of a case; the program is
-// run in it with its standard input read from a file.
+// A working folder of the test's own holding the candidate files of a case; the program is run
+// in it with its standard input read from a file.
 class NomeDoArquivo : public ::testing::Test {
   protected:
-    void SetUp() override {
-        pasta =
-            std::filesystem::temp_directory_path() / ("apurix-nome-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(pasta);
-    }
-    void TearDown() override { std::filesystem::remove_all(pasta); }
-
-    // Copies a file of tests/data/programa into the directory under the given name.
+    // Copies a file of tests/data/programa into the folder under the given name.
     void copia(std::string_view dado, const std::string& nome) const {
         std::filesystem::copy_file(std::filesystem::path(APURIX_DADOS_TESTE) / "programa" / dado,
-                                   pasta / nome);
+                                   std::filesystem::path(pasta.caminho()) / nome);
     }
 
     // Runs apurix with standard input read from `entrada`, a path.
-    Execucao executaDe(const std::filesystem::path& entrada) const {
-        const std::filesystem::path saida = pasta / ".saida";
-        const std::filesystem::path erro = pasta / ".erro";
-        const pid_t filho = ::fork();
-        if (filho == 0) {
-            const int in = ::open(entrada.c_str(), O_RDONLY);
-            const int out = ::open(saida.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            const int err = ::open(erro.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            if (in < 0 || out < 0 || err < 0 || ::chdir(pasta.c_str()) != 0 || ::dup2(in, 0) < 0 ||
-                ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0) {
-                ::_exit(127);
-            }
-            ::execl(APURIX_PROGRAMA, APURIX_PROGRAMA, static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        int status = 0;
-        ::waitpid(filho, &status, 0);
-        Execucao execucao{conteudoDe(saida), conteudoDe(erro), -1};
-        execucao.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        std::filesystem::remove(saida);
-        std::filesystem::remove(erro);
-        return execucao;
+    Execucao executaDe(const std::string& entrada) const {
+        Preparo preparo;
+        preparo.entrada = Entrada::arquivo;
+        preparo.deArquivo = entrada;
+        return pasta.executa("", preparo);
     }
 
     // Runs apurix with these bytes as its standard input.
-    Execucao executa(std::string_view entrada) const {
-        const std::filesystem::path arquivo = pasta / ".entrada";
-        std::ofstream(arquivo, std::ios::binary) << entrada;
-        return executaDe(arquivo);
-    }
+    Execucao executa(std::string_view entrada) const { return pasta.executa(entrada); }
 
     static std::string saidaDe(std::string_view dado) {
         return conteudoDe(std::filesystem::path(APURIX_DADOS_TESTE) / "programa" /
@@ -76,7 +46,7 @@ class NomeDoArquivo : public ::testing::Test {
                           "fim-da-entrada.saida");
     }
 
-    std::filesystem::path pasta;
+    Pasta pasta;
 };
 
 TEST_F(NomeDoArquivo, ONomeQueExisteComoDigitadoEUsadoComoEsta) {

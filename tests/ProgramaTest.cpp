@@ -19,129 +19,19 @@
 #include <utility>
 #include <vector>
 
-#include "tests/Execucao.hpp"
+#include "tests/kit/Execucao.hpp"
+#include "tests/kit/Pasta.hpp"
 
 namespace apurix {
 namespace {
 
-// A file of the test's own, removed when the test ends.
-class Temporario {
-  public:
-    explicit Temporario(std::string_view conteudo) {
-        descritor = ::mkstemp(caminho.data());
-        EXPECT_LE(0, descritor);
-        EXPECT_EQ(static_cast<ssize_t>(conteudo.size()),
-                  ::write(descritor, conteudo.data(), conteudo.size()));
-        ::lseek(descritor, 0, SEEK_SET);
-    }
-    ~Temporario() {
-        ::close(descritor);
-        ::unlink(caminho.c_str());
-    }
-    Temporario(const Temporario&) = delete;
-    Temporario& operator=(const Temporario&) = delete;
-
-    int descritor = -1;
-    std::string caminho = ::testing::TempDir() + "apurix-XXXXXX";
-};
-
-// What the program's standard output is.
-enum class Saida {
-    capturada,      // a file that the test reads afterwards, or `destino`
-    fechada,        // no descriptor 1 at all
-    pipeSemLeitor,  // a pipe whose reading end is already closed, as after `apurix | head -0`
-};
-
-// How a run is set up, beyond its standard input.
-struct Preparo {
-    const char* diretorio = APURIX_DADOS_TESTE "/programa";
-    const char* destino = nullptr;  // a file that standard output is opened on, when given
-    Saida saida = Saida::capturada;
-    bool semEntrada = false;          // no descriptor 0 at all, as after `apurix <&-`
-    const char* argumento = nullptr;  // one argument on the command line, when given
-    // Variables set for the run over the test's own environment, or taken out of it (nothing).
-    std::vector<std::pair<std::string, std::optional<std::string>>> ambiente;
-};
-
-// Runs apurix as `preparo` says, with `entrada` as its standard input.
-Execucao executa(std::string_view entrada, const Preparo& preparo) {
-    Temporario in(entrada);
-    Temporario out("");
-    Temporario err("");
-    const pid_t filho = ::fork();
-    if (filho == 0) {
-        // A shell starts the program with SIGPIPE at its default, whatever the test runner set.
-        std::signal(SIGPIPE, SIG_DFL);
-        int saida = preparo.destino ? ::open(preparo.destino, O_WRONLY) : out.descritor;
-        int pipe[2];
-        if (preparo.saida == Saida::pipeSemLeitor) {
-            if (::pipe(pipe) != 0) ::_exit(127);
-            ::close(pipe[0]);
-            saida = pipe[1];
-        }
-        if (::chdir(preparo.diretorio) != 0 || ::dup2(in.descritor, 0) < 0 ||
-            ::dup2(saida, 1) < 0 || ::dup2(err.descritor, 2) < 0) {
-            ::_exit(127);
-        }
-        if (preparo.semEntrada) ::close(0);
-        if (preparo.saida == Saida::fechada) ::close(1);
-        for (const auto& [nome, valor] : preparo.ambiente) {
-            if (valor) {
-                ::setenv(nome.c_str(), valor->c_str(), 1);
-            } else {
-                ::unsetenv(nome.c_str());
-            }
-        }
-        ::execl(APURIX_PROGRAMA, "apurix", preparo.argumento, static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    Execucao execucao;
-    int estado = 0;
-    ::waitpid(filho, &estado, 0);
-    execucao.status = WIFEXITED(estado) ? WEXITSTATUS(estado) : -1;
-    execucao.sinal = WIFSIGNALED(estado) ? WTERMSIG(estado) : 0;
-    execucao.saida = conteudoDe(out.caminho);
-    execucao.erro = conteudoDe(err.caminho);
-    return execucao;
+// Runs apurix with `entrada` as its standard input, in the fixtures' folder unless `preparo`
+// names another, set up as `preparo` says otherwise.
+Execucao executa(std::string_view entrada, Preparo preparo = {}) {
+    if (preparo.diretorio.empty()) preparo.diretorio = APURIX_DADOS_TESTE "/programa";
+    preparo.texto = entrada;
+    return apurix::executa(preparo);
 }
-
-// Runs apurix in `diretorio` with `entrada` as its standard input. Standard output goes to
-// `destino` when one is given.
-Execucao executa(std::string_view entrada, const char* diretorio = APURIX_DADOS_TESTE "/programa",
-                 const char* destino = nullptr) {
-    Preparo preparo;
-    preparo.diretorio = diretorio;
-    preparo.destino = destino;
-    return executa(entrada, preparo);
-}
-
-// A folder of the test's own, removed with everything in it when the test ends.
-class Pasta {
-  public:
-    Pasta() {
-        std::string modelo = ::testing::TempDir() + "apurix-XXXXXX";
-        EXPECT_NE(nullptr, ::mkdtemp(modelo.data()));
-        caminho = modelo;
-    }
-    ~Pasta() { std::filesystem::remove_all(caminho); }
-    Pasta(const Pasta&) = delete;
-    Pasta& operator=(const Pasta&) = delete;
-
-    // Writes the file `nome` of the folder and returns its path.
-    std::string poe(std::string_view nome, std::string_view conteudo) const {
-        const std::string arquivo = caminho + "/" + std::string(nome);
-        std::ofstream(arquivo, std::ios::binary) << conteudo;
-        return arquivo;
-    }
-
-    // Runs apurix in the folder, set up as `preparo` says otherwise.
-    Execucao executa(std::string_view entrada, Preparo preparo = {}) const {
-        preparo.diretorio = caminho.c_str();
-        return apurix::executa(entrada, preparo);
-    }
-
-    std::string caminho;
-};
 
 // The report for a run with no candidates, as after a file that could not be opened.
 const std::string relatorioVazio =
@@ -228,7 +118,9 @@ TEST(Programa, EscreveORelatorioEsperadoDeCadaArquivo) {
 
 TEST(Programa, EscreveORelatorioDoExemplo) {
     const std::string exemplo = "camara-municipal-sao-bento-das-aguas";
-    const Execucao execucao = executa(exemplo + ".csv\n", APURIX_EXEMPLOS);
+    Preparo noExemplo;
+    noExemplo.diretorio = APURIX_EXEMPLOS;
+    const Execucao execucao = executa(exemplo + ".csv\n", noExemplo);
     EXPECT_EQ(conteudoDe(std::string(APURIX_EXEMPLOS) + "/" + exemplo + ".saida.txt"),
               execucao.saida);
     EXPECT_EQ(0, execucao.status);
@@ -274,7 +166,7 @@ TEST(Programa, ArgumentosNaoSaoLidosEUmaLinhaDizComoDarONome) {
     for (const auto& caso : casos) {
         const Execucao semArgumento = executa(caso.entrada);
         Preparo preparo;
-        preparo.argumento = "tres-candidatos.csv";
+        preparo.argumentos = {"tres-candidatos.csv"};
         const Execucao comArgumento = executa(caso.entrada, preparo);
         EXPECT_EQ(caso.erro, semArgumento.erro) << "entrada: " << caso.entrada;
         EXPECT_EQ(semArgumentos + std::string(caso.erro), comArgumento.erro)
@@ -318,8 +210,10 @@ TEST(Programa, EntradaInvalidaNaoEscreveRelatorio) {
 }
 
 TEST(Programa, FalhaAoEscreverNaoPassaPorSucesso) {
-    const Execucao execucao =
-        executa("tres-candidatos.csv\n", APURIX_DADOS_TESTE "/programa", "/dev/full");
+    Preparo cheio;
+    cheio.saida = Saida::paraArquivo;
+    cheio.paraArquivo = "/dev/full";
+    const Execucao execucao = executa("tres-candidatos.csv\n", cheio);
     EXPECT_EQ("apurix: não foi possível escrever na saída padrão: não há mais espaço no disco\n",
               execucao.erro);
     EXPECT_EQ(1, execucao.status);
@@ -423,6 +317,36 @@ TEST(Programa, FimDeLinhaMarcaDeOrdemELinhasVaziasNoFimNaoMudamASaida) {
     }
 }
 
+// The warnings go to standard error alone: the report and the status are those of the same file
+// without them.
+TEST(Programa, AvisosVaoSoParaASaidaDeErros) {
+    const Pasta pasta;
+    const std::string candidatos =
+        "2;2;Bia;ALFA - ALFA / BETA;60\r*3;3;Caio;BETA;70\r*4;4;Duda;BETA;5\r";
+    pasta.poe("sem-cabecalho.csv", "*1;1;Ana;ALFA;10\r" + candidatos);
+    pasta.poe("com-cabecalho.csv", "ordem;numero;nome;partido;votos\r" + candidatos);
+
+    const Execucao semCabecalho = pasta.executa("sem-cabecalho.csv\n");
+    const Execucao comCabecalho = pasta.executa("com-cabecalho.csv\n");
+
+    const std::string eleitos =
+        ":2: aviso: este candidato não está marcado como eleito (\"*\"), mas os dois relatórios "
+        "que comparam os eleitos com os mais votados o trataram como eleito, porque tomam como "
+        "eleitos os 2 primeiros candidatos do arquivo (há 2 vagas); ponha os eleitos antes dos "
+        "demais candidatos\n";
+    EXPECT_EQ(
+        "apurix: sem-cabecalho.csv:1: aviso: esta linha parece uma linha de candidato, mas foi "
+        "tomada como o cabeçalho e não foi contada; se o arquivo não tem cabeçalho, acrescente "
+        "um antes dela\napurix: sem-cabecalho.csv" +
+            eleitos,
+        semCabecalho.erro);
+    EXPECT_EQ("apurix: com-cabecalho.csv" + eleitos, comCabecalho.erro);
+    EXPECT_EQ(comCabecalho.saida, semCabecalho.saida);
+    EXPECT_NE(std::string::npos, semCabecalho.saida.find("\nTotal de votos nominais: 135\n"));
+    EXPECT_EQ(0, semCabecalho.status);
+    EXPECT_EQ(0, comCabecalho.status);
+}
+
 TEST(Programa, FalhaAoEscreverEmPipeOuSaidaFechadosNaoPassaPorSucesso) {
     // A reader that went away ends the run quietly, as it ends pipeline tools: by SIGPIPE.
     Preparo semLeitor;
@@ -441,43 +365,29 @@ TEST(Programa, FalhaAoEscreverEmPipeOuSaidaFechadosNaoPassaPorSucesso) {
 
 // The prompt arrives, and the reader goes away before the report: the report is what is lost.
 TEST(Programa, RelatorioPerdidoDepoisDoPromptNaoPassaPorSucesso) {
-    int entrada[2];
-    int saida[2];
-    ASSERT_EQ(0, ::pipe(entrada));
-    ASSERT_EQ(0, ::pipe(saida));
-    Temporario erro("");
-    const pid_t filho = ::fork();
-    if (filho == 0) {
-        std::signal(SIGPIPE, SIG_DFL);
-        if (::chdir(APURIX_DADOS_TESTE "/programa") != 0 || ::dup2(entrada[0], 0) < 0 ||
-            ::dup2(saida[1], 1) < 0 || ::dup2(erro.descritor, 2) < 0) {
-            ::_exit(127);
-        }
-        ::close(entrada[1]);
-        ::close(saida[0]);
-        ::execl(APURIX_PROGRAMA, "apurix", static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    ::close(entrada[0]);
-    ::close(saida[1]);
+    Preparo preparo;
+    preparo.entrada = Entrada::pipe;
+    preparo.saida = Saida::pipe;
     std::string lido(prompt.size(), '\0');
-    std::size_t recebidos = 0;
-    while (recebidos < lido.size()) {
-        const ssize_t n = ::read(saida[0], lido.data() + recebidos, lido.size() - recebidos);
-        if (n <= 0) break;
-        recebidos += static_cast<std::size_t>(n);
-    }
+    preparo.durante = [&lido](EmCurso& emCurso) {
+        std::size_t recebidos = 0;
+        while (recebidos < lido.size()) {
+            const ssize_t n =
+                ::read(emCurso.saida, lido.data() + recebidos, lido.size() - recebidos);
+            if (n <= 0) break;
+            recebidos += static_cast<std::size_t>(n);
+        }
+        // Only now, with no reader left, does the program get the name and write its report.
+        emCurso.fechaSaida();
+        const std::string_view nome = "tres-candidatos.csv\n";
+        EXPECT_EQ(static_cast<ssize_t>(nome.size()),
+                  ::write(emCurso.entrada, nome.data(), nome.size()));
+        emCurso.fechaEntrada();
+    };
+    const Execucao execucao = executa("", preparo);
     EXPECT_EQ(prompt, lido);
-    // Only now, with no reader left, does the program get the name and write its report.
-    ::close(saida[0]);
-    const std::string_view nome = "tres-candidatos.csv\n";
-    EXPECT_EQ(static_cast<ssize_t>(nome.size()), ::write(entrada[1], nome.data(), nome.size()));
-    ::close(entrada[1]);
-    int estado = 0;
-    ::waitpid(filho, &estado, 0);
-    EXPECT_EQ("", conteudoDe(erro.caminho));
-    EXPECT_TRUE(WIFSIGNALED(estado));
-    EXPECT_EQ(SIGPIPE, WTERMSIG(estado));
+    EXPECT_EQ("", execucao.erro);
+    EXPECT_EQ(SIGPIPE, execucao.sinal);
 }
 
 TEST(Programa, CadaArquivoQueNaoAbreDizSeuMotivo) {
@@ -497,7 +407,7 @@ TEST(Programa, CadaArquivoQueNaoAbreDizSeuMotivo) {
     };
     for (const auto& caso : casos) {
         Preparo preparo;
-        preparo.semEntrada = caso.semEntrada;
+        if (caso.semEntrada) preparo.entrada = Entrada::fechada;
         const Execucao execucao = executa(caso.entrada, preparo);
         EXPECT_EQ(caso.erro, execucao.erro) << "entrada: " << caso.entrada;
         EXPECT_EQ(prompt + "Ooops! Erro na abertura do arquivo!\n" + relatorioVazio, execucao.saida)
@@ -513,13 +423,13 @@ TEST(Programa, AmbienteNaoMudaNadaDoQueOProgramaEscreve) {
     Pasta pasta;
     // Damaged files where ICU looks for its rules, which an ICU that read them would stop at.
     const std::string dados = std::string("icu/") + U_ICUDATA_NAME;
-    std::filesystem::create_directories(pasta.caminho + "/" + dados + "/brkitr");
+    std::filesystem::create_directories(pasta.caminho() + "/" + dados + "/brkitr");
     for (const std::string_view arquivo : {"/brkitr/char.brk", "/brkitr/root.res", ".dat"}) {
         pasta.poe(dados + std::string(arquivo), "estragado");
     }
     const std::string_view variaveis[] = {"ICU_DATA", "LANG", "LC_ALL", "LC_MESSAGES"};
     Preparo hostil;
-    hostil.ambiente = {{"ICU_DATA", pasta.caminho + "/icu"},
+    hostil.ambiente = {{"ICU_DATA", pasta.caminho() + "/icu"},
                        {"LANG", "tr_TR.UTF-8"},
                        {"LC_ALL", "th_TH@calendar=buddhist;numbers=thai"},
                        {"LC_MESSAGES", "../../../x@y"}};
@@ -579,7 +489,7 @@ TEST(Programa, ArquivoDeTamanhoDesconhecidoELidoAteOFim) {
     ASSERT_NE(std::string::npos, doArquivo.saida.find("\nTotal de votos nominais: 200010000\n"));
 
     // A FIFO, which stat gives as of size 0.
-    const std::string fifo = pasta.caminho + "/cidade.fifo";
+    const std::string fifo = pasta.caminho() + "/cidade.fifo";
     ASSERT_EQ(0, ::mkfifo(fifo.c_str(), 0600));
     const pid_t paraFifo = escreveDeOutroProcesso(conteudo, fifo, -1);
     const Execucao daFifo = pasta.executa("cidade.fifo\n");

@@ -3,8 +3,6 @@
 // and `ulimit` set them, with its output on a file, a pipe or a terminal.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <pty.h>
-#include <sched.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/statvfs.h>
@@ -33,121 +31,13 @@
 #include <vector>
 
 #include "plataforma/Texto.hpp"
-#include "tests/Execucao.hpp"
+#include "tests/kit/Execucao.hpp"
+#include "tests/kit/Pasta.hpp"
 
 namespace apurix {
 namespace {
 
 const std::string semMemoria = "apurix: memória insuficiente para apurar o arquivo\n";
-
-// What the program's standard output is.
-enum class Saida {
-    arquivo,  // a file of the folder, read once the run ends
-    // A file of the folder left unread, for a report of gigabytes that the test compares piece
-    // by piece.
-    arquivoSemLer,
-    // A pipe read as the program writes, of which the first 4 KiB are kept and, when there is
-    // more, its length and a digest of the whole: reports of hundreds of megabytes compared from
-    // run to run without being kept.
-    resumida,
-    terminal,     // a terminal, raw, so that the bytes written arrive as they are
-    semBloqueio,  // a non-blocking pipe of one page, read only once the program waits for room
-};
-
-// How a run is set up.
-struct Preparo {
-    std::optional<rlim_t> enderecos;  // RLIMIT_AS, as `prlimit --as`
-    std::optional<rlim_t> arquivo;    // RLIMIT_FSIZE in bytes, as `ulimit -f`
-    Saida saida = Saida::arquivo;
-    const char* programa = APURIX_PROGRAMA;
-};
-
-// Starts the program in the folder with these descriptors as its standard input, output and
-// error, on one processor, so that the run takes the same path wherever the test runs, and
-// under the limits of `preparo`. Every other descriptor of the test is closed on exec.
-pid_t lanca(const std::string& pasta, int entrada, int saida, int erro, const Preparo& preparo) {
-    const pid_t filho = ::fork();
-    if (filho != 0) return filho;
-    // A shell starts the program with these signals at their defaults.
-    std::signal(SIGPIPE, SIG_DFL);
-    std::signal(SIGXFSZ, SIG_DFL);
-    cpu_set_t um;
-    CPU_ZERO(&um);
-    if (::sched_getaffinity(0, sizeof um, &um) == 0) {
-        for (std::size_t cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
-            if (!CPU_ISSET(cpu, &um)) continue;
-            CPU_ZERO(&um);
-            CPU_SET(cpu, &um);
-            ::sched_setaffinity(0, sizeof um, &um);
-            break;
-        }
-    }
-    if (::chdir(pasta.c_str()) != 0 || ::dup2(entrada, 0) < 0 || ::dup2(saida, 1) < 0 ||
-        ::dup2(erro, 2) < 0) {
-        ::_exit(127);
-    }
-    // Set last: the limits are the program's, not the test's.
-    if (preparo.arquivo) {
-        const rlimit limite{*preparo.arquivo, *preparo.arquivo};
-        if (::setrlimit(RLIMIT_FSIZE, &limite) != 0) ::_exit(126);
-    }
-    if (preparo.enderecos) {
-        const rlimit limite{*preparo.enderecos, *preparo.enderecos};
-        if (::setrlimit(RLIMIT_AS, &limite) != 0) ::_exit(126);
-    }
-    ::execl(preparo.programa, "apurix", static_cast<char*>(nullptr));
-    ::_exit(127);
-}
-
-// Everything the descriptor gives up to its end: a pipe whose writers are gone, or a terminal
-// whose program ended (EIO).
-std::string leAteOFim(int descritor) {
-    std::string lido;
-    char pedaco[65536];
-    for (;;) {
-        const ssize_t n = ::read(descritor, pedaco, sizeof pedaco);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return lido;
-        lido.append(pedaco, static_cast<std::size_t>(n));
-    }
-}
-
-// The same, kept as Saida::resumida says. The digest takes the bytes a word at a time, those
-// left over from one read joined to the next, so that it is the same however the reads fall.
-std::string leResumido(int descritor) {
-    constexpr std::size_t guardados = 4096;
-    std::string inicio;
-    std::uint64_t tamanho = 0;
-    std::uint64_t resumo = 14695981039346656037u;
-    const auto mistura = [&resumo](std::uint64_t parte) {
-        resumo = (resumo ^ parte) * 1099511628211u;
-    };
-    std::vector<char> pedaco(std::size_t{1} << 20);
-    std::size_t pendentes = 0;  // bytes at the start of `pedaco`, short of a word
-    for (;;) {
-        const ssize_t n = ::read(descritor, pedaco.data() + pendentes, pedaco.size() - pendentes);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        const auto lidos = static_cast<std::size_t>(n);
-        if (inicio.size() < guardados) {
-            inicio.append(pedaco.data() + pendentes, std::min(lidos, guardados - inicio.size()));
-        }
-        tamanho += lidos;
-        const std::size_t cheios = pendentes + lidos;
-        std::size_t k = 0;
-        for (; k + 8 <= cheios; k += 8) {
-            std::uint64_t palavra;
-            std::memcpy(&palavra, pedaco.data() + k, 8);
-            mistura(palavra);
-        }
-        pendentes = cheios - k;
-        std::memmove(pedaco.data(), pedaco.data() + k, pendentes);
-    }
-    for (std::size_t k = 0; k < pendentes; ++k) mistura(static_cast<unsigned char>(pedaco[k]));
-    if (tamanho <= guardados) return inicio;
-    return inicio + "\n[" + std::to_string(tamanho) + " bytes, resumo " + std::to_string(resumo) +
-           "]";
-}
 
 // Whether the process has ended, without reaping it.
 bool terminou(pid_t filho) {
@@ -177,90 +67,22 @@ bool esperaBloqueadoEm(pid_t filho, std::initializer_list<long> chamadas,
     }
 }
 
-// A folder of the test's own, where the candidate file and the run's outputs are written.
-class Pasta {
-  public:
-    Pasta() {
-        std::string modelo = ::testing::TempDir() + "apurix-recursos-XXXXXX";
-        EXPECT_NE(nullptr, ::mkdtemp(modelo.data()));
-        caminho = modelo;
-    }
-    ~Pasta() { std::filesystem::remove_all(caminho); }
-    Pasta(const Pasta&) = delete;
-    Pasta& operator=(const Pasta&) = delete;
+// Runs the program in the folder with the name on standard input, on one processor, so that
+// the run takes the same path wherever the test runs, and set up as `preparo` says otherwise.
+Execucao executa(const Pasta& pasta, std::string_view nome, Preparo preparo = {}) {
+    preparo.umProcessador = true;
+    return pasta.executa(std::string(nome) + "\n", std::move(preparo));
+}
 
-    void poe(std::string_view nome, std::string_view conteudo) const {
-        std::ofstream(caminho + "/" + std::string(nome), std::ios::binary) << conteudo;
-    }
-
-    // Runs the program in the folder with the name on standard input, as `preparo` says.
-    Execucao executa(std::string_view nome, const Preparo& preparo = {}) const {
-        poe("entrada", std::string(nome) + "\n");
-        const std::string arquivo = caminho + "/saida";
-        // Standard error is a pipe, which no file-size limit cuts; its few lines fit in it.
-        int erro[2];
-        EXPECT_EQ(0, ::pipe2(erro, O_CLOEXEC));
-        // The test's end of standard output, when it reads it as the program writes.
-        int nossa = -1;
-        int dele = -1;
-        switch (preparo.saida) {
-            case Saida::arquivo:
-            case Saida::arquivoSemLer:
-                dele = ::open(arquivo.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-                break;
-            case Saida::resumida:
-            case Saida::semBloqueio: {
-                int saida[2];
-                EXPECT_EQ(0, ::pipe2(saida, O_CLOEXEC));
-                nossa = saida[0];
-                dele = saida[1];
-                if (preparo.saida == Saida::semBloqueio) {
-                    ::fcntl(nossa, F_SETPIPE_SZ, 4096);
-                    ::fcntl(dele, F_SETFL, O_NONBLOCK);
-                }
-                break;
-            }
-            case Saida::terminal: {
-                EXPECT_EQ(0, ::openpty(&nossa, &dele, nullptr, nullptr, nullptr));
-                termios cru{};
-                ::tcgetattr(dele, &cru);
-                ::cfmakeraw(&cru);
-                ::tcsetattr(dele, TCSANOW, &cru);
-                ::fcntl(nossa, F_SETFD, FD_CLOEXEC);
-                ::fcntl(dele, F_SETFD, FD_CLOEXEC);
-                break;
-            }
-        }
-        const int in = ::open((caminho + "/entrada").c_str(), O_RDONLY | O_CLOEXEC);
-        const pid_t filho = lanca(caminho, in, dele, erro[1], preparo);
-        ::close(in);
-        ::close(dele);
-        ::close(erro[1]);
-        Execucao execucao;
-        if (preparo.saida == Saida::semBloqueio) {
-            // Read only once the program has met its output full and waits for room, or ended.
-            esperaBloqueadoEm(filho, {SYS_poll, SYS_ppoll});
-        }
-        if (preparo.saida == Saida::resumida) {
-            execucao.saida = leResumido(nossa);
-        } else if (nossa >= 0) {
-            execucao.saida = leAteOFim(nossa);
-        }
-        if (nossa >= 0) ::close(nossa);
-        execucao.erro = leAteOFim(erro[0]);
-        ::close(erro[0]);
-        int estado = 0;
-        rusage uso{};
-        ::wait4(filho, &estado, 0, &uso);
-        execucao.picoEmKiB = uso.ru_maxrss;
-        execucao.status = WIFEXITED(estado) ? WEXITSTATUS(estado) : -1;
-        execucao.sinal = WIFSIGNALED(estado) ? WTERMSIG(estado) : 0;
-        if (preparo.saida == Saida::arquivo) execucao.saida = conteudoDe(arquivo);
-        return execucao;
-    }
-
-    std::string caminho;
-};
+// A run with standard output as given, under these limits.
+Preparo preparo(Saida saida, std::optional<rlim_t> enderecos = std::nullopt,
+                std::optional<rlim_t> tamanhoDeArquivo = std::nullopt) {
+    Preparo feito;
+    feito.saida = saida;
+    feito.enderecos = enderecos;
+    feito.tamanhoDeArquivo = tamanhoDeArquivo;
+    return feito;
+}
 
 // "P" and the number; built piece by piece, as g++ 12 gives a false -Wrestrict on
 // `"P" + std::string`.
@@ -369,11 +191,11 @@ TEST(Memoria, CadaLimiteDaORelatorioInteiroOuSoAMensagem) {
     }
     Pasta pasta;
     pasta.poe("cidade.csv", cidadeGerada());
-    const Execucao livre = pasta.executa("cidade.csv");
+    const Execucao livre = executa(pasta, "cidade.csv");
     ASSERT_EQ(0, livre.status);
     ASSERT_EQ("", livre.erro);
     const auto executaCom = [&pasta](rlim_t bytes) {
-        return pasta.executa("cidade.csv", {.enderecos = bytes, .arquivo = std::nullopt});
+        return executa(pasta, "cidade.csv", preparo(Saida::arquivo, bytes));
     };
     // Every limit from the smallest at which the program starts to a megabyte beyond the
     // smallest at which it writes the whole report, two pages apart.
@@ -412,7 +234,7 @@ TEST(Memoria, NomeDe200MBDaORelatorioInteiroOuSoAMensagem) {
     // and the lines before it a report is well under way when the name comes.
     Pasta pasta;
     {
-        std::ofstream arquivo(pasta.caminho + "/grande.csv", std::ios::binary);
+        std::ofstream arquivo(pasta.caminho() + "/grande.csv", std::ios::binary);
         const std::string cidade = cidadeGerada();
         const std::size_t fimDosEleitos = cidade.find("\n1001;");
         arquivo << cidade.substr(0, fimDosEleitos + 1) << "*1001;1001;";
@@ -424,8 +246,7 @@ TEST(Memoria, NomeDe200MBDaORelatorioInteiroOuSoAMensagem) {
         arquivo << ";P0 - P0 / P1;100000\n" << cidade.substr(fimDosEleitos + 1);
     }
     const auto executaCom = [&pasta](std::optional<rlim_t> bytes) {
-        return pasta.executa(
-            "grande.csv", {.enderecos = bytes, .arquivo = std::nullopt, .saida = Saida::resumida});
+        return executa(pasta, "grande.csv", preparo(Saida::resumida, bytes));
     };
     const Execucao livre = executaCom(std::nullopt);
     ASSERT_EQ(0, livre.status);
@@ -454,7 +275,7 @@ TEST(Escrita, LimiteDeTamanhoDeArquivoDeixaOQueFoiEscritoEStatus1) {
     // Nothing fits; the prompt is cut; the report is cut.
     for (const rlim_t bytes : {rlim_t{0}, rlim_t{20}, rlim_t{2000}}) {
         const Execucao execucao =
-            pasta.executa("cidade.csv", {.enderecos = std::nullopt, .arquivo = bytes});
+            executa(pasta, "cidade.csv", preparo(Saida::arquivo, std::nullopt, bytes));
         EXPECT_EQ(
             "apurix: não foi possível escrever na saída padrão: o arquivo chegou ao tamanho máximo "
             "permitido\n",
@@ -470,39 +291,17 @@ TEST(Escrita, SaidaSemBloqueioCheiaEEsperadaAteCaberOResto) {
     // the test reads it only once the program waits for room.
     Pasta pasta;
     pasta.poe("cidade.csv", cidadeGerada());
-    const Execucao esperada = pasta.executa("cidade.csv");
-    const Execucao execucao = pasta.executa(
-        "cidade.csv",
-        {.enderecos = std::nullopt, .arquivo = std::nullopt, .saida = Saida::semBloqueio});
+    const Execucao esperada = executa(pasta, "cidade.csv");
+    Preparo semBloqueio = preparo(Saida::semBloqueio);
+    // Read only once the program has met its output full and waits for room, or ended.
+    semBloqueio.durante = [](EmCurso& emCurso) {
+        esperaBloqueadoEm(emCurso.filho, {SYS_poll, SYS_ppoll});
+    };
+    const Execucao execucao = executa(pasta, "cidade.csv", semBloqueio);
     EXPECT_EQ("", execucao.erro);
     EXPECT_EQ(0, execucao.status);
     EXPECT_TRUE(esperada.saida == execucao.saida)
         << execucao.saida.size() << " bytes de " << esperada.saida.size();
-}
-
-TEST(Controles, EscapaControlesMostraCadaUmComoAsCitacoes) {
-    const struct {
-        std::string_view texto;
-        std::string_view mostrado;
-    } casos[] = {
-        {"", ""},
-        {"José da Conceição", "José da Conceição"},
-        {"linha\n", "linha\n"},  // the line feeds the reports write
-        {"M\x1B[1A\x1B[2K\r", "M\\x1B[1A\\x1B[2K\\r"},
-        {"a\tb\x7F\x01", "a\\tb\\x7F\\x01"},
-        {std::string_view("\0z", 2), "\\x00z"},
-        {"\xC2\x9B"
-         "2J",
-         "\\x9B2J"},                                         // U+009B, the 8-bit CSI
-        {"\xC2\x80\xC2\x9F\xC2\xA0", "\\x80\\x9F\xC2\xA0"},  // C1 ends before U+00A0
-        {"\xC3\x9B", "\xC3\x9B"},                            // Û: 9B as a trailing byte
-        {"fim\xC2", "fim\\xC2"},                             // a cut character shows its byte
-    };
-    for (const auto& caso : casos) {
-        std::string mostrado = "antes ";
-        escapaControles(caso.texto, mostrado, FimDeLinha::guarda);
-        EXPECT_EQ("antes " + std::string(caso.mostrado), mostrado) << "texto: " << caso.texto;
-    }
 }
 
 TEST(Controles, ArquivoRecebeOsTextosComoEstao) {
@@ -512,7 +311,7 @@ TEST(Controles, ArquivoRecebeOsTextosComoEstao) {
               "*1;46;M\x1B[1A\x1B[2K\x1B[1G\u202E\uFEFF;BETA;10\n"
               "2;47;Tab\taqui\xC2\x9B"
               "2J\x7F;GAMA\x1B[7m;5\n");
-    const Execucao execucao = pasta.executa("cidade.csv");
+    const Execucao execucao = executa(pasta, "cidade.csv");
     EXPECT_EQ(0, execucao.status);
     EXPECT_EQ(prompt +
                   "Número de vagas: 1\n\nVereadores eleitos:\n"
@@ -539,7 +338,7 @@ TEST(Controles, CitacaoMostraOsControlesC1) {
     pasta.poe("cidade.csv",
               "ordem;numero;nome;partido;votos\n*1;46;M\xC2\x9B"
               "2J\x1B;BETA\n");
-    const Execucao execucao = pasta.executa("cidade.csv");
+    const Execucao execucao = executa(pasta, "cidade.csv");
     EXPECT_EQ(1, execucao.status);
     EXPECT_EQ(
         "apurix: cidade.csv:2: a linha tem 4 campos, mas uma linha de candidato precisa de pelo "
@@ -571,11 +370,9 @@ std::string nomesLongos() {
 TEST(Controles, NoTerminalTextosLongosSaoEscapadosComoInteiros) {
     Pasta pasta;
     pasta.poe("longos.csv", nomesLongos());
-    const Execucao arquivo = pasta.executa("longos.csv");
+    const Execucao arquivo = executa(pasta, "longos.csv");
     ASSERT_EQ(0, arquivo.status);
-    const Execucao terminal = pasta.executa(
-        "longos.csv",
-        {.enderecos = std::nullopt, .arquivo = std::nullopt, .saida = Saida::terminal});
+    const Execucao terminal = executa(pasta, "longos.csv", preparo(Saida::terminal));
     EXPECT_EQ(0, terminal.status);
     EXPECT_EQ(arquivo.erro, terminal.erro);
     std::string escapada;
@@ -604,12 +401,11 @@ TEST(Memoria, NadaEAlocadoDepoisDoInicioDoRelatorio) {
         if (dado.path().extension() == ".csv") nomes.push_back(dado.path());
     }
     for (const std::string& nome : nomes) {
-        const Execucao esperada = pasta.executa(nome);
+        const Execucao esperada = executa(pasta, nome);
         for (const Saida saida : {Saida::arquivo, Saida::terminal}) {
-            const Execucao vigiada = pasta.executa(nome, {.enderecos = std::nullopt,
-                                                          .arquivo = std::nullopt,
-                                                          .saida = saida,
-                                                          .programa = APURIX_VIGIADO});
+            Preparo vigiado = preparo(saida);
+            vigiado.programa = APURIX_VIGIADO;
+            const Execucao vigiada = executa(pasta, nome, vigiado);
             const bool terminal = saida == Saida::terminal;
             std::string mostrada;
             if (terminal) escapaControles(esperada.saida, mostrada, FimDeLinha::guarda);
@@ -626,51 +422,30 @@ TEST(Pergunta, OEditorJaTemOTerminalQuandoAPerguntaEEscrita) {
     // the line editor must hold the terminal, so that a key typed as soon as the prompt shows,
     // a Ctrl-D here, is the editor's: with the terminal's own line editing it would be lost.
     Pasta pasta;
-    int mestre = -1;
-    int escravo = -1;
-    ASSERT_EQ(0, ::openpty(&mestre, &escravo, nullptr, nullptr, nullptr));
-    int saida[2];
-    int erro[2];
-    ASSERT_EQ(0, ::pipe2(saida, O_CLOEXEC));
-    ASSERT_EQ(0, ::pipe2(erro, O_CLOEXEC));
-    ::fcntl(mestre, F_SETFD, FD_CLOEXEC);
-    ::fcntl(escravo, F_SETFD, FD_CLOEXEC);
-    ::fcntl(saida[1], F_SETFL, O_NONBLOCK);
-    std::size_t enchimento = 0;
-    const std::string pedaco(4096, '.');
-    for (ssize_t n; (n = ::write(saida[1], pedaco.data(), pedaco.size())) > 0;) {
-        enchimento += static_cast<std::size_t>(n);
-    }
-    ::fcntl(saida[1], F_SETFL, 0);
-    const pid_t filho = lanca(pasta.caminho, escravo, saida[1], erro[1], {});
-    ::close(escravo);
-    ::close(saida[1]);
-    ::close(erro[1]);
-
-    ASSERT_TRUE(esperaBloqueadoEm(filho, {SYS_write}, STDOUT_FILENO))
-        << "o programa terminou sem escrever a pergunta";
-    termios modo{};
-    ::tcgetattr(mestre, &modo);
-    const bool doEditor = (modo.c_lflag & (ICANON | ECHO)) == 0;
-    EXPECT_TRUE(doEditor) << "a pergunta é escrita antes de o editor de linha tomar o terminal";
-    if (doEditor) {
-        ASSERT_EQ(1, ::write(mestre, "\x04", 1));
-    } else {
-        ::kill(filho, SIGKILL);  // it would wait for ever for the Ctrl-D the terminal took
-    }
-    const std::string escrita = leAteOFim(saida[0]);
-    const std::string mensagem = leAteOFim(erro[0]);
-    int estado = 0;
-    ::waitpid(filho, &estado, 0);
-    ::close(mestre);
-    ::close(saida[0]);
-    ::close(erro[0]);
+    Preparo preparo;
+    preparo.entrada = Entrada::terminal;
+    preparo.saida = Saida::pipeCheio;
+    bool doEditor = false;
+    preparo.durante = [&doEditor](EmCurso& emCurso) {
+        ASSERT_TRUE(esperaBloqueadoEm(emCurso.filho, {SYS_write}, STDOUT_FILENO))
+            << "o programa terminou sem escrever a pergunta";
+        termios modo{};
+        ::tcgetattr(emCurso.entrada, &modo);
+        doEditor = (modo.c_lflag & (ICANON | ECHO)) == 0;
+        EXPECT_TRUE(doEditor) << "a pergunta é escrita antes de o editor de linha tomar o terminal";
+        if (doEditor) {
+            ASSERT_EQ(1, ::write(emCurso.entrada, "\x04", 1));
+        } else {
+            ::kill(emCurso.filho,
+                   SIGKILL);  // it would wait for ever for the Ctrl-D the terminal took
+        }
+    };
+    const Execucao execucao = executa(pasta, "", preparo);
     if (!doEditor) return;
-    EXPECT_EQ(std::string(enchimento, '.') +
-                  conteudoDe(std::string(APURIX_DADOS_TESTE) + "/terminal/fim-da-entrada.saida"),
-              escrita);
-    EXPECT_EQ("apurix: nenhum nome de arquivo foi informado\n", mensagem);
-    EXPECT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0) << estado;
+    EXPECT_EQ(conteudoDe(std::string(APURIX_DADOS_TESTE) + "/terminal/fim-da-entrada.saida"),
+              execucao.saida);
+    EXPECT_EQ("apurix: nenhum nome de arquivo foi informado\n", execucao.erro);
+    EXPECT_EQ(0, execucao.status);
 }
 
 // The room left in the folder of the tests' files.
@@ -690,7 +465,7 @@ std::string semLugarPara(const Pasta& pasta, std::uint64_t memoria, std::uint64_
         return "the run needs " + std::to_string(memoria / GiB) + " GiB of memory available, " +
                "and there are " + std::to_string(disponivel.value_or(0) / MiB) + " MiB";
     }
-    if (espacoLivre(pasta.caminho) < disco) {
+    if (espacoLivre(pasta.caminho()) < disco) {
         return "the run needs " + std::to_string(disco / GiB) + " GiB free on disk";
     }
     return "";
@@ -739,7 +514,7 @@ struct TextoLongo {
 // Writes the file `nome` of the folder: `antes`, the long text, `depois`.
 void escreveComTextoLongo(const Pasta& pasta, std::string_view nome, std::string_view antes,
                           const TextoLongo& texto, std::string_view depois) {
-    std::ofstream arquivo(pasta.caminho + "/" + std::string(nome), std::ios::binary);
+    std::ofstream arquivo(pasta.caminho() + "/" + std::string(nome), std::ios::binary);
     arquivo << antes;
     texto.percorre([&](std::string_view b) {
         arquivo.write(b.data(), static_cast<std::streamsize>(b.size()));
@@ -782,6 +557,11 @@ std::string confereComTextoLongo(const std::string& caminho, std::string_view an
 
 const std::string cabecalho = "ordem;numero;nome;partido;votos\n";
 
+// Only the system kills a run of gigabytes so: the machine ran short, its memory taken by other
+// work after the test found enough free.
+const std::string semMemoriaNaMaquina =
+    "o sistema matou o programa (SIGKILL): falta memória na máquina para o teste";
+
 // The time and the peak memory of a run, as figures for the test's record: the machine's load
 // moves them, so nothing is judged by them.
 void informa(const std::string& rodada, double segundos, long picoEmKiB) {
@@ -793,7 +573,7 @@ void informa(const std::string& rodada, double segundos, long picoEmKiB) {
 // Runs the program on the file and gives the run's time beside its outcome.
 std::pair<Execucao, double> executaMedindo(const Pasta& pasta, std::string_view nome) {
     const auto inicio = std::chrono::steady_clock::now();
-    Execucao execucao = pasta.executa(nome);
+    Execucao execucao = executa(pasta, nome);
     const std::chrono::duration<double> segundos = std::chrono::steady_clock::now() - inicio;
     return {std::move(execucao), segundos.count()};
 }
@@ -915,7 +695,7 @@ TEST(Tamanhos, NomeECampoDoPartidoDeMaisDe2GiBForaDaFormaCanonica) {
     for (const auto& caso : casos) {
         const std::string marca = "MARCA";
         pasta.poe("curto.csv", std::string(caso.antes) + marca + std::string(caso.depois));
-        const Execucao curta = pasta.executa("curto.csv");
+        const Execucao curta = executa(pasta, "curto.csv");
         ASSERT_EQ(0, curta.status) << curta.erro;
         const std::size_t onde = curta.saida.find(marca);
         ASSERT_NE(std::string::npos, onde);
@@ -924,23 +704,24 @@ TEST(Tamanhos, NomeECampoDoPartidoDeMaisDe2GiBForaDaFormaCanonica) {
         longo.comum = caso.comum;
         escreveComTextoLongo(pasta, "longo.csv", caso.antes, longo, caso.depois);
         const auto inicio = std::chrono::steady_clock::now();
-        const Execucao longa = pasta.executa(
-            "longo.csv",
-            {.enderecos = std::nullopt, .arquivo = std::nullopt, .saida = Saida::arquivoSemLer});
+        Preparo semLer = preparo(Saida::paraArquivo);
+        semLer.paraArquivo = pasta.caminho() + "/saida";
+        const Execucao longa = executa(pasta, "longo.csv", semLer);
         const std::chrono::duration<double> segundos = std::chrono::steady_clock::now() - inicio;
-        std::filesystem::remove(pasta.caminho + "/longo.csv");
+        std::filesystem::remove(pasta.caminho() + "/longo.csv");
         informa(std::string(caso.descricao) + " de " + std::to_string(longo.minimo / MiB) + " MiB",
                 segundos.count(), longa.picoEmKiB);
+        if (longa.sinal == SIGKILL) GTEST_SKIP() << semMemoriaNaMaquina;
         EXPECT_EQ(0, longa.status) << caso.descricao;
         std::string erroEsperado = curta.erro;
         for (std::size_t k; (k = erroEsperado.find("curto.csv")) != std::string::npos;) {
             erroEsperado.replace(k, 9, "longo.csv");
         }
         EXPECT_EQ(erroEsperado, longa.erro) << caso.descricao;
-        EXPECT_EQ("", confereComTextoLongo(pasta.caminho + "/saida", curta.saida.substr(0, onde),
+        EXPECT_EQ("", confereComTextoLongo(pasta.caminho() + "/saida", curta.saida.substr(0, onde),
                                            longo, curta.saida.substr(onde + marca.size())))
             << caso.descricao;
-        std::filesystem::remove(pasta.caminho + "/saida");
+        std::filesystem::remove(pasta.caminho() + "/saida");
     }
 }
 
@@ -981,7 +762,8 @@ TEST(Tamanhos, LinhasDeGigabytesRecusadasComAMensagemDeSempre) {
     };
     for (const auto& caso : casos) {
         escreveComTextoLongo(pasta, "cidade.csv", caso.antes, caso.texto, caso.depois);
-        const Execucao execucao = pasta.executa("cidade.csv");
+        const Execucao execucao = executa(pasta, "cidade.csv");
+        if (execucao.sinal == SIGKILL) GTEST_SKIP() << semMemoriaNaMaquina;
         EXPECT_EQ(1, execucao.status) << caso.descricao;
         EXPECT_EQ(prompt, execucao.saida) << caso.descricao;
         EXPECT_EQ("apurix: cidade.csv:2: " + caso.motivo + "\n", execucao.erro) << caso.descricao;

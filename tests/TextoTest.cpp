@@ -1,5 +1,5 @@
 // Tests of the text facilities: UTF-8 checks, canonical equivalence, folding, clusters, cutting,
-// integers.
+// integers, and control characters shown escaped.
 #include <gtest/gtest.h>
 #include <unicode/normalizer2.h>
 #include <unicode/unistr.h>
@@ -633,6 +633,66 @@ TEST(Texto, Decimal) {
             EXPECT_EQ(std::to_string(-valor), decimal(-valor));
         }
         if (expoente < 18) potencia *= 10;
+    }
+}
+
+TEST(Texto, EscapaControlesMostraOsControlesEOsBytesInvalidos) {
+    const struct {
+        std::string_view texto;
+        std::string_view escapado;
+    } casos[] = {
+        {"resultado 2024.csv", "resultado 2024.csv"},
+        {"açaí ñ 日本 🗳", "açaí ñ 日本 🗳"},
+        {"a\rb\tc\nd", "a\\rb\\tc\\x0Ad"},
+        {std::string_view("\0\x1f\x7f", 3), "\\x00\\x1F\\x7F"},
+        {"\x1b[1A\x1b[2K", "\\x1B[1A\\x1B[2K"},
+        // C1 controls as their code, U+0080 to U+009F; U+00A0 is no control.
+        {"\xc2\x80\xc2\x9b\xc2\x9f\xc2\xa0", "\\x80\\x9B\\x9F\xc2\xa0"},
+        // A byte that is not UTF-8 as the byte, and what follows it for what it is.
+        {"\x9b[2J", "\\x9B[2J"},
+        {"relat\xf3rio", "relat\\xF3rio"},
+        {"\xe9\xc3\xa9", "\\xE9é"},
+        {"\xc3", "\\xC3"},
+        // A C1 code inside a valid character is part of it: "ś" is C5 9B.
+        {"\xc5\x9b", "\xc5\x9b"},
+        // Format characters, invisible or reordering, by their code of four digits or more: the
+        // right-to-left override, the zero-width space and joiner, the byte-order mark, the soft
+        // hyphen, and a language tag beyond the first plane.
+        {"foto\u202Egpj.exe", "foto\\u{202E}gpj.exe"},
+        {"Ana\u200B Lima\u200D", "Ana\\u{200B} Lima\\u{200D}"},
+        {"\uFEFFnome.csv", "\\u{FEFF}nome.csv"},
+        {"Ma\u00ADria", "Ma\\u{00AD}ria"},
+        {"\U000E0001x", "\\u{E0001}x"},
+        // Marks, blanks and separators that are no format characters stay as they are.
+        {"Jose\u0301 \u00A0\u2028", "Jose\u0301 \u00A0\u2028"},
+    };
+    for (const auto& caso : casos) {
+        EXPECT_EQ(caso.escapado, escapaControles(caso.texto)) << "texto: " << caso.escapado;
+    }
+}
+
+TEST(Texto, EscapaControlesGuardandoOsFinsDeLinha) {
+    const struct {
+        std::string_view texto;
+        std::string_view mostrado;
+    } casos[] = {
+        {"", ""},
+        {"José da Conceição", "José da Conceição"},
+        {"linha\n", "linha\n"},  // the line feeds the reports write
+        {"M\x1B[1A\x1B[2K\r", "M\\x1B[1A\\x1B[2K\\r"},
+        {"a\tb\x7F\x01", "a\\tb\\x7F\\x01"},
+        {std::string_view("\0z", 2), "\\x00z"},
+        {"\xC2\x9B"
+         "2J",
+         "\\x9B2J"},                                         // U+009B, the 8-bit CSI
+        {"\xC2\x80\xC2\x9F\xC2\xA0", "\\x80\\x9F\xC2\xA0"},  // C1 ends before U+00A0
+        {"\xC3\x9B", "\xC3\x9B"},                            // Û: 9B as a trailing byte
+        {"fim\xC2", "fim\\xC2"},                             // a cut character shows its byte
+    };
+    for (const auto& caso : casos) {
+        std::string mostrado = "antes ";
+        escapaControles(caso.texto, mostrado, FimDeLinha::guarda);
+        EXPECT_EQ("antes " + std::string(caso.mostrado), mostrado) << "texto: " << caso.texto;
     }
 }
 

@@ -1,13 +1,9 @@
-// Tests of the platform's machinery for long lists: the index by text and the console's lines.
+// Tests of the index by text: every key finds its entry, and entries never move.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <algorithm>
-#include <cstdio>
 #include <string>
 #include <vector>
 
-#include "plataforma/Console.hpp"
 #include "plataforma/Tabela.hpp"
 
 namespace apurix {
@@ -86,59 +82,6 @@ TEST(Tabela, EntradasNuncaSeMovem) {
         EXPECT_EQ(static_cast<int>(k), primeiras[k]->valor) << k;
         EXPECT_EQ(primeiras[k], &tabela.obtem(chaves[k], nova)) << k;
     }
-}
-
-// Standard output sent to a file for the length of the test.
-class SaidaCapturada {
-  public:
-    SaidaCapturada() : arquivo(std::tmpfile()), original(::dup(STDOUT_FILENO)) {
-        ::dup2(::fileno(arquivo), STDOUT_FILENO);
-    }
-    ~SaidaCapturada() {
-        ::dup2(original, STDOUT_FILENO);
-        ::close(original);
-        std::fclose(arquivo);
-    }
-
-    std::string texto() {
-        console::descarrega();
-        std::string lido;
-        std::rewind(arquivo);
-        char pedaco[65536];
-        for (std::size_t n; (n = std::fread(pedaco, 1, sizeof pedaco, arquivo)) > 0;) {
-            lido.append(pedaco, n);
-        }
-        return lido;
-    }
-
-  private:
-    std::FILE* arquivo;
-    int original;
-};
-
-TEST(Console, LinhasSaemEmOrdemMesmoAsMaioresQueUmBloco) {
-    // A line longer than the console's block goes out on its own, between the queued ones; the
-    // lines made in place in the queue, every third one, go out in their turn too.
-    const std::string longa(100000, 'x');
-    std::string esperado;
-    SaidaCapturada saida;
-    for (std::size_t k = 0; k < 20000; ++k) {
-        std::string texto = "linha " + std::to_string(k);
-        if (k % 5000 == 1 || k % 5000 == 3) texto += longa;
-        esperado += texto + "\n";
-        if (k % 3 == 0) {
-            console::saida().acrescenta([&texto](Destino& linha) { linha.acrescenta(texto); });
-        } else {
-            console::saida().acrescenta(texto);
-        }
-    }
-    // Compared whole, but reported by the first byte that differs: the texts are long.
-    const std::string obtido = saida.texto();
-    const auto diferenca =
-        std::mismatch(esperado.begin(), esperado.end(), obtido.begin(), obtido.end());
-    EXPECT_TRUE(esperado == obtido)
-        << "difere no byte " << (diferenca.first - esperado.begin()) << " de " << esperado.size()
-        << ", com " << obtido.size() << " escritos";
 }
 
 }  // namespace
