@@ -17,7 +17,8 @@ class Candidato {
     /// more is a programming error: the loader refuses lines that long.
     Candidato(bool eleito, std::int64_t numero, std::string_view nome, std::int64_t votos);
 
-    /// The same, with the name copied into `arena`, which the candidate must not outlive.
+    /// The same, with the name copied into `arena`, which the candidate must not outlive, or viewed
+    /// where it lies when the arena keeps that text alive (Arena::usaNoLugar).
     Candidato(Arena& arena, bool eleito, std::int64_t numero, std::string_view nome,
               std::int64_t votos);
 

@@ -25,7 +25,8 @@ class Partido {
     /// programming error: the loader refuses lines that long.
     explicit Partido(std::string_view nome);
 
-    /// The same, with the name copied into `arena`, which the party must not outlive.
+    /// The same, with the name copied into `arena`, which the party must not outlive, or viewed
+    /// where it lies when the arena keeps that text alive (Arena::usaNoLugar).
     Partido(Arena& arena, std::string_view nome);
 
     // Records are linked by address, so they are never copied.

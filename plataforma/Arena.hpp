@@ -50,9 +50,19 @@ class Arena {
         return lugar;
     }
 
-    /// A copy of the text that lives as long as the arena.
+    /// Texts inside `duradouro`, which its owner keeps as long as the arena, are then viewed where
+    /// they lie by copia instead of copied: a mapped file's names cost no memory of their own.
+    void usaNoLugar(std::string_view duradouro) {
+        noLugarDesde = reinterpret_cast<std::uintptr_t>(duradouro.data());
+        noLugarAte = noLugarDesde + duradouro.size();
+    }
+
+    /// A copy of the text that lives as long as the arena, or the text itself where it lies in
+    /// what usaNoLugar gave.
     std::string_view copia(std::string_view texto) {
         if (texto.empty()) return {};
+        const auto desde = reinterpret_cast<std::uintptr_t>(texto.data());
+        if (desde >= noLugarDesde && desde + texto.size() <= noLugarAte) return texto;
         char* destino = static_cast<char*>(reserva(texto.size(), 1));
         std::memcpy(destino, texto.data(), texto.size());
         return {destino, texto.size()};
@@ -87,6 +97,8 @@ class Arena {
     char* livre = nullptr;
     char* fim = nullptr;
     std::size_t proximoBloco;
+    std::uintptr_t noLugarDesde = 0;
+    std::uintptr_t noLugarAte = 0;
 };
 
 }  // namespace apurix
