@@ -34,7 +34,7 @@ Carga::Utf16 ordemSemMarca(std::string_view linha) {
 Carga::Carga(std::string_view arquivo, bool regular, Arena& arena,
              std::vector<Candidato*>& listaCandidatos, std::vector<Partido*>& listaPartidos,
              std::vector<Coligacao*>& listaColigacoes, std::vector<std::string>& avisos,
-             const LeitorDeBlocos* leitor, Mapeamento* mapeamento)
+             const LeitorDeBlocos* leitor)
     : arquivo(arquivo),
       regular(regular),
       arena(arena),
@@ -46,7 +46,6 @@ Carga::Carga(std::string_view arquivo, bool regular, Arena& arena,
       ligacao(arena, listaPartidos, listaColigacoes),
       avisos(avisos),
       leitor(leitor),
-      mapeamento(mapeamento),
       avisosDoArquivo(arena) {
     // The candidates already listed count towards the total; if they leave the range, the
     // report says so itself.
@@ -112,7 +111,8 @@ bool Carga::linha(std::string_view texto) {
     Candidato& candidato =
         arena.cria<Candidato>(arena, campos.eleito, campos.numero, campos.nome, campos.votos);
     listaCandidatos.push_back(&candidato);
-    if (campos.eleito && mapeamento != nullptr) mapeamento->marca(candidato.getNome());
+    // The report shows every elected candidate: a name viewed in a file mapped is copied apart.
+    if (campos.eleito && arena.noLugar(candidato.getNome())) candidato.copiaNome(arena);
     avisosDoArquivo.candidato(numeroDaLinha, campos);
     if (!ligacao.liga(candidato, campos.nomeDoPartido, campos.textoDaColigacao)) {
         recusada = recusa(mensagens::coligacaoLongaDemais());

@@ -19,7 +19,6 @@
 #include "model/Coligacao.hpp"
 #include "model/Partido.hpp"
 #include "plataforma/Arena.hpp"
-#include "plataforma/Mapeamento.hpp"
 
 namespace apurix {
 
@@ -29,12 +28,11 @@ class Carga {
     /// what is odd about it into `avisos`, one message each. `regular` tells whether the name
     /// is that of a regular file, for the advice of messages. `leitor`, when the blocks come
     /// from one, is asked before a line is refused whether the file changed meanwhile, which
-    /// would then be the cause. `mapeamento`, when the blocks are views of one, gets the names
-    /// of the elected marked, as the report shows them all.
+    /// would then be the cause.
     Carga(std::string_view arquivo, bool regular, Arena& arena,
           std::vector<Candidato*>& listaCandidatos, std::vector<Partido*>& listaPartidos,
           std::vector<Coligacao*>& listaColigacoes, std::vector<std::string>& avisos,
-          const LeitorDeBlocos* leitor = nullptr, Mapeamento* mapeamento = nullptr);
+          const LeitorDeBlocos* leitor = nullptr);
 
     Carga(const Carga&) = delete;
     Carga& operator=(const Carga&) = delete;
@@ -74,7 +72,6 @@ class Carga {
     Ligacao ligacao;
     std::vector<std::string>& avisos;
     const LeitorDeBlocos* leitor;
-    Mapeamento* mapeamento;
     std::int64_t numeroDaLinha = 0;
     std::int64_t totalDeVotos = 0;
     bool totalIncerto = false;

@@ -101,7 +101,7 @@ void Leitura::carrega(LeitorDeBlocos& leitor, bool regular,
                       std::vector<Partido*>& listaPartidos,
                       std::vector<Coligacao*>& listaColigacoes) {
     Carga carga(nomeDoArquivo, regular, registros, listaCandidatos, listaPartidos, listaColigacoes,
-                avisos, &leitor, mapeamento ? &*mapeamento : nullptr);
+                avisos, &leitor);
     do {
         const std::optional<std::string_view> bloco = leitor.proximo();
         if (!bloco) {
@@ -118,16 +118,25 @@ void Leitura::escreveAvisos() const {
 
 std::optional<Recusa> Leitura::separaDoArquivo(std::span<Candidato* const> primeiros,
                                                std::span<Candidato* const> maisVotados,
-                                               std::span<Partido* const> partidos) {
+                                               std::span<Partido* const> partidos,
+                                               std::span<Coligacao* const> coligacoes) {
     if (!mapeamento) return std::nullopt;
     for (const std::span<Candidato* const> grupo : {primeiros, maisVotados}) {
-        for (const Candidato* candidato : grupo) mapeamento->marca(candidato->getNome());
+        for (Candidato* candidato : grupo) {
+            if (registros.noLugar(candidato->getNome())) candidato->copiaNome(registros);
+        }
     }
-    // A coalition of one party shows that party's name, and one of more its own text.
-    for (const Partido* partido : partidos) mapeamento->marca(partido->getNome());
-    mapeamento->fixa();
-    // Every byte read from the file was read by now: what the report shows came from the file
-    // loaded exactly when it is still that file.
+    for (Partido* partido : partidos) {
+        if (registros.noLugar(partido->getNome())) partido->copiaNome(registros);
+    }
+    // A coalition of one party shows that party's name, which it views; one of more shows a
+    // text of its own, joined in the arena.
+    const std::vector<bool> nenhum;
+    for (const Coligacao* coligacao : coligacoes) {
+        if (coligacao->qtdPartidos() < 2) coligacao->guardaNomes(nenhum, registros);
+    }
+    // Every byte the run reads from the file was read by now: what the report shows came from
+    // the file loaded exactly when it is still that file.
     return doMapeamento->mudou();
 }
 

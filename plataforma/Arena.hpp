@@ -51,18 +51,27 @@ class Arena {
     }
 
     /// Texts inside `duradouro`, which its owner keeps as long as the arena, are then viewed where
-    /// they lie by copia instead of copied: a mapped file's names cost no memory of their own.
+    /// they lie by guarda instead of copied: a mapped file's names cost no memory of their own.
     void usaNoLugar(std::string_view duradouro) {
         noLugarDesde = reinterpret_cast<std::uintptr_t>(duradouro.data());
         noLugarAte = noLugarDesde + duradouro.size();
     }
 
-    /// A copy of the text that lives as long as the arena, or the text itself where it lies in
-    /// what usaNoLugar gave.
+    /// Whether the text lies inside what usaNoLugar gave.
+    bool noLugar(std::string_view texto) const {
+        const auto desde = reinterpret_cast<std::uintptr_t>(texto.data());
+        return desde >= noLugarDesde && desde + texto.size() <= noLugarAte;
+    }
+
+    /// The text itself where it lies inside what usaNoLugar gave, or else a copy (copia).
+    std::string_view guarda(std::string_view texto) {
+        if (!texto.empty() && noLugar(texto)) return texto;
+        return copia(texto);
+    }
+
+    /// A copy of the text that lives as long as the arena.
     std::string_view copia(std::string_view texto) {
         if (texto.empty()) return {};
-        const auto desde = reinterpret_cast<std::uintptr_t>(texto.data());
-        if (desde >= noLugarDesde && desde + texto.size() <= noLugarAte) return texto;
         char* destino = static_cast<char*>(reserva(texto.size(), 1));
         std::memcpy(destino, texto.data(), texto.size());
         return {destino, texto.size()};

@@ -6,7 +6,6 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace apurix {
 
@@ -29,29 +28,12 @@ class Mapeamento {
     bool mapeado() const { return inicio != nullptr; }
     std::string_view texto() const { return {inicio, tamanho}; }
 
-    /// Whether the text lies inside the mapping.
-    bool contem(std::string_view parte) const {
-        return parte.data() >= inicio && parte.data() + parte.size() <= inicio + tamanho;
-    }
-
-    /// Marks the pages that hold `parte` to be made private by fixa; a text outside the mapping
-    /// is left alone.
-    void marca(std::string_view parte);
-
-    /// Copies the pages marked since the last call into memory of the process, at the same
-    /// addresses: the views into them then read what they read now, whatever happens to the file
-    /// later, and read it without a fault. Running out of memory stops the run.
-    void fixa();
-
   private:
     static void falta(int sinal, siginfo_t* info, void* contexto);
-    void fixaPaginas(std::size_t primeira, std::size_t fim);
 
     char* inicio = nullptr;
     std::size_t tamanho = 0;
     std::string aoSumir;
-    // One byte a page of the mapping: marked by marca, then copied by fixa.
-    std::vector<unsigned char> paginas;
     // The mappings alive, for the fault's handler, the newest first.
     Mapeamento* anterior = nullptr;
     Mapeamento* seguinte = nullptr;

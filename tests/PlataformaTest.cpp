@@ -1,13 +1,18 @@
-// Tests of the platform's machinery for long lists: the index by text and the console's lines.
+// Tests of the platform's machinery for long lists and large files: the index by text, the
+// console's lines and the file mapped.
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "plataforma/Console.hpp"
+#include "plataforma/Descritor.hpp"
+#include "plataforma/Mapeamento.hpp"
 #include "plataforma/Tabela.hpp"
 
 namespace apurix {
@@ -139,6 +144,36 @@ TEST(Console, LinhasSaemEmOrdemMesmoAsMaioresQueUmBloco) {
     EXPECT_TRUE(esperado == obtido)
         << "difere no byte " << (diferenca.first - esperado.begin()) << " de " << esperado.size()
         << ", com " << obtido.size() << " escritos";
+}
+
+// A file of `paginas` pages of one letter each, open in memory.
+Descritor arquivoDePaginas(std::size_t paginas) {
+    Descritor arquivo(::memfd_create("mapeado", MFD_CLOEXEC));
+    for (std::size_t k = 0; k < paginas; ++k) {
+        const std::string pagina(4096, static_cast<char>('a' + k));
+        EXPECT_EQ(4096, ::write(arquivo.get(), pagina.data(), pagina.size()));
+    }
+    return arquivo;
+}
+
+// A page lost to a file that shrank ends the run with the mapping's line; any other such signal
+// does what it did before.
+TEST(Mapeamento, PaginaPerdidaParaARodadaComALinhaDoMapeamento) {
+    const Descritor arquivo = arquivoDePaginas(4);
+    const Mapeamento mapeamento(arquivo.get(), 4 * 4096, "apurix: mudou\n");
+    ASSERT_TRUE(mapeamento.mapeado());
+    const std::string_view texto = mapeamento.texto();
+    EXPECT_EQ(std::string(4096, 'c'), texto.substr(2 * 4096, 4096));
+    ASSERT_EQ(0, ::ftruncate(arquivo.get(), 4096));
+    EXPECT_EQ(std::string(4096, 'a'), texto.substr(0, 4096));
+    EXPECT_EXIT((void)*static_cast<const volatile char*>(&texto[2 * 4096]),
+                testing::ExitedWithCode(1), "^apurix: mudou\n$");
+    EXPECT_EXIT(std::raise(SIGBUS), testing::KilledBySignal(SIGBUS), "");
+}
+
+TEST(Mapeamento, ArquivoVazioNaoEMapeado) {
+    const Descritor arquivo = arquivoDePaginas(0);
+    EXPECT_FALSE(Mapeamento(arquivo.get(), 0, "").mapeado());
 }
 
 }  // namespace
