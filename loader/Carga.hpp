@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "loader/AvisosDoArquivo.hpp"
+#include "loader/CorteDeLinhas.hpp"
 #include "loader/LeitorDeBlocos.hpp"
 #include "loader/Ligacao.hpp"
 #include "loader/LinhaDeCandidato.hpp"
-#include "loader/CorteDeLinhas.hpp"
 #include "loader/Recusa.hpp"
 #include "model/Candidato.hpp"
 #include "model/Coligacao.hpp"
@@ -37,8 +37,8 @@ class Carga {
     Carga(const Carga&) = delete;
     Carga& operator=(const Carga&) = delete;
 
-    /// The next lines of the file, as CorteDeLinhas cuts them; in the last block, the text after the
-    /// last line end is a line too. The refusal of the first malformed line, if any: the load
+    /// The next lines of the file, as CorteDeLinhas cuts them; in the last block, the text after
+    /// the last line end is a line too. The refusal of the first malformed line, if any: the load
     /// ends there. After the last block, the refusal of a coalition's or a party's sum out of
     /// range, or else what is odd about the file kept as warnings.
     [[nodiscard]] std::optional<Recusa> bloco(std::string_view texto, bool ultimo);

@@ -76,7 +76,9 @@ std::optional<std::string_view> LeitorDeBlocos::proximo() {
         if (lidos < 0) {
             if (errno == EINTR) continue;
             acabou = true;
-            falha = {std::string(caminho), 0, "não foi possível ler o arquivo até o fim: " + std::string(motivoDaFalha(errno))};
+            falha = {
+                std::string(caminho), 0,
+                "não foi possível ler o arquivo até o fim: " + std::string(motivoDaFalha(errno))};
             return std::nullopt;
         }
         if (lidos == 0) {

@@ -31,9 +31,9 @@ class LeitorDeBlocos {
     LeitorDeBlocos(const LeitorDeBlocos&) = delete;
     LeitorDeBlocos& operator=(const LeitorDeBlocos&) = delete;
 
-    /// The next lines of the file, cut after their last line end (CorteDeLinhas), valid until the next
-    /// call; at the end of the file (`fim()`), what is left after the last line end. Nothing when
-    /// a read failed, or when a regular file changed while it was read, as found at its end:
+    /// The next lines of the file, cut after their last line end (CorteDeLinhas), valid until the
+    /// next call; at the end of the file (`fim()`), what is left after the last line end. Nothing
+    /// when a read failed, or when a regular file changed while it was read, as found at its end:
     /// `getFalha` then says why, and nothing more is read.
     std::optional<std::string_view> proximo();
 

@@ -162,7 +162,8 @@ void Ligacao::fecha(std::span<Candidato* const> ligados) {
     });
     // Each candidate goes to its own party, in file order, and its party's list is made in
     // one go.
-    for (Candidato* candidato : ligados) candidato->partidoLigado()->setCandidato(*candidato, arena);
+    for (Candidato* candidato : ligados)
+        candidato->partidoLigado()->setCandidato(*candidato, arena);
     if (nomesDeVarios == 0) return;
     porNome.paraCada([this](Chamados& doNome) {
         if (doNome.demais) doNome.estendePartes(arena);
@@ -195,12 +196,12 @@ Ligacao::Achado Ligacao::procura(std::string_view grafia) {
     if (ehAscii(grafia)) {
         // ASCII is its own canonical form.
         auto& entrada = porNome.obtem(grafia, nova);
-        if (nova) entrada.chave = arena.copia(grafia);
+        if (nova) entrada.chave = arena.guarda(grafia);
         return {&entrada.chave, &entrada.valor};
     }
     auto& entrada = porGrafia.obtem(grafia, nova);
     if (nova) {
-        entrada.chave = arena.copia(grafia);
+        entrada.chave = arena.guarda(grafia);
         const std::string_view forma = formaCanonica(entrada.chave, normalizada);
         auto& canonica = porNome.obtem(forma, nova);
         // A form made anew is kept as it was made, with no copy: a name may be gigabytes long.

@@ -789,8 +789,7 @@ TEST_F(LeituraTest, OQueORelatorioMostraFicaForaDoArquivoMapeado) {
     EXPECT_EQ("Caio (R, 40 votos) - Coligação ", candidatos.back()->imprimeCandidato());
     EXPECT_EQ((std::vector<std::string>{"P", "Q\"", "R"}), nomes(partidos));
     EXPECT_EQ("R", coligacoes.back()->nomesGuardados());
-    const std::optional<Recusa> mudou =
-        leituras.back().separaDoArquivo({}, {}, {}, {});
+    const std::optional<Recusa> mudou = leituras.back().separaDoArquivo({}, {}, {}, {});
     ASSERT_TRUE(mudou);
     EXPECT_EQ(
         "cidade.csv: o arquivo mudou enquanto era lido; rode de novo quando ele estiver completo",

@@ -4,8 +4,8 @@
 // aborts, so the input is kept.
 #include <sys/mman.h>
 #include <unicode/uchar.h>
-#include <unistd.h>
 #include <unicode/utf8.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <charconv>
