@@ -61,8 +61,8 @@ int executa(bool comArgumentos) {
     subListaCandidatos2 = std::span<Candidato* const>(listaCandidatosVotos).first(primeiros);
     const Comparacao comparacao(subListaCandidatos1, subListaCandidatos2);
     // A file mapped may still change: what the report shows is kept apart from it first.
-    if (const std::optional<Recusa> mudou = leiura->separaDoArquivo(
-            subListaCandidatos1, subListaCandidatos2, listaPartidos, listaColigacoes)) {
+    if (const std::optional<Recusa> mudou =
+            leiura->separaDoArquivo(subListaCandidatos1, subListaCandidatos2)) {
         paraComErro(mudou->mensagem());
     }
 

@@ -117,23 +117,12 @@ void Leitura::escreveAvisos() const {
 }
 
 std::optional<Recusa> Leitura::separaDoArquivo(std::span<Candidato* const> primeiros,
-                                               std::span<Candidato* const> maisVotados,
-                                               std::span<Partido* const> partidos,
-                                               std::span<Coligacao* const> coligacoes) {
+                                               std::span<Candidato* const> maisVotados) {
     if (!mapeamento) return std::nullopt;
     for (const std::span<Candidato* const> grupo : {primeiros, maisVotados}) {
         for (Candidato* candidato : grupo) {
             if (registros.noLugar(candidato->getNome())) candidato->copiaNome(registros);
         }
-    }
-    for (Partido* partido : partidos) {
-        if (registros.noLugar(partido->getNome())) partido->copiaNome(registros);
-    }
-    // A coalition of one party shows that party's name, which it views; one of more shows a
-    // text of its own, joined in the arena.
-    const std::vector<bool> nenhum;
-    for (const Coligacao* coligacao : coligacoes) {
-        if (coligacao->qtdPartidos() < 2) coligacao->guardaNomes(nenhum, registros);
     }
     // Every byte the run reads from the file was read by now: what the report shows came from
     // the file loaded exactly when it is still that file.

@@ -56,15 +56,13 @@ class Leitura {
     /// file has none.
     void escreveAvisos() const;
 
-    /// Before the report, for a file mapped: the names it shows, those of the elected (copied as
-    /// their lines were read), of `primeiros`, `maisVotados` and `partidos`, and so of the
-    /// coalitions of one party among `coligacoes`, are copied apart from the file, which may
-    /// still change, and the file is checked again to be the one loaded. The refusal when it is
-    /// not; a file read has nothing to do.
+    /// Before the report, for a file mapped: the names it shows of candidates, those of the
+    /// elected (copied as their lines were read) and of `primeiros` and `maisVotados`, are copied
+    /// apart from the file, which may still change, and the file is checked again to be the one
+    /// loaded. The refusal when it is not; a file read has nothing to do. Parties keep copies of
+    /// their names from the start, as the report shows every one.
     [[nodiscard]] std::optional<Recusa> separaDoArquivo(std::span<Candidato* const> primeiros,
-                                                        std::span<Candidato* const> maisVotados,
-                                                        std::span<Partido* const> partidos,
-                                                        std::span<Coligacao* const> coligacoes);
+                                                        std::span<Candidato* const> maisVotados);
 
   private:
     void le(int descritor, bool regular, std::size_t tamanhoDoBloco, Modo modo,

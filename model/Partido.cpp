@@ -14,10 +14,8 @@ Partido::Partido(std::string_view nome) : Partido(Arena::doPrograma(), nome) {}
 
 Partido::Partido(Arena& arena, std::string_view nome)
     : nome(nullptr), tamanhoDoNome(tamanhoDeRegistro(nome.size(), "Partido")) {
-    this->nome = arena.guarda(nome).data();
+    this->nome = arena.copia(nome).data();
 }
-
-void Partido::copiaNome(Arena& arena) { nome = arena.copia(getNome()).data(); }
 
 std::string Partido::getPartido() const { return std::string(getNome()); }
 

@@ -25,8 +25,7 @@ class Partido {
     /// programming error: the loader refuses lines that long.
     explicit Partido(std::string_view nome);
 
-    /// The same, with the name copied into `arena`, which the party must not outlive, or viewed
-    /// where it lies when the arena keeps that text alive (Arena::guarda).
+    /// The same, with the name copied into `arena`, which the party must not outlive.
     Partido(Arena& arena, std::string_view nome);
 
     // Records are linked by address, so they are never copied.
@@ -34,10 +33,6 @@ class Partido {
     Partido& operator=(const Partido&) = delete;
 
     std::string_view getNome() const { return {nome, tamanhoDoNome}; }
-
-    /// Makes the name a copy in `arena`, in place of a view of a text that may change once read:
-    /// what a report shows of a file that is still mapped.
-    void copiaNome(Arena& arena);
 
     /// A new text equal to the name.
     std::string getPartido() const;

@@ -781,15 +781,14 @@ TEST_F(LeituraTest, OQueORelatorioMostraFicaForaDoArquivoMapeado) {
     ASSERT_EQ("R", coligacoes.back()->nomesGuardados());
     const std::span<Candidato* const> primeiro(candidatos.data(), 1);
     const std::span<Candidato* const> maisVotado(&candidatos.back(), 1);
-    EXPECT_EQ(std::nullopt,
-              leituras.back().separaDoArquivo(primeiro, maisVotado, partidos, coligacoes));
+    EXPECT_EQ(std::nullopt, leituras.back().separaDoArquivo(primeiro, maisVotado));
 
     ASSERT_EQ(0, ::ftruncate(arquivo.get(), 0));
     EXPECT_EQ(linhaDeAna, candidatos.front()->imprimeCandidato());
     EXPECT_EQ("Caio (R, 40 votos) - Coligação ", candidatos.back()->imprimeCandidato());
     EXPECT_EQ((std::vector<std::string>{"P", "Q\"", "R"}), nomes(partidos));
     EXPECT_EQ("R", coligacoes.back()->nomesGuardados());
-    const std::optional<Recusa> mudou = leituras.back().separaDoArquivo({}, {}, {}, {});
+    const std::optional<Recusa> mudou = leituras.back().separaDoArquivo({}, {});
     ASSERT_TRUE(mudou);
     EXPECT_EQ(
         "cidade.csv: o arquivo mudou enquanto era lido; rode de novo quando ele estiver completo",
@@ -805,8 +804,7 @@ TEST_F(LeituraTest, ArquivoMapeadoQueEncolheERecusado) {
     ASSERT_EQ("", recusa());
     ASSERT_EQ(0, ::ftruncate(arquivo.get(), 0));
     const std::span<Candidato* const> maisVotado(&candidatos.back(), 1);
-    EXPECT_EXIT((void)leituras.back().separaDoArquivo({}, maisVotado, partidos, coligacoes),
-                testing::ExitedWithCode(1),
+    EXPECT_EXIT((void)leituras.back().separaDoArquivo({}, maisVotado), testing::ExitedWithCode(1),
                 "^apurix: cidade.csv: o arquivo mudou enquanto era lido; rode de novo quando ele "
                 "estiver completo\n$");
 }
