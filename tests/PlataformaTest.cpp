@@ -156,8 +156,7 @@ Descritor arquivoDePaginas(std::size_t paginas) {
     return arquivo;
 }
 
-// A page lost to a file that shrank ends the run with the mapping's line; any other such signal
-// does what it did before.
+// A page lost to a file that shrank ends the run with the mapping's line.
 TEST(Mapeamento, PaginaPerdidaParaARodadaComALinhaDoMapeamento) {
     const Descritor arquivo = arquivoDePaginas(4);
     const Mapeamento mapeamento(arquivo.get(), 4 * 4096, "apurix: mudou\n");
@@ -168,7 +167,19 @@ TEST(Mapeamento, PaginaPerdidaParaARodadaComALinhaDoMapeamento) {
     EXPECT_EQ(std::string(4096, 'a'), texto.substr(0, 4096));
     EXPECT_EXIT((void)*static_cast<const volatile char*>(&texto[2 * 4096]),
                 testing::ExitedWithCode(1), "^apurix: mudou\n$");
-    EXPECT_EXIT(std::raise(SIGBUS), testing::KilledBySignal(SIGBUS), "");
+}
+
+// A signal that no lost page raised gets the handling it had before the first mapping.
+TEST(Mapeamento, OutroSinalTemOTratamentoDeAntes) {
+    const Descritor arquivo = arquivoDePaginas(1);
+    const auto sinalDeOutro = [&arquivo] {
+        struct sigaction antes {};
+        antes.sa_handler = [](int) { ::_exit(7); };
+        ::sigaction(SIGBUS, &antes, nullptr);
+        const Mapeamento mapeamento(arquivo.get(), 4096, "apurix: mudou\n");
+        std::raise(SIGBUS);
+    };
+    EXPECT_EXIT(sinalDeOutro(), testing::ExitedWithCode(7), "");
 }
 
 TEST(Mapeamento, ArquivoVazioNaoEMapeado) {

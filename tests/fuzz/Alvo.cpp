@@ -635,7 +635,8 @@ void experimenta(const std::string& conteudo, Via via) {
     const Descritor arquivo = via == Via::inteiro ? Descritor() : arquivoCom(conteudo);
     // Blocks of a size the input sets, so that their ends fall anywhere in a line.
     const std::size_t bloco =
-        1 + (conteudo.empty() ? 0 : static_cast<unsigned char>(conteudo.back()) % 64);
+        std::size_t{1} +
+        (conteudo.empty() ? 0U : static_cast<unsigned char>(conteudo.back()) % 64U);
     std::optional<Leitura> carregada;
     if (via == Via::inteiro) {
         carregada.emplace(nomeDoArquivo, conteudo, listaCandidatos, listaPartidos, listaColigacoes);
