@@ -26,18 +26,21 @@ bool mesmoEstado(const struct stat& antes, const struct stat& agora) {
 }  // namespace
 
 LeitorDeBlocos::LeitorDeBlocos(int descritor, std::string_view caminho, std::size_t tamanhoDoBloco)
-    : descritor(descritor),
-      caminho(caminho),
-      // Not cleared: only what is read is ever looked at, and a small file touches little.
-      memoria(std::make_unique_for_overwrite<char[]>(tamanhoDoBloco)),
-      capacidade(tamanhoDoBloco) {
-    if (tamanhoDoBloco == 0) falhaInterna("LeitorDeBlocos", "blocos sem tamanho");
-    regular = ::fstat(descritor, &inicial) == 0 && S_ISREG(inicial.st_mode);
-}
+    : LeitorDeBlocos(descritor, caminho, tamanhoDoBloco, std::nullopt) {}
 
 LeitorDeBlocos::LeitorDeBlocos(int descritor, std::string_view caminho, std::size_t tamanhoDoBloco,
                                std::string_view mapeado)
-    : descritor(descritor), caminho(caminho), mapeado(mapeado), capacidade(tamanhoDoBloco) {
+    : LeitorDeBlocos(descritor, caminho, tamanhoDoBloco, std::optional(mapeado)) {}
+
+LeitorDeBlocos::LeitorDeBlocos(int descritor, std::string_view caminho, std::size_t tamanhoDoBloco,
+                               std::optional<std::string_view> mapeado)
+    : descritor(descritor),
+      caminho(caminho),
+      // Not cleared: only what is read is ever looked at, and a small file touches little. A
+      // file mapped needs none.
+      memoria(mapeado ? nullptr : std::make_unique_for_overwrite<char[]>(tamanhoDoBloco)),
+      mapeado(mapeado),
+      capacidade(tamanhoDoBloco) {
     if (tamanhoDoBloco == 0) falhaInterna("LeitorDeBlocos", "blocos sem tamanho");
     regular = ::fstat(descritor, &inicial) == 0 && S_ISREG(inicial.st_mode);
 }

@@ -53,6 +53,8 @@ class LeitorDeBlocos {
     static Recusa mudanca(std::string_view caminho);
 
   private:
+    LeitorDeBlocos(int descritor, std::string_view caminho, std::size_t tamanhoDoBloco,
+                   std::optional<std::string_view> mapeado);
     std::string_view proximoMapeado();
     void cresce();
 
