@@ -61,6 +61,11 @@ int executa(bool comArgumentos) {
     subListaCandidatos1 = std::span<Candidato* const>(listaCandidatos).first(primeiros);
     subListaCandidatos2 = std::span<Candidato* const>(listaCandidatosVotos).first(primeiros);
     const Comparacao comparacao(subListaCandidatos1, subListaCandidatos2);
+    // A file mapped may still change: what the report shows is kept apart from it first.
+    if (const std::optional<Recusa> mudou =
+            leiura->separaDoArquivo(subListaCandidatos1, subListaCandidatos2)) {
+        paraComErro(mudou->mensagem());
+    }
 
     // Every text of the report is worked out by now, or is a record's own: writing it allocates
     // nothing, so that a report whose first byte is out is written whole.

@@ -111,6 +111,8 @@ bool Carga::linha(std::string_view texto) {
     Candidato& candidato =
         arena.cria<Candidato>(arena, campos.eleito, campos.numero, campos.nome, campos.votos);
     listaCandidatos.push_back(&candidato);
+    // The report shows every elected candidate: a name viewed in a file mapped is copied apart.
+    if (campos.eleito && arena.noLugar(candidato.getNome())) candidato.copiaNome(arena);
     avisosDoArquivo.candidato(numeroDaLinha, campos);
     if (!ligacao.liga(candidato, campos.nomeDoPartido, campos.textoDaColigacao)) {
         recusada = recusa(mensagens::coligacaoLongaDemais());

@@ -26,10 +26,20 @@ bool mesmoEstado(const struct stat& antes, const struct stat& agora) {
 }  // namespace
 
 LeitorDeBlocos::LeitorDeBlocos(int descritor, std::string_view caminho, std::size_t tamanhoDoBloco)
+    : LeitorDeBlocos(descritor, caminho, tamanhoDoBloco, std::nullopt) {}
+
+LeitorDeBlocos::LeitorDeBlocos(int descritor, std::string_view caminho, std::size_t tamanhoDoBloco,
+                               std::string_view mapeado)
+    : LeitorDeBlocos(descritor, caminho, tamanhoDoBloco, std::optional(mapeado)) {}
+
+LeitorDeBlocos::LeitorDeBlocos(int descritor, std::string_view caminho, std::size_t tamanhoDoBloco,
+                               std::optional<std::string_view> mapeado)
     : descritor(descritor),
       caminho(caminho),
-      // Not cleared: only what is read is ever looked at, and a small file touches little.
-      memoria(std::make_unique_for_overwrite<char[]>(tamanhoDoBloco)),
+      // Not cleared: only what is read is ever looked at, and a small file touches little. A
+      // file mapped needs none.
+      memoria(mapeado ? nullptr : std::make_unique_for_overwrite<char[]>(tamanhoDoBloco)),
+      mapeado(mapeado),
       capacidade(tamanhoDoBloco) {
     if (tamanhoDoBloco == 0) falhaInterna("LeitorDeBlocos", "blocos sem tamanho");
     regular = ::fstat(descritor, &inicial) == 0 && S_ISREG(inicial.st_mode);
@@ -43,11 +53,16 @@ std::optional<Recusa> LeitorDeBlocos::mudou() const {
         lidosAteAgora <= tamanho && (!acabou || lidosAteAgora == tamanho)) {
         return std::nullopt;
     }
-    return Recusa{std::string(caminho), 0,
-                  "o arquivo mudou enquanto era lido; rode de novo quando ele estiver completo"};
+    return mudanca(caminho);
+}
+
+Recusa LeitorDeBlocos::mudanca(std::string_view caminho) {
+    return {std::string(caminho), 0,
+            "o arquivo mudou enquanto era lido; rode de novo quando ele estiver completo"};
 }
 
 std::optional<std::string_view> LeitorDeBlocos::proximo() {
+    if (mapeado) return proximoMapeado();
     // The line left over moves to the front, and the room after it is filled.
     const std::size_t pendentes = cheios - inicioPendente;
     std::memmove(memoria.get(), memoria.get() + inicioPendente, pendentes);
@@ -88,6 +103,22 @@ std::optional<std::string_view> LeitorDeBlocos::proximo() {
     }
     inicioPendente = CorteDeLinhas::fimDasLinhasInteiras({memoria.get(), cheios});
     return std::string_view(memoria.get(), inicioPendente);
+}
+
+// Blocks of the size given keep the load's two passes over a block, its UTF-8 check and its
+// lines, within the processor's cache, as the blocks read do.
+std::string_view LeitorDeBlocos::proximoMapeado() {
+    const std::string_view resto = mapeado->substr(lidosAteAgora);
+    std::size_t bloco = 0;
+    for (std::size_t janela = capacidade; bloco == 0 && janela < resto.size(); janela *= 2) {
+        bloco = CorteDeLinhas::fimDasLinhasInteiras(resto.substr(0, janela));
+    }
+    if (bloco == 0) {
+        acabou = true;
+        bloco = resto.size();
+    }
+    lidosAteAgora += bloco;
+    return resto.substr(0, bloco);
 }
 
 void LeitorDeBlocos::cresce() {

@@ -22,6 +22,12 @@ class LeitorDeBlocos {
     /// `tamanhoDoBloco` bytes, or more for a line longer than that.
     LeitorDeBlocos(int descritor, std::string_view caminho, std::size_t tamanhoDoBloco);
 
+    /// Hands out, as its blocks, views of `mapeado`: the whole content of the regular file open
+    /// at `descritor`, mapped, cut after a line end about every `tamanhoDoBloco` bytes, with
+    /// nothing read or copied. The file is checked as if it had been read.
+    LeitorDeBlocos(int descritor, std::string_view caminho, std::size_t tamanhoDoBloco,
+                   std::string_view mapeado);
+
     LeitorDeBlocos(const LeitorDeBlocos&) = delete;
     LeitorDeBlocos& operator=(const LeitorDeBlocos&) = delete;
 
@@ -43,7 +49,13 @@ class LeitorDeBlocos {
     /// which have nothing to compare.
     std::optional<Recusa> mudou() const;
 
+    /// That refusal, for the file named `caminho`.
+    static Recusa mudanca(std::string_view caminho);
+
   private:
+    LeitorDeBlocos(int descritor, std::string_view caminho, std::size_t tamanhoDoBloco,
+                   std::optional<std::string_view> mapeado);
+    std::string_view proximoMapeado();
     void cresce();
 
     int descritor;
@@ -53,6 +65,8 @@ class LeitorDeBlocos {
     struct stat inicial {};
     std::uint64_t lidosAteAgora = 0;
     std::unique_ptr<char[]> memoria;
+    // The file mapped, when it is; its blocks handed out up to `lidosAteAgora`.
+    std::optional<std::string_view> mapeado;
     std::size_t capacidade;
     // What the last block left over: the start of a line, at [inicioPendente, cheios).
     std::size_t inicioPendente = 0;

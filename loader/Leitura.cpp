@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "loader/Abertura.hpp"
 #include "loader/Carga.hpp"
@@ -45,8 +46,11 @@ Leitura::Leitura(std::vector<Candidato*>& listaCandidatos, std::vector<Partido*>
     }
     nomeDoArquivo = abertura.getNome();
     preparaPara(abertura.getTamanho(), registros, listaCandidatos);
-    le(abertura.getDescritor().get(), abertura.regular(), blocoDeLeitura, listaCandidatos,
+    aberto = std::move(abertura.getDescritor());
+    le(aberto.get(), abertura.regular(), blocoDeLeitura, Modo::mapeado, listaCandidatos,
        listaPartidos, listaColigacoes);
+    // A file read is done with; a file mapped is checked again before the report.
+    if (!mapeamento) aberto = Descritor();
 }
 
 Leitura::Leitura(std::string_view arquivo, std::string_view conteudo,
@@ -62,17 +66,40 @@ Leitura::Leitura(std::string_view arquivo, std::string_view conteudo,
 
 Leitura::Leitura(std::string_view arquivo, int descritor, std::size_t tamanhoDoBloco,
                  std::vector<Candidato*>& listaCandidatos, std::vector<Partido*>& listaPartidos,
-                 std::vector<Coligacao*>& listaColigacoes)
+                 std::vector<Coligacao*>& listaColigacoes, Modo modo)
     : nomeDoArquivo(arquivo) {
     struct stat estado {};
     const bool regular = ::fstat(descritor, &estado) == 0 && S_ISREG(estado.st_mode);
-    le(descritor, regular, tamanhoDoBloco, listaCandidatos, listaPartidos, listaColigacoes);
+    le(descritor, regular, tamanhoDoBloco, modo, listaCandidatos, listaPartidos, listaColigacoes);
 }
 
-void Leitura::le(int descritor, bool regular, std::size_t tamanhoDoBloco,
+void Leitura::le(int descritor, bool regular, std::size_t tamanhoDoBloco, Modo modo,
                  std::vector<Candidato*>& listaCandidatos, std::vector<Partido*>& listaPartidos,
                  std::vector<Coligacao*>& listaColigacoes) {
-    LeitorDeBlocos leitor(descritor, nomeDoArquivo, tamanhoDoBloco);
+    struct stat estado {};
+    if (modo == Modo::mapeado && regular && ::fstat(descritor, &estado) == 0) {
+        // The line a fault of the mapping writes is the refusal of a file that changed.
+        mapeamento.emplace(descritor, static_cast<std::size_t>(estado.st_size),
+                           "apurix: " + LeitorDeBlocos::mudanca(nomeDoArquivo).mensagem() + "\n");
+        if (!mapeamento->mapeado()) mapeamento.reset();
+    }
+    if (!mapeamento) {
+        LeitorDeBlocos leitor(descritor, nomeDoArquivo, tamanhoDoBloco);
+        carrega(leitor, regular, listaCandidatos, listaPartidos, listaColigacoes);
+        return;
+    }
+    registros.usaNoLugar(mapeamento->texto());
+    LeitorDeBlocos& leitor =
+        doMapeamento.emplace(descritor, nomeDoArquivo, tamanhoDoBloco, mapeamento->texto());
+    carrega(leitor, regular, listaCandidatos, listaPartidos, listaColigacoes);
+    // Its bytes were read as its lines were, after their blocks were handed out.
+    if (!recusa) recusa = leitor.mudou();
+}
+
+void Leitura::carrega(LeitorDeBlocos& leitor, bool regular,
+                      std::vector<Candidato*>& listaCandidatos,
+                      std::vector<Partido*>& listaPartidos,
+                      std::vector<Coligacao*>& listaColigacoes) {
     Carga carga(nomeDoArquivo, regular, registros, listaCandidatos, listaPartidos, listaColigacoes,
                 avisos, &leitor);
     do {
@@ -87,6 +114,19 @@ void Leitura::le(int descritor, bool regular, std::size_t tamanhoDoBloco,
 
 void Leitura::escreveAvisos() const {
     for (const std::string& aviso : avisos) avisa(aviso);
+}
+
+std::optional<Recusa> Leitura::separaDoArquivo(std::span<Candidato* const> primeiros,
+                                               std::span<Candidato* const> maisVotados) {
+    if (!mapeamento) return std::nullopt;
+    for (const std::span<Candidato* const> grupo : {primeiros, maisVotados}) {
+        for (Candidato* candidato : grupo) {
+            if (registros.noLugar(candidato->getNome())) candidato->copiaNome(registros);
+        }
+    }
+    // Every byte the run reads from the file was read by now: what the report shows came from
+    // the file loaded exactly when it is still that file.
+    return doMapeamento->mudou();
 }
 
 }  // namespace apurix

@@ -227,12 +227,12 @@ Ligacao::Achado Ligacao::procura(std::string_view grafia, std::uint32_t marca) {
     if (abaixoDeU0180(grafia)) {
         // ASCII and the Latin letters below U+0180 are their own canonical form.
         auto& entrada = porNome.obtem(grafia, marca, nova);
-        if (nova) entrada.chave = arena.copia(grafia);
+        if (nova) entrada.chave = arena.guarda(grafia);
         return {&entrada.chave, &entrada.valor};
     }
     auto& entrada = porGrafia.obtem(grafia, marca, nova);
     if (nova) {
-        entrada.chave = arena.copia(grafia);
+        entrada.chave = arena.guarda(grafia);
         const std::string_view forma = formaCanonica(entrada.chave, normalizada);
         auto& canonica = porNome.obtem(forma, nova);
         // A form made anew is kept as it was made, with no copy: a name may be gigabytes long.

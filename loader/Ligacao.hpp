@@ -108,7 +108,8 @@ class Ligacao {
     Arena& arena;
     std::vector<Partido*>& listaPartidos;
     std::vector<Coligacao*>& listaColigacoes;
-    // Parties by the canonical form of their names; the keys view texts of the arena or forms.
+    // Parties by the canonical form of their names; the keys view texts of the arena, of the file
+    // mapped, or forms.
     Tabela<Chamados> porNome;
     // The entry of porNome of every spelling that is not ASCII, so that a name seen again is
     // not normalised again.

@@ -19,8 +19,10 @@ Candidato::Candidato(Arena& arena, bool eleito, std::int64_t numero, std::string
       eleito(eleito),
       numero(numero),
       votos(votos) {
-    this->nome = arena.copia(nome).data();
+    this->nome = arena.guarda(nome).data();
 }
+
+void Candidato::copiaNome(Arena& arena) { nome = arena.copia(getNome()).data(); }
 
 std::int64_t Candidato::getPosicao() const {
     if (!temPosicao) falhaInterna("getPosicao", "o candidato ainda não tem posição no ranking");

@@ -17,7 +17,8 @@ class Candidato {
     /// more is a programming error: the loader refuses lines that long.
     Candidato(bool eleito, std::int64_t numero, std::string_view nome, std::int64_t votos);
 
-    /// The same, with the name copied into `arena`, which the candidate must not outlive.
+    /// The same, with the name copied into `arena`, which the candidate must not outlive, or viewed
+    /// where it lies when the arena keeps that text alive (Arena::guarda).
     Candidato(Arena& arena, bool eleito, std::int64_t numero, std::string_view nome,
               std::int64_t votos);
 
@@ -27,6 +28,10 @@ class Candidato {
 
     bool isEleito() const { return eleito; }
     std::string_view getNome() const { return {nome, tamanhoDoNome}; }
+
+    /// Makes the name a copy in `arena`, in place of a view of a text that may change once read:
+    /// what a report shows of a file that is still mapped.
+    void copiaNome(Arena& arena);
     std::int64_t getVotos() const { return votos; }
 
     /// The ranking position last stored; stops the program when none was ever stored.

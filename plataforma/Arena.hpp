@@ -50,6 +50,25 @@ class Arena {
         return lugar;
     }
 
+    /// Texts inside `duradouro`, which its owner keeps as long as the arena, are then viewed where
+    /// they lie by guarda instead of copied: a mapped file's names cost no memory of their own.
+    void usaNoLugar(std::string_view duradouro) {
+        noLugarDesde = reinterpret_cast<std::uintptr_t>(duradouro.data());
+        noLugarAte = noLugarDesde + duradouro.size();
+    }
+
+    /// Whether the text lies inside what usaNoLugar gave.
+    bool noLugar(std::string_view texto) const {
+        const auto desde = reinterpret_cast<std::uintptr_t>(texto.data());
+        return desde >= noLugarDesde && desde + texto.size() <= noLugarAte;
+    }
+
+    /// The text itself where it lies inside what usaNoLugar gave, or else a copy (copia).
+    std::string_view guarda(std::string_view texto) {
+        if (!texto.empty() && noLugar(texto)) return texto;
+        return copia(texto);
+    }
+
     /// A copy of the text that lives as long as the arena.
     std::string_view copia(std::string_view texto) {
         if (texto.empty()) return {};
@@ -87,6 +106,8 @@ class Arena {
     char* livre = nullptr;
     char* fim = nullptr;
     std::size_t proximoBloco;
+    std::uintptr_t noLugarDesde = 0;
+    std::uintptr_t noLugarAte = 0;
 };
 
 }  // namespace apurix

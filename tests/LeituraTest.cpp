@@ -14,6 +14,7 @@
 #include <iterator>
 #include <limits>
 #include <optional>
+#include <span>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -634,10 +635,10 @@ TEST_F(LeituraTest, ArquivoLidoDoDiscoDaOQueOTextoInteiroDa) {
     EXPECT_EQ(esperado, retrato());
 }
 
-// Blocks of every size from one byte up: a block read ends at every place of each file, between
-// a CR and its LF, inside a quoted field or a character of several bytes, and the reader cuts it
-// after its last whole line, or grows it for a longer one. The lines read, and the line refused
-// and why, are those of the whole text read at once.
+// Blocks of every size from one byte up, read or cut from the file mapped: a block ends at every
+// place of each file, between a CR and its LF, inside a quoted field or a character of several
+// bytes, and the reader cuts it after its last whole line, or grows it for a longer one. The lines
+// read, and the line refused and why, are those of the whole text read at once.
 TEST_F(LeituraTest, BlocosDeQualquerTamanhoDaoOQueOTextoInteiroDa) {
     using namespace std::string_literals;
     const std::string conteudos[] = {
@@ -656,16 +657,79 @@ TEST_F(LeituraTest, BlocosDeQualquerTamanhoDaoOQueOTextoInteiroDa) {
         const Descritor arquivo(::memfd_create("cidade.csv", MFD_CLOEXEC));
         ASSERT_EQ(static_cast<ssize_t>(conteudo.size()),
                   ::write(arquivo.get(), conteudo.data(), conteudo.size()));
-        for (std::size_t tamanho = 1; tamanho <= conteudo.size() + 1; ++tamanho) {
-            ASSERT_EQ(0, ::lseek(arquivo.get(), 0, SEEK_SET));
-            limpa();
-            leituras.emplace_back("cidade.csv", arquivo.get(), tamanho, candidatos, partidos,
-                                  coligacoes);
-            EXPECT_EQ(esperado, retrato()) << "blocos de " << tamanho << ": " << conteudo;
-            EXPECT_EQ(recusaEsperada, leituras.back().getRecusa())
-                << "blocos de " << tamanho << ": " << conteudo;
+        for (const Leitura::Modo modo : {Leitura::Modo::emBlocos, Leitura::Modo::mapeado}) {
+            for (std::size_t tamanho = 1; tamanho <= conteudo.size() + 1; ++tamanho) {
+                ASSERT_EQ(0, ::lseek(arquivo.get(), 0, SEEK_SET));
+                limpa();
+                leituras.emplace_back("cidade.csv", arquivo.get(), tamanho, candidatos, partidos,
+                                      coligacoes, modo);
+                const auto caso = [&] {
+                    return (modo == Leitura::Modo::mapeado ? "mapeado, " : "lido, ") +
+                           std::string("blocos de ") + std::to_string(tamanho) + ": " + conteudo;
+                };
+                EXPECT_EQ(esperado, retrato()) << caso();
+                EXPECT_EQ(recusaEsperada, leituras.back().getRecusa()) << caso();
+            }
         }
     }
+}
+
+// A file of some pages, its elected candidate on the first and the most voted on the last; the
+// quoted party fields are made anew, the rest lies in the file.
+std::string arquivoDePaginas() {
+    std::string conteudo = std::string(cabecalho) + "*1;1;Ana;\"P - P / Q\"\"\";5\n";
+    while (conteudo.size() < 3 * 4096) conteudo += "2;2;Bia;\"Q\"\"\";3\n";
+    conteudo += "3;3;Caio;R;40\n";
+    return conteudo;
+}
+
+// A file open in memory, which the test may change under the load.
+Descritor arquivoNaMemoria(const std::string& conteudo) {
+    Descritor arquivo(::memfd_create("cidade.csv", MFD_CLOEXEC));
+    EXPECT_EQ(static_cast<ssize_t>(conteudo.size()),
+              ::write(arquivo.get(), conteudo.data(), conteudo.size()));
+    return arquivo;
+}
+
+// The names the report shows are copied apart from a file mapped, which may then change or
+// shrink to nothing: they read as they were, and the file changed is refused.
+TEST_F(LeituraTest, OQueORelatorioMostraFicaForaDoArquivoMapeado) {
+    const Descritor arquivo = arquivoNaMemoria(arquivoDePaginas());
+    leituras.emplace_back("cidade.csv", arquivo.get(), 256, candidatos, partidos, coligacoes,
+                          Leitura::Modo::mapeado);
+    ASSERT_EQ("", recusa());
+    const std::string linhaDeAna = "Ana (P, 5 votos) - Coligação P / Q\"";
+    ASSERT_EQ(linhaDeAna, candidatos.front()->imprimeCandidato());
+    // As the figures ask for them before: a coalition of one party views its name.
+    ASSERT_EQ("R", coligacoes.back()->nomesGuardados());
+    const std::span<Candidato* const> primeiro(candidatos.data(), 1);
+    const std::span<Candidato* const> maisVotado(&candidatos.back(), 1);
+    EXPECT_EQ(std::nullopt, leituras.back().separaDoArquivo(primeiro, maisVotado));
+
+    ASSERT_EQ(0, ::ftruncate(arquivo.get(), 0));
+    EXPECT_EQ(linhaDeAna, candidatos.front()->imprimeCandidato());
+    EXPECT_EQ("Caio (R, 40 votos) - Coligação ", candidatos.back()->imprimeCandidato());
+    EXPECT_EQ((std::vector<std::string>{"P", "Q\"", "R"}), nomes(partidos));
+    EXPECT_EQ("R", coligacoes.back()->nomesGuardados());
+    const std::optional<Recusa> mudou = leituras.back().separaDoArquivo({}, {});
+    ASSERT_TRUE(mudou);
+    EXPECT_EQ(
+        "cidade.csv: o arquivo mudou enquanto era lido; rode de novo quando ele estiver completo",
+        mudou->mensagem());
+}
+
+// A file that shrinks while it is mapped, before what the report shows is copied apart from it,
+// ends the run with the refusal of a file that changed, never with a crash.
+TEST_F(LeituraTest, ArquivoMapeadoQueEncolheERecusado) {
+    const Descritor arquivo = arquivoNaMemoria(arquivoDePaginas());
+    leituras.emplace_back("cidade.csv", arquivo.get(), 256, candidatos, partidos, coligacoes,
+                          Leitura::Modo::mapeado);
+    ASSERT_EQ("", recusa());
+    ASSERT_EQ(0, ::ftruncate(arquivo.get(), 0));
+    const std::span<Candidato* const> maisVotado(&candidatos.back(), 1);
+    EXPECT_EXIT((void)leituras.back().separaDoArquivo({}, maisVotado), testing::ExitedWithCode(1),
+                "^apurix: cidade.csv: o arquivo mudou enquanto era lido; rode de novo quando ele "
+                "estiver completo\n$");
 }
 
 TEST_F(LeituraTest, ErroDepoisDoPrimeiroBlocoNomeiaALinhaCerta) {

@@ -1,8 +1,11 @@
-// The fuzz target: arbitrary bytes loaded as the content of a candidate file, then the texts of
-// the reports built from the records. Beyond surviving, it checks what must hold of every file
-// accepted and of every file refused; a check that fails aborts, so the input is kept.
+// The fuzz target: arbitrary bytes loaded as the content of a candidate file, held whole, read in
+// blocks and mapped, then the texts of the reports built from the records. Beyond surviving, it
+// checks what must hold of every file accepted and of every file refused; a check that fails
+// aborts, so the input is kept.
+#include <sys/mman.h>
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <charconv>
@@ -23,6 +26,7 @@
 #include "model/Candidato.hpp"
 #include "model/Coligacao.hpp"
 #include "model/Partido.hpp"
+#include "plataforma/Descritor.hpp"
 #include "plataforma/Falha.hpp"
 #include "plataforma/Texto.hpp"
 
@@ -607,12 +611,41 @@ class Conferencia {
     std::unordered_map<const Partido*, std::int64_t> eleitosDe;
 };
 
-void experimenta(const std::string& conteudo) {
+// The content as a file in memory, which the loader may read or map as one on disk.
+Descritor arquivoCom(std::string_view conteudo) {
+    Descritor arquivo(::memfd_create(nomeDoArquivo.data(), MFD_CLOEXEC));
+    exige(arquivo.aberto(), "o arquivo na memória abre");
+    while (!conteudo.empty()) {
+        const ssize_t escritos = ::write(arquivo.get(), conteudo.data(), conteudo.size());
+        exige(escritos > 0, "o arquivo na memória recebe o conteúdo");
+        conteudo.remove_prefix(static_cast<std::size_t>(escritos));
+    }
+    exige(::lseek(arquivo.get(), 0, SEEK_SET) == 0, "o arquivo na memória volta ao início");
+    return arquivo;
+}
+
+// How the content reaches the loader: held whole, read from a file in blocks, or mapped.
+enum class Via { inteiro, emBlocos, mapeado };
+
+void experimenta(const std::string& conteudo, Via via) {
     const Previsao previsao = preve(conteudo);
     std::vector<Candidato*> listaCandidatos;
     std::vector<Partido*> listaPartidos;
     std::vector<Coligacao*> listaColigacoes;
-    const Leitura leitura(nomeDoArquivo, conteudo, listaCandidatos, listaPartidos, listaColigacoes);
+    const Descritor arquivo = via == Via::inteiro ? Descritor() : arquivoCom(conteudo);
+    // Blocks of a size the input sets, so that their ends fall anywhere in a line.
+    const std::size_t bloco =
+        std::size_t{1} +
+        (conteudo.empty() ? 0U : static_cast<unsigned char>(conteudo.back()) % 64U);
+    std::optional<Leitura> carregada;
+    if (via == Via::inteiro) {
+        carregada.emplace(nomeDoArquivo, conteudo, listaCandidatos, listaPartidos, listaColigacoes);
+    } else {
+        carregada.emplace(nomeDoArquivo, arquivo.get(), bloco, listaCandidatos, listaPartidos,
+                          listaColigacoes,
+                          via == Via::mapeado ? Leitura::Modo::mapeado : Leitura::Modo::emBlocos);
+    }
+    const Leitura& leitura = *carregada;
     const std::optional<Recusa>& recusa = leitura.getRecusa();
     if (recusa) {
         exige(recusa->arquivo == nomeDoArquivo, "a recusa nomeia o arquivo");
@@ -629,6 +662,9 @@ void experimenta(const std::string& conteudo) {
 }  // namespace apurix
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tamanho) {
-    apurix::experimenta(std::string(reinterpret_cast<const char*>(dados), tamanho));
+    const std::string conteudo(reinterpret_cast<const char*>(dados), tamanho);
+    for (const auto via : {apurix::Via::inteiro, apurix::Via::emBlocos, apurix::Via::mapeado}) {
+        apurix::experimenta(conteudo, via);
+    }
     return 0;
 }
