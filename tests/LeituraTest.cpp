@@ -7,7 +7,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -45,6 +44,25 @@ std::vector<std::string> nomes(const std::vector<Partido*>& partidos) {
     for (const Partido* partido : partidos) resultado.emplace_back(partido->getNome());
     return resultado;
 }
+
+// What a caller's lists may hold before a load: party ALFA, in a coalition of its own, with one
+// candidate, Zé, all made outside any load.
+struct ListasComAlfa {
+    ListasComAlfa(std::vector<Candidato*>& candidatos, std::vector<Partido*>& partidos,
+                  std::vector<Coligacao*>& coligacoes) {
+        antiga.setPartido(alfa);
+        alfa.setColigacao(antiga);
+        alfa.setCandidato(ze);
+        ze.setPartido(alfa);
+        candidatos = {&ze};
+        partidos = {&alfa};
+        coligacoes = {&antiga};
+    }
+
+    Coligacao antiga;
+    Partido alfa{std::string_view("ALFA")};
+    Candidato ze{true, 9, std::string_view("Zé"), 3};
+};
 
 class LeituraTest : public Carregamentos {
   protected:
@@ -379,17 +397,7 @@ TEST_F(LeituraTest, PartidosSaoIguaisPorEquivalenciaCanonica) {
 }
 
 TEST_F(LeituraTest, AchaOsPartidosQueAsListasJaTinham) {
-    std::deque<Candidato> ja;
-    Coligacao antiga;
-    Partido alfa(std::string_view("ALFA"));
-    antiga.setPartido(alfa);
-    alfa.setColigacao(antiga);
-    Candidato& ze = ja.emplace_back(true, 9, std::string_view("Zé"), 3);
-    alfa.setCandidato(ze);
-    ze.setPartido(alfa);
-    candidatos = {&ze};
-    partidos = {&alfa};
-    coligacoes = {&antiga};
+    ListasComAlfa ja(candidatos, partidos, coligacoes);
 
     acrescenta(std::string(cabecalho) +
                "1;1;Ana;ALFA - ALFA / BETA;10\n"
@@ -398,27 +406,17 @@ TEST_F(LeituraTest, AchaOsPartidosQueAsListasJaTinham) {
 
     EXPECT_EQ((std::vector<std::string>{"Zé", "Ana", "Bia", "Caio"}), nomes(candidatos));
     ASSERT_EQ((std::vector<std::string>{"ALFA", "BETA"}), nomes(partidos));
-    EXPECT_EQ(&alfa, partidos[0]);
-    EXPECT_EQ(&antiga, coligacoes[0]);
+    EXPECT_EQ(&ja.alfa, partidos[0]);
+    EXPECT_EQ(&ja.antiga, coligacoes[0]);
     EXPECT_EQ((std::vector<std::vector<std::string>>{{"ALFA"}, {"BETA"}}), membrosDasColigacoes());
-    EXPECT_EQ((std::vector<std::string>{"Zé", "Ana"}), nomes(alfa.getCandidato()));
+    EXPECT_EQ((std::vector<std::string>{"Zé", "Ana"}), nomes(ja.alfa.getCandidato()));
     EXPECT_EQ((std::vector<std::string>{"Bia", "Caio"}), nomes(partidos[1]->getCandidato()));
 }
 
 // Parties of one name that the lists held, with candidates, take the file's after theirs, as
 // those made by the file do; a second file then adds to all of them.
 TEST_F(LeituraTest, PartidosDeUmNomeQueAsListasJaTinhamRecebemOsDoArquivo) {
-    std::deque<Candidato> ja;
-    Coligacao antiga;
-    Partido alfa(std::string_view("ALFA"));
-    antiga.setPartido(alfa);
-    alfa.setColigacao(antiga);
-    Candidato& ze = ja.emplace_back(true, 9, std::string_view("Zé"), 3);
-    alfa.setCandidato(ze);
-    ze.setPartido(alfa);
-    candidatos = {&ze};
-    partidos = {&alfa};
-    coligacoes = {&antiga};
+    ListasComAlfa ja(candidatos, partidos, coligacoes);
 
     acrescenta(std::string(cabecalho) +
                "1;1;Ana;ALFA;10\n"
@@ -427,18 +425,19 @@ TEST_F(LeituraTest, PartidosDeUmNomeQueAsListasJaTinhamRecebemOsDoArquivo) {
                "4;4;Duda;BETA - BETA / ALFA;1\n"
                "5;5;Eva;ALFA;2\n");
     ASSERT_EQ((std::vector<std::string>{"ALFA", "GAMA", "ALFA", "BETA", "ALFA"}), nomes(partidos));
-    EXPECT_EQ((std::vector<std::string>{"Zé", "Ana", "Caio", "Eva"}), nomes(alfa.getCandidato()));
+    EXPECT_EQ((std::vector<std::string>{"Zé", "Ana", "Caio", "Eva"}),
+              nomes(ja.alfa.getCandidato()));
     EXPECT_EQ((std::vector<std::string>{"Caio", "Eva"}), nomes(partidos[2]->getCandidato()));
     EXPECT_EQ((std::vector<std::string>{"Eva"}), nomes(partidos[4]->getCandidato()));
-    EXPECT_EQ(45, alfa.qtdVotosNominais());
-    EXPECT_EQ(2, alfa.qtdCandidatosEleitos());
+    EXPECT_EQ(45, ja.alfa.qtdVotosNominais());
+    EXPECT_EQ(2, ja.alfa.qtdCandidatosEleitos());
     EXPECT_EQ(32, partidos[2]->qtdVotosNominais());
     EXPECT_EQ(1, partidos[2]->qtdCandidatosEleitos());
     EXPECT_EQ(partidos[4], candidatos[5]->partidoLigado());
 
     acrescenta(std::string(cabecalho) + "6;6;Fabi;ALFA;7\n7;7;Gil;GAMA;8\n", "outra.csv");
     EXPECT_EQ((std::vector<std::string>{"Zé", "Ana", "Caio", "Eva", "Fabi"}),
-              nomes(alfa.getCandidato()));
+              nomes(ja.alfa.getCandidato()));
     EXPECT_EQ((std::vector<std::string>{"Caio", "Eva", "Fabi"}),
               nomes(partidos[2]->getCandidato()));
     EXPECT_EQ((std::vector<std::string>{"Eva", "Fabi"}), nomes(partidos[4]->getCandidato()));
@@ -451,17 +450,7 @@ TEST_F(LeituraTest, PartidosDeUmNomeQueAsListasJaTinhamRecebemOsDoArquivo) {
 // loader's arena and goes with it: the arena of the program, which lasts until the end, takes
 // none of it, not even for the parties the lists held before.
 TEST_F(LeituraTest, NadaDaCargaFicaNaArenaDoPrograma) {
-    std::deque<Candidato> ja;
-    Coligacao antiga;
-    Partido alfa(std::string_view("ALFA"));
-    antiga.setPartido(alfa);
-    alfa.setColigacao(antiga);
-    Candidato& ze = ja.emplace_back(true, 9, std::string_view("Zé"), 3);
-    alfa.setCandidato(ze);
-    ze.setPartido(alfa);
-    candidatos = {&ze};
-    partidos = {&alfa};
-    coligacoes = {&antiga};
+    ListasComAlfa ja(candidatos, partidos, coligacoes);
     const std::size_t antes = Arena::doPrograma().emUso();
 
     std::string conteudo(cabecalho);
