@@ -472,7 +472,15 @@ TEST(Coligacao, TamanhoDosNomesContaComoOsNomesSeJuntam) {
     const std::string_view g = grande;
     const std::string_view menos1 = g.substr(1);
     const std::string_view menos4 = g.substr(4);
-    std::vector<std::string_view> tantos(63, g);
+    // 63 names of 64 MiB, then the one given.
+    const auto tantosE = [g](std::string_view ultimo) {
+        std::vector<std::string_view> nomes(63, g);
+        nomes.push_back(ultimo);
+        return nomes;
+    };
+    const std::vector<bool> todosComoOUltimo(64, true);
+    std::vector<bool> oPrimeiroNao = todosComoOUltimo;
+    oPrimeiroNao[0] = false;
     const struct {
         std::vector<std::string_view> nomes;
         std::vector<bool> comoOUltimo;
@@ -482,40 +490,10 @@ TEST(Coligacao, TamanhoDosNomesContaComoOsNomesSeJuntam) {
         {{"A"}, {false}, 1},  // the last is never followed by a separator
         {{"A", "B"}, {false, true}, 5},
         {{"A", "B", "A"}, {true, false, true}, 6},
-        {[&] {
-             auto n = tantos;
-             n.push_back(menos1);
-             return n;
-         }(),
-         std::vector<bool>(64, true), maiorTexto},
-        {[&] {
-             auto n = tantos;
-             n.push_back(g);
-             return n;
-         }(),
-         std::vector<bool>(64, true), maiorTexto + 1},
-        {[&] {
-             auto n = tantos;
-             n.push_back(menos4);
-             return n;
-         }(),
-         [] {
-             std::vector<bool> c(64, true);
-             c[0] = false;
-             return c;
-         }(),
-         maiorTexto},
-        {[&] {
-             auto n = tantos;
-             n.push_back(menos1);
-             return n;
-         }(),
-         [] {
-             std::vector<bool> c(64, true);
-             c[0] = false;
-             return c;
-         }(),
-         maiorTexto + 1},
+        {tantosE(menos1), todosComoOUltimo, maiorTexto},
+        {tantosE(g), todosComoOUltimo, maiorTexto + 1},
+        {tantosE(menos4), oPrimeiroNao, maiorTexto},
+        {tantosE(menos1), oPrimeiroNao, maiorTexto + 1},
     };
     for (const auto& caso : casos) {
         EXPECT_EQ(caso.esperado, Coligacao::tamanhoDosNomes(caso.nomes, caso.comoOUltimo))
