@@ -21,17 +21,6 @@ std::string Partido::getPartido() const { return std::string(getNome()); }
 
 void Partido::setCandidato(Candidato& candidato) { setCandidato(candidato, Arena::doPrograma()); }
 
-void Partido::setCandidato(Candidato& candidato, Arena& arena) {
-    candidatos.acrescenta(&candidato, arena);
-    if (__builtin_add_overflow(votosAteAgora, candidato.getVotos(), &votosAteAgora)) {
-        votosEstouraram = 1;
-    }
-    if (candidato.isEleito()) {
-        if (eleitosAteAgora == (1U << 31) - 1) falhaInterna("setCandidato", "eleitos demais");
-        ++eleitosAteAgora;
-    }
-}
-
 void Partido::reservaCandidatos(std::size_t mais, Arena& arena) {
     if (mais > UINT32_MAX - candidatos.qtd()) {
         falhaInterna("reservaCandidatos", "candidatos demais");

@@ -9,12 +9,13 @@
 #include <string_view>
 #include <vector>
 
+#include "model/Candidato.hpp"
+#include "plataforma/Falha.hpp"
 #include "plataforma/ListaCurta.hpp"
 
 namespace apurix {
 
 class Arena;
-class Candidato;
 class Coligacao;
 class Destino;
 
@@ -49,8 +50,18 @@ class Partido {
     /// Appends the candidate, even one already attached; the candidate's own link is untouched.
     void setCandidato(Candidato& candidato);
 
-    /// The same, with the list grown, if it must, in `arena`.
-    void setCandidato(Candidato& candidato, Arena& arena);
+    /// The same, with the list grown, if it must, in `arena`. Inline, as the loader attaches
+    /// every candidate of a file by it: a call cost some twenty instructions a line.
+    void setCandidato(Candidato& candidato, Arena& arena) {
+        candidatos.acrescenta(&candidato, arena);
+        if (__builtin_add_overflow(votosAteAgora, candidato.getVotos(), &votosAteAgora)) {
+            votosEstouraram = 1;
+        }
+        if (candidato.isEleito()) {
+            if (eleitosAteAgora == (1U << 31) - 1) falhaInterna("setCandidato", "eleitos demais");
+            ++eleitosAteAgora;
+        }
+    }
 
     /// Room in `arena` for `mais` candidates more, when their number is known before they are
     /// attached: the list is then made once instead of grown.
