@@ -12,13 +12,6 @@ namespace apurix {
 
 void Coligacao::setPartido(Partido& membro) { setPartido(membro, Arena::doPrograma()); }
 
-void Coligacao::setPartido(Partido& membro, Arena& arena) {
-    partido.acrescenta(&membro, arena);
-    // The names kept before, if any, stay in the arena unused: a coalition the loader builds is
-    // complete before its names are joined.
-    guardados = false;
-}
-
 std::int64_t Coligacao::totaldeCandidatosEleitos() const {
     return somaDosPartidos(&Partido::qtdCandidatosEleitos, "a contagem de eleitos");
 }

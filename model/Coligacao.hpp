@@ -38,8 +38,14 @@ class Coligacao {
     /// list grows, if it must, in the arena of the program (Arena::doPrograma).
     void setPartido(Partido& membro);
 
-    /// The same, with the list grown, if it must, in `arena`.
-    void setPartido(Partido& membro, Arena& arena);
+    /// The same, with the list grown, if it must, in `arena`. Inline, as the loader attaches
+    /// every party it makes by it: a call cost some twenty instructions a party.
+    void setPartido(Partido& membro, Arena& arena) {
+        partido.acrescenta(&membro, arena);
+        // The names kept before, if any, stay in the arena unused: a coalition the loader builds
+        // is complete before its names are joined.
+        guardados = false;
+    }
 
     /// The sum of the elected counts of the member parties.
     std::int64_t totaldeCandidatosEleitos() const;

@@ -12,11 +12,6 @@
 namespace apurix {
 Partido::Partido(std::string_view nome) : Partido(Arena::doPrograma(), nome) {}
 
-Partido::Partido(Arena& arena, std::string_view nome)
-    : nome(nullptr), tamanhoDoNome(tamanhoDeRegistro(nome.size(), "Partido")) {
-    this->nome = arena.copia(nome).data();
-}
-
 std::string Partido::getPartido() const { return std::string(getNome()); }
 
 void Partido::setCandidato(Candidato& candidato) { setCandidato(candidato, Arena::doPrograma()); }

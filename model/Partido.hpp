@@ -10,12 +10,13 @@
 #include <vector>
 
 #include "model/Candidato.hpp"
+#include "plataforma/Arena.hpp"
 #include "plataforma/Falha.hpp"
 #include "plataforma/ListaCurta.hpp"
+#include "plataforma/Texto.hpp"
 
 namespace apurix {
 
-class Arena;
 class Coligacao;
 class Destino;
 
@@ -149,6 +150,10 @@ class Partido {
 };
 
 static_assert(sizeof(Partido) == 48);
+
+// Inline, as a file may make two parties a line: a call cost some fifteen instructions a party.
+inline Partido::Partido(Arena& arena, std::string_view nome)
+    : nome(arena.copia(nome).data()), tamanhoDoNome(tamanhoDeRegistro(nome.size(), "Partido")) {}
 
 /// " candidato eleito" below two, " candidatos eleitos" from two on.
 std::string_view terminacaoEleitos(std::int64_t eleitos);
