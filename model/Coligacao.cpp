@@ -13,7 +13,12 @@ namespace apurix {
 void Coligacao::setPartido(Partido& membro) { setPartido(membro, Arena::doPrograma()); }
 
 std::int64_t Coligacao::totaldeCandidatosEleitos() const {
-    return somaDosPartidos(&Partido::qtdCandidatosEleitos, "a contagem de eleitos");
+    std::int64_t total = 0;
+    for (const Partido* membro : partido.itens()) {
+        total = somaVerificada(total, membro->qtdCandidatosEleitos(),
+                               [&] { return nomeDaSoma("a contagem de eleitos"); });
+    }
+    return total;
 }
 
 std::int64_t Coligacao::totaldeVotosColigacao() const {
@@ -38,15 +43,6 @@ std::optional<std::int64_t> Coligacao::somaDosVotos(const Partido** membroFora) 
             return std::nullopt;
         }
         if (__builtin_add_overflow(total, *votos, &total)) return std::nullopt;
-    }
-    return total;
-}
-
-std::int64_t Coligacao::somaDosPartidos(std::int64_t (Partido::*parcela)() const,
-                                        std::string_view oQue) const {
-    std::int64_t total = 0;
-    for (const Partido* membro : partido.itens()) {
-        total = somaVerificada(total, (membro->*parcela)(), [&] { return nomeDaSoma(oQue); });
     }
     return total;
 }

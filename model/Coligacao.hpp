@@ -102,10 +102,6 @@ class Coligacao {
                                        const std::vector<bool>& comoOUltimo);
 
   private:
-    // The sum of one figure of every member; `oQue` names it if it overflows.
-    std::int64_t somaDosPartidos(std::int64_t (Partido::*parcela)() const,
-                                 std::string_view oQue) const;
-
     // The sum of the members' votes, or nothing when it leaves the range on the way; `membroFora`,
     // when given, is then set to the member whose own sum did, or to null when the coalition's did.
     std::optional<std::int64_t> somaDosVotos(const Partido** membroFora) const;

@@ -64,8 +64,6 @@ std::optional<std::string> Partido::somaForaDoIntervalo() const {
     return "a soma dos votos do partido \"" + escapaControles(getNome()) + "\"";
 }
 
-std::int64_t Partido::qtdCandidatosEleitos() const { return eleitosAteAgora; }
-
 std::string Partido::votacaoNominal() const {
     std::string texto;
     DestinoEmTexto destino(texto);

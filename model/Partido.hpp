@@ -126,7 +126,7 @@ class Partido {
     std::int64_t votacaoNominalInt() const { return qtdVotosNominais(); }
 
     /// How many of the party's candidates are marked elected.
-    std::int64_t qtdCandidatosEleitos() const;
+    std::int64_t qtdCandidatosEleitos() const { return eleitosAteAgora; }
 
     /// A line feed before the report line of each candidate, in list order.
     std::string imprimePartido() const;
