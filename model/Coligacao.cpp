@@ -138,7 +138,7 @@ void Coligacao::guardaNomes(const std::vector<bool>& comoOUltimo, Arena& arena) 
     char* fim = texto;
     for (std::size_t k = 0; k < membros.size(); ++k) {
         const std::string_view nome = membros[k]->getNome();
-        fim = std::copy(nome.begin(), nome.end(), fim);
+        fim = copiaTexto(fim, nome);
         if (k + 1 < membros.size() && !comoOUltimo[k]) fim = std::copy_n(" / ", 3, fim);
     }
     nomes = texto;

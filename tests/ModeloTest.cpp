@@ -720,5 +720,18 @@ TEST(ColigacaoDeathTest, SomaDeVotosForaDoIntervaloParaOPrograma) {
                 R"(coligação "E\\r / F\\u\{200B\}" ultrapassa o)");
 }
 
+// Names are copied by loads and stores of a few sizes that overlap: every length copies its own
+// bytes, in order, and touches none beside them.
+TEST(Arena, CopiaTextosDeQualquerTamanho) {
+    for (std::size_t tamanho = 0; tamanho <= 40; ++tamanho) {
+        std::string texto;
+        for (std::size_t k = 0; k < tamanho; ++k) texto.push_back(static_cast<char>('a' + k % 26));
+        std::string destino(tamanho + 2, '#');
+        char* const fim = copiaTexto(destino.data() + 1, texto);
+        EXPECT_EQ(destino.data() + 1 + tamanho, fim) << "tamanho " << tamanho;
+        EXPECT_EQ("#" + texto + "#", destino) << "tamanho " << tamanho;
+    }
+}
+
 }  // namespace
 }  // namespace apurix
