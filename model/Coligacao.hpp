@@ -38,8 +38,9 @@ class Coligacao {
     /// list grows, if it must, in the arena of the program (Arena::doPrograma).
     void setPartido(Partido& membro);
 
-    /// The same, with the list grown, if it must, in `arena`. Inline, as the loader attaches
-    /// every party it makes by it: a call cost some twenty instructions a party.
+    /// The same, with the list grown, if it must, in `arena`.
+    // Inline, as the loader attaches every party it makes by it: a call cost some fifteen
+    // instructions a party.
     void setPartido(Partido& membro, Arena& arena) {
         partido.acrescenta(&membro, arena);
         // The names kept before, if any, stay in the arena unused: a coalition the loader builds

@@ -51,8 +51,9 @@ class Partido {
     /// Appends the candidate, even one already attached; the candidate's own link is untouched.
     void setCandidato(Candidato& candidato);
 
-    /// The same, with the list grown, if it must, in `arena`. Inline, as the loader attaches
-    /// every candidate of a file by it: a call cost some twenty instructions a line.
+    /// The same, with the list grown, if it must, in `arena`.
+    // Inline, as the loader attaches every candidate of a file by it: the call cost some ten
+    // instructions a line.
     void setCandidato(Candidato& candidato, Arena& arena) {
         candidatos.acrescenta(&candidato, arena);
         if (__builtin_add_overflow(votosAteAgora, candidato.getVotos(), &votosAteAgora)) {
