@@ -1,6 +1,7 @@
 // A candidate of the candidate file: mark, number, name and votes, ranking position and party.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -66,8 +67,8 @@ class Candidato {
     Partido* partidoLigado() const {
         if (partido == 0) return nullptr;
         if (partido == partidoAParte) return partidoAParteDe();
-        return reinterpret_cast<Partido*>(reinterpret_cast<std::uintptr_t>(this) +
-                                          static_cast<std::uintptr_t>(std::intptr_t{partido} * 8));
+        char* const aqui = reinterpret_cast<char*>(const_cast<Candidato*>(this));
+        return reinterpret_cast<Partido*>(aqui + std::ptrdiff_t{partido} * 8);
     }
 
     /// The report line: name, party, votes and the parties of the party's coalition. Stops the
