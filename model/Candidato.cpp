@@ -12,8 +12,8 @@
 namespace apurix {
 namespace {
 
-// The values that do not fit the fields of their records, by the record's address: numbers
-// beyond 31 bits, positions no ranking gives, a party far from its candidate in memory. A record
+// The values that do not fit the fields of their records, by the record's address: numbers of
+// more than 30 bits, positions no ranking gives, a party far from its candidate in memory. A record
 // that reuses an address overwrites what it marks, so what an earlier one left is never read.
 struct AParte {
     std::int64_t numero = 0;

@@ -15,9 +15,9 @@
 
 namespace apurix {
 
-/// Copies the text to `destino` and returns the end of the copy. Most names are short: up to 16
-/// bytes they take two loads and two stores that may overlap, where a call of memcpy cost some
-/// twenty instructions more.
+/// Copies the text to `destino`, which it must not overlap, and returns the end of the copy. Most
+/// names are short: up to 16 bytes they take two loads and two stores that may overlap, where a
+/// call of memcpy cost some fifteen instructions more (adversaria 1,227 to 1,215 million).
 inline char* copiaTexto(char* destino, std::string_view texto) {
     const char* const de = texto.data();
     const std::size_t n = texto.size();
