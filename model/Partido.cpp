@@ -54,8 +54,18 @@ void Partido::acrescentaCandidatos(std::span<Candidato*> depois, const Parcela& 
 
 void Partido::setColigacao(Coligacao& novaColigacao) { coligacao = &novaColigacao; }
 
+namespace {
+
+// Apart, so that the read of the sum, which the summary makes for every party, sets up no frame
+// for the message's text: adversaria 5.2 million instructions fewer.
+[[noreturn, gnu::noinline]] void paraPelaSoma(const Partido& partido) {
+    paraPorEstouro(*partido.somaForaDoIntervalo());
+}
+
+}  // namespace
+
 std::int64_t Partido::qtdVotosNominais() const {
-    if (votosEstouraram) paraPorEstouro(*somaForaDoIntervalo());
+    if (votosEstouraram) paraPelaSoma(*this);
     return votosAteAgora;
 }
 
