@@ -132,6 +132,7 @@ bool Ligacao::liga(Candidato& candidato, std::string_view nomeDoPartido,
 
     Partido& partido = novoPartido(nomeDoPartido, conhecidos);
     ++conhecidos.ligados;
+    ++ligadosAoCriar;
     Coligacao& coligacao = arena.cria<Coligacao>();
     candidato.setPartido(partido);
     listaPartidos.push_back(&partido);
@@ -173,14 +174,18 @@ bool Ligacao::nomesLongosDemais(const Chamados& conhecidos, std::string_view nom
 }
 
 void Ligacao::fecha(std::span<Candidato* const> ligados) {
-    porNome.paraCada([this](Chamados& doNome) {
-        if (!doNome.demais) {
-            // One candidate is held in place: its party needs no room of its own.
-            if (doNome.ligados > 1) doNome.primeiro->reservaCandidatos(doNome.ligados, arena);
-        } else {
-            doNome.reservaPartes(arena);
-        }
-    });
+    // When every candidate made its party, and no name is borne by two, no name has two
+    // candidates: no list needs room, and the walk of the names is left out.
+    if (ligadosAoCriar != ligados.size() || nomesDeVarios != 0) {
+        porNome.paraCada([this](Chamados& doNome) {
+            if (!doNome.demais) {
+                // One candidate is held in place: its party needs no room of its own.
+                if (doNome.ligados > 1) doNome.primeiro->reservaCandidatos(doNome.ligados, arena);
+            } else {
+                doNome.reservaPartes(arena);
+            }
+        });
+    }
     // Each candidate goes to its own party, in file order, and its party's list is made in
     // one go.
     for (Candidato* candidato : ligados)

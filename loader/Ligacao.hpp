@@ -116,6 +116,8 @@ class Ligacao {
     Tabela<Chamados*> porGrafia;
     // How many names more than one party bears.
     std::size_t nomesDeVarios = 0;
+    // How many candidates were linked to a party made at their line.
+    std::size_t ligadosAoCriar = 0;
     std::array<Lembranca, std::size_t{1} << bitsDasLembrancas> recentes{};
     // The canonical forms that differ from the spellings they were made from.
     std::deque<std::string> formas;

@@ -1,5 +1,7 @@
 #include "model/Candidato.hpp"
 
+#include <unordered_map>
+
 #include "model/Coligacao.hpp"
 #include "model/Partido.hpp"
 #include "plataforma/Arena.hpp"
@@ -8,35 +10,52 @@
 #include "plataforma/Texto.hpp"
 
 namespace apurix {
+namespace {
+
+// The values that do not fit the fields of their records, by the record's address: numbers of
+// more than 30 bits, positions no ranking gives, a party far from its candidate in memory. A record
+// that reuses an address overwrites what it marks, so what an earlier one left is never read.
+struct AParte {
+    std::int64_t numero = 0;
+    std::int64_t posicao = 0;
+    Partido* partido = nullptr;
+};
+
+AParte& aParte(const Candidato& candidato) {
+    static std::unordered_map<const Candidato*, AParte> valores;
+    return valores[&candidato];
+}
+
+static_assert(alignof(Candidato) == 8 && alignof(Partido) == 8);
+
+}  // namespace
 
 Candidato::Candidato(bool eleito, std::int64_t numero, std::string_view nome, std::int64_t votos)
     : Candidato(Arena::doPrograma(), eleito, numero, nome, votos) {}
 
-Candidato::Candidato(Arena& arena, bool eleito, std::int64_t numero, std::string_view nome,
-                     std::int64_t votos)
-    : nome(nullptr),
-      tamanhoDoNome(tamanhoDeRegistro(nome.size(), "Candidato")),
-      eleito(eleito),
-      numero(numero),
-      votos(votos) {
-    this->nome = arena.guarda(nome).data();
-}
+void Candidato::guardaNumeroAParte(std::int64_t numero) const { aParte(*this).numero = numero; }
 
 void Candidato::copiaNome(Arena& arena) { nome = arena.copia(getNome()).data(); }
 
 std::int64_t Candidato::getPosicao() const {
-    if (!temPosicao) falhaInterna("getPosicao", "o candidato ainda não tem posição no ranking");
+    if (posicao == 0) falhaInterna("getPosicao", "o candidato ainda não tem posição no ranking");
+    if (posicao == posicaoAParte) return aParte(*this).posicao;
     return posicao;
 }
 
-void Candidato::setPosicao(std::int64_t novaPosicao) {
-    posicao = novaPosicao;
-    temPosicao = true;
+void Candidato::setPosicaoAParte(std::int64_t novaPosicao) {
+    aParte(*this).posicao = novaPosicao;
+    posicao = posicaoAParte;
 }
 
 std::string Candidato::getCandidato() const { return std::string(getNome()); }
 
-void Candidato::setPartido(Partido& novoPartido) { partido = &novoPartido; }
+void Candidato::setPartidoAParte(Partido& novoPartido) {
+    aParte(*this).partido = &novoPartido;
+    partido = partidoAParte;
+}
+
+Partido* Candidato::partidoAParteDe() const { return aParte(*this).partido; }
 
 std::string Candidato::imprimeCandidato() const {
     std::string texto;
@@ -46,8 +65,9 @@ std::string Candidato::imprimeCandidato() const {
 }
 
 void Candidato::imprimeCandidato(Destino& linha) const {
-    if (partido == nullptr) falhaInterna("imprimeCandidato", "o candidato não tem partido");
-    const Coligacao* coligacao = partido->getColigacao();
+    const Partido* doCandidato = partidoLigado();
+    if (doCandidato == nullptr) falhaInterna("imprimeCandidato", "o candidato não tem partido");
+    const Coligacao* coligacao = doCandidato->getColigacao();
     if (coligacao == nullptr) {
         falhaInterna("imprimeCandidato", "o partido do candidato não tem coligação");
     }
@@ -56,7 +76,7 @@ void Candidato::imprimeCandidato(Destino& linha) const {
         coligacao->qtdPartidos() < 2 ? std::string_view() : coligacao->nomesGuardados();
     linha.acrescenta(getNome());
     linha.acrescenta(" (");
-    linha.acrescenta(partido->getNome());
+    linha.acrescenta(doCandidato->getNome());
     linha.acrescenta(", ");
     linha.acrescentaDecimal(votos);
     linha.acrescenta(" votos) - Coligação ");

@@ -39,7 +39,14 @@ class Coligacao {
     void setPartido(Partido& membro);
 
     /// The same, with the list grown, if it must, in `arena`.
-    void setPartido(Partido& membro, Arena& arena);
+    // Inline, as the loader attaches every party it makes by it: a call cost some fifteen
+    // instructions a party.
+    void setPartido(Partido& membro, Arena& arena) {
+        partido.acrescenta(&membro, arena);
+        // The names kept before, if any, stay in the arena unused: a coalition the loader builds
+        // is complete before its names are joined.
+        guardados = false;
+    }
 
     /// The sum of the elected counts of the member parties.
     std::int64_t totaldeCandidatosEleitos() const;
@@ -96,10 +103,6 @@ class Coligacao {
                                        const std::vector<bool>& comoOUltimo);
 
   private:
-    // The sum of one figure of every member; `oQue` names it if it overflows.
-    std::int64_t somaDosPartidos(std::int64_t (Partido::*parcela)() const,
-                                 std::string_view oQue) const;
-
     // The sum of the members' votes, or nothing when it leaves the range on the way; `membroFora`,
     // when given, is then set to the member whose own sum did, or to null when the coalition's did.
     std::optional<std::int64_t> somaDosVotos(const Partido** membroFora) const;

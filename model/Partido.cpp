@@ -12,25 +12,9 @@
 namespace apurix {
 Partido::Partido(std::string_view nome) : Partido(Arena::doPrograma(), nome) {}
 
-Partido::Partido(Arena& arena, std::string_view nome)
-    : nome(nullptr), tamanhoDoNome(tamanhoDeRegistro(nome.size(), "Partido")) {
-    this->nome = arena.copia(nome).data();
-}
-
 std::string Partido::getPartido() const { return std::string(getNome()); }
 
 void Partido::setCandidato(Candidato& candidato) { setCandidato(candidato, Arena::doPrograma()); }
-
-void Partido::setCandidato(Candidato& candidato, Arena& arena) {
-    candidatos.acrescenta(&candidato, arena);
-    if (__builtin_add_overflow(votosAteAgora, candidato.getVotos(), &votosAteAgora)) {
-        votosEstouraram = 1;
-    }
-    if (candidato.isEleito()) {
-        if (eleitosAteAgora == (1U << 31) - 1) falhaInterna("setCandidato", "eleitos demais");
-        ++eleitosAteAgora;
-    }
-}
 
 void Partido::reservaCandidatos(std::size_t mais, Arena& arena) {
     if (mais > UINT32_MAX - candidatos.qtd()) {
@@ -70,8 +54,18 @@ void Partido::acrescentaCandidatos(std::span<Candidato*> depois, const Parcela& 
 
 void Partido::setColigacao(Coligacao& novaColigacao) { coligacao = &novaColigacao; }
 
+namespace {
+
+// Apart, so that the read of the sum, which the summary makes for every party, sets up no frame
+// for the message's text: adversaria 5.2 million instructions fewer.
+[[noreturn, gnu::noinline]] void paraPelaSoma(const Partido& partido) {
+    paraPorEstouro(*partido.somaForaDoIntervalo());
+}
+
+}  // namespace
+
 std::int64_t Partido::qtdVotosNominais() const {
-    if (votosEstouraram) paraPorEstouro(*somaForaDoIntervalo());
+    if (votosEstouraram) paraPelaSoma(*this);
     return votosAteAgora;
 }
 
@@ -79,8 +73,6 @@ std::optional<std::string> Partido::somaForaDoIntervalo() const {
     if (!votosEstouraram) return std::nullopt;
     return "a soma dos votos do partido \"" + escapaControles(getNome()) + "\"";
 }
-
-std::int64_t Partido::qtdCandidatosEleitos() const { return eleitosAteAgora; }
 
 std::string Partido::votacaoNominal() const {
     std::string texto;

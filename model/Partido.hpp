@@ -9,12 +9,14 @@
 #include <string_view>
 #include <vector>
 
+#include "model/Candidato.hpp"
+#include "plataforma/Arena.hpp"
+#include "plataforma/Falha.hpp"
 #include "plataforma/ListaCurta.hpp"
+#include "plataforma/Texto.hpp"
 
 namespace apurix {
 
-class Arena;
-class Candidato;
 class Coligacao;
 class Destino;
 
@@ -50,7 +52,18 @@ class Partido {
     void setCandidato(Candidato& candidato);
 
     /// The same, with the list grown, if it must, in `arena`.
-    void setCandidato(Candidato& candidato, Arena& arena);
+    // Inline, as the loader attaches every candidate of a file by it: the call cost some ten
+    // instructions a line.
+    void setCandidato(Candidato& candidato, Arena& arena) {
+        candidatos.acrescenta(&candidato, arena);
+        if (__builtin_add_overflow(votosAteAgora, candidato.getVotos(), &votosAteAgora)) {
+            votosEstouraram = 1;
+        }
+        if (candidato.isEleito()) {
+            if (eleitosAteAgora == (1U << 31) - 1) falhaInterna("setCandidato", "eleitos demais");
+            ++eleitosAteAgora;
+        }
+    }
 
     /// Room in `arena` for `mais` candidates more, when their number is known before they are
     /// attached: the list is then made once instead of grown.
@@ -114,7 +127,7 @@ class Partido {
     std::int64_t votacaoNominalInt() const { return qtdVotosNominais(); }
 
     /// How many of the party's candidates are marked elected.
-    std::int64_t qtdCandidatosEleitos() const;
+    std::int64_t qtdCandidatosEleitos() const { return eleitosAteAgora; }
 
     /// A line feed before the report line of each candidate, in list order.
     std::string imprimePartido() const;
@@ -138,6 +151,10 @@ class Partido {
 };
 
 static_assert(sizeof(Partido) == 48);
+
+// Inline, as a file may make two parties a line: a call cost some fifteen instructions a party.
+inline Partido::Partido(Arena& arena, std::string_view nome)
+    : nome(arena.copia(nome).data()), tamanhoDoNome(tamanhoDeRegistro(nome.size(), "Partido")) {}
 
 /// " candidato eleito" below two, " candidatos eleitos" from two on.
 std::string_view terminacaoEleitos(std::int64_t eleitos);

@@ -15,6 +15,34 @@
 
 namespace apurix {
 
+/// Copies the text to `destino`, which it must not overlap, and returns the end of the copy. Most
+/// names are short: up to 16 bytes they take two loads and two stores that may overlap, where a
+/// call of memcpy cost some fifteen instructions more (adversaria 1,227 to 1,215 million).
+inline char* copiaTexto(char* destino, std::string_view texto) {
+    const char* const de = texto.data();
+    const std::size_t n = texto.size();
+    if (n >= 8 && n <= 16) {
+        std::uint64_t primeiros, ultimos;
+        std::memcpy(&primeiros, de, 8);
+        std::memcpy(&ultimos, de + n - 8, 8);
+        std::memcpy(destino, &primeiros, 8);
+        std::memcpy(destino + n - 8, &ultimos, 8);
+    } else if (n >= 4 && n < 8) {
+        std::uint32_t primeiros, ultimos;
+        std::memcpy(&primeiros, de, 4);
+        std::memcpy(&ultimos, de + n - 4, 4);
+        std::memcpy(destino, &primeiros, 4);
+        std::memcpy(destino + n - 4, &ultimos, 4);
+    } else if (n > 0 && n < 4) {
+        destino[0] = de[0];
+        destino[n / 2] = de[n / 2];
+        destino[n - 1] = de[n - 1];
+    } else if (n > 16) {
+        std::memcpy(destino, de, n);
+    }
+    return destino + n;
+}
+
 /// Room handed out in order from large blocks, given back all at once when the arena goes. Its
 /// owner passes it wherever records are made: the loader owns the arena of a file's records.
 class Arena {
@@ -73,7 +101,7 @@ class Arena {
     std::string_view copia(std::string_view texto) {
         if (texto.empty()) return {};
         char* destino = static_cast<char*>(reserva(texto.size(), 1));
-        std::memcpy(destino, texto.data(), texto.size());
+        copiaTexto(destino, texto);
         return {destino, texto.size()};
     }
 

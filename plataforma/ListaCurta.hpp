@@ -39,6 +39,11 @@ class ListaCurta {
     /// Appends the address; a list of 2^32 - 1 addresses stops the program, as no file of a
     /// size a machine can hold brings that many links.
     void acrescenta(Registro* item, Arena& arena) {
+        // A list given its room beforehand, as the loader gives every party's, takes it here.
+        if (tamanho < capacidade) {
+            fora[tamanho++] = item;
+            return;
+        }
         if (tamanho == cabem()) {
             if (tamanho == UINT32_MAX) falhaInterna("ListaCurta", "itens demais numa lista");
             mudaPara(static_cast<std::uint32_t>(

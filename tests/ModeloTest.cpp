@@ -109,6 +109,61 @@ TEST(Candidato, PosicaoEAUltimaGuardada) {
     EXPECT_EQ(1, c.getPosicao());
 }
 
+// A record keeps its values in fields narrower than their types: each value of the type comes
+// back as it was stored, those at the fields' edges and beyond them included, and the wide ones
+// leave the other fields of the record as they were.
+TEST(Candidato, ValoresDeQualquerTamanhoVoltamComoForamGuardados) {
+    constexpr std::int64_t bit30 = std::int64_t{1} << 30;
+    constexpr std::int64_t bit32 = std::int64_t{1} << 32;
+    const std::int64_t valores[] = {1,      2,         bit30 - 1, bit30, -bit30 + 1,
+                                    -bit30, bit32 - 2, bit32 - 1, bit32, 0,
+                                    -1,     maximo,    minimo};
+    for (const std::int64_t valor : valores) {
+        for (const bool eleito : {false, true}) {
+            const Candidato c(eleito, valor, std::string_view("ANA"), valor);
+            EXPECT_EQ(eleito, c.isEleito()) << "número " << valor;
+            EXPECT_EQ(valor, c.getVotos()) << "número " << valor;
+            EXPECT_EQ("ANA", c.getNome()) << "número " << valor;
+            EXPECT_EQ(nullptr, c.partidoLigado()) << "número " << valor;
+            EXPECT_DEATH(c.getPosicao(), "erro interno em getPosicao") << "número " << valor;
+        }
+        Eleicao e;
+        Candidato& c = e.candidato("ANA", 10, e.partidoSozinho("AAA"), true);
+        c.setPosicao(valor);
+        EXPECT_EQ(valor, c.getPosicao()) << "posição " << valor;
+        // A narrow value after a wide one, and the reverse, replaces it.
+        c.setPosicao(7);
+        EXPECT_EQ(7, c.getPosicao()) << "posição " << valor;
+        c.setPosicao(valor);
+        EXPECT_EQ(valor, c.getPosicao()) << "posição " << valor;
+        EXPECT_TRUE(c.isEleito()) << "posição " << valor;
+        EXPECT_EQ("ANA (AAA, 10 votos) - Coligação ", c.imprimeCandidato()) << "posição " << valor;
+    }
+}
+
+// The party is found from the candidate, wherever either lies: beside it in one arena, or far
+// off, as a candidate on the stack is from a party on the heap.
+TEST(Candidato, PartidoLigadoDeQualquerLugar) {
+    Eleicao e;
+    Arena arena;
+    Partido& perto = arena.cria<Partido>(arena, "PERTO");
+    perto.setColigacao(arena.cria<Coligacao>());
+    Partido& longe = e.partidoSozinho("LONGE");
+    Candidato& noArena = arena.cria<Candidato>(arena, false, 1, "ANA", 10);
+    Candidato naPilha(false, 2, std::string_view("BIA"), 20);
+    for (Candidato* c : {&noArena, &naPilha}) {
+        const std::string nome(c->getNome());
+        for (Partido* p : {&perto, &longe, &perto, &longe}) {
+            c->setPartido(*p);
+            EXPECT_EQ(p, c->partidoLigado()) << nome << " em " << p->getNome();
+            EXPECT_EQ(nome + " (" + p->getPartido() + ", " + std::to_string(c->getVotos()) +
+                          " votos) - Coligação ",
+                      c->imprimeCandidato())
+                << nome << " em " << p->getNome();
+        }
+    }
+}
+
 TEST(CandidatoDeathTest, PosicaoNuncaGuardadaParaOPrograma) {
     Eleicao e;
     const Candidato& c = e.candidato("ANA", 10, e.partidoSozinho("AAA"));
@@ -663,6 +718,19 @@ TEST(ColigacaoDeathTest, SomaDeVotosForaDoIntervaloParaOPrograma) {
     e.candidato("FABIO", 1, e.partido("F\u200B", estranha));
     EXPECT_EXIT(estranha.totaldeVotosColigacao(), testing::ExitedWithCode(1),
                 R"(coligação "E\\r / F\\u\{200B\}" ultrapassa o)");
+}
+
+// Names are copied by loads and stores of a few sizes that overlap: every length copies its own
+// bytes, in order, and touches none beside them.
+TEST(Arena, CopiaTextosDeQualquerTamanho) {
+    for (std::size_t tamanho = 0; tamanho <= 40; ++tamanho) {
+        std::string texto;
+        for (std::size_t k = 0; k < tamanho; ++k) texto.push_back(static_cast<char>('a' + k % 26));
+        std::string destino(tamanho + 2, '#');
+        char* const fim = copiaTexto(destino.data() + 1, texto);
+        EXPECT_EQ(destino.data() + 1 + tamanho, fim) << "tamanho " << tamanho;
+        EXPECT_EQ("#" + texto + "#", destino) << "tamanho " << tamanho;
+    }
 }
 
 }  // namespace
