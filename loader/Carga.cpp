@@ -1,5 +1,7 @@
 #include "loader/Carga.hpp"
 
+#include <array>
+#include <cstdint>
 #include <optional>
 #include <utility>
 
@@ -29,6 +31,10 @@ Carga::Utf16 ordemSemMarca(std::string_view linha) {
     return imparesNulos ? Carga::Utf16::le : Carga::Utf16::be;
 }
 
+// Stretches of 4 KiB: their marks take half a KiB, and the stretch is still in the first-level
+// cache when its lines are read.
+constexpr std::size_t palavrasDoTrecho = 64;
+
 }  // namespace
 
 Carga::Carga(std::string_view arquivo, bool regular, Arena& arena,
@@ -56,28 +62,38 @@ Carga::Carga(std::string_view arquivo, bool regular, Arena& arena,
 }
 
 std::optional<Recusa> Carga::bloco(std::string_view texto, bool ultimo) {
-    // The encoding of the whole block is checked in one pass: lines before the first bad byte
-    // are sound, and the line that holds it is refused, after any earlier line's own fault.
-    const std::optional<std::size_t> invalido = primeiroByteInvalido(texto);
+    // The block's UTF-8 is checked a stretch at a time, whose line ends the check marks, and the
+    // stretch's lines are taken while it is still in the processor's cache. A line that ends
+    // before the first bad byte is sound; the line that holds it is refused, after any earlier
+    // line's own fault.
+    ChecagemUtf8 checagem(texto);
+    std::array<std::uint64_t, palavrasDoTrecho> fins;
     // Cut by a local copy, which the calls made for each line cannot reach, so that its places
     // stay in registers: as a member it was read back from memory after every line.
     CorteDeLinhas cortadas = linhas;
     cortadas.comeca(texto, ultimo);
-    while (const std::optional<Linha> lida = cortadas.proxima()) {
-        ++numeroDaLinha;
-        const std::string_view linhaDoArquivo =
-            texto.substr(lida->inicio, lida->fim - lida->inicio);
-        if (invalido && *invalido < lida->fim) {
-            return recusaCodificacao(texto, lida->inicio, linhaDoArquivo, *invalido - lida->inicio);
+    std::size_t fimDoTrecho;
+    do {
+        fimDoTrecho = checagem.avanca(fins);
+        cortadas.trecho(fins.data(), fimDoTrecho);
+        const std::size_t invalido = checagem.primeiroInvalido();
+        while (const std::optional<Linha> lida = cortadas.proxima()) {
+            ++numeroDaLinha;
+            const std::string_view linhaDoArquivo(texto.data() + lida->inicio,
+                                                  lida->fim - lida->inicio);
+            if (invalido < lida->fim) {
+                return recusaCodificacao(texto, lida->inicio, linhaDoArquivo,
+                                         invalido - lida->inicio);
+            }
+            // Empty lines carry nothing, and the header is only looked at for a warning.
+            if (linhaDoArquivo.empty()) continue;
+            if (numeroDaLinha == 1) {
+                cabecalho(linhaDoArquivo);
+            } else if (!linha(linhaDoArquivo)) {
+                return std::move(recusada);
+            }
         }
-        // Empty lines carry nothing, and the header is only looked at for a warning.
-        if (linhaDoArquivo.empty()) continue;
-        if (numeroDaLinha == 1) {
-            cabecalho(linhaDoArquivo);
-        } else if (!linha(linhaDoArquivo)) {
-            return std::move(recusada);
-        }
-    }
+    } while (fimDoTrecho < texto.size());
     linhas = cortadas;
     if (!ultimo) {
         if (!naoAsciiAntes) naoAsciiAntes = !ehAscii(texto);
