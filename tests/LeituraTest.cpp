@@ -132,6 +132,50 @@ TEST_F(LeituraTest, LinhasTerminadasEmCrLfValemComoAsTerminadasEmLf) {
     EXPECT_EQ(esperado, retrato());
 }
 
+// A block's line ends are taken a stretch of 4 KiB at a time: LF, CR LF and CR in turn at every
+// place of the windows of 64 bytes, and at the ends of stretches a CR LF cut in two, a CR alone and
+// an LF, give the lines of the same file with LF alone, and the same line refused for a byte that
+// is not UTF-8 after them.
+TEST_F(LeituraTest, FinsDeLinhaEmQualquerLugarDosTrechos) {
+    const std::string_view fins[] = {"\n", "\r\n", "\r"};
+    // Where each multiple of 4096 falls: after the CR of a CR LF, after a CR alone, at an LF.
+    const struct {
+        std::size_t onde;
+        std::string_view fim;
+    } cortes[] = {{4095, "\r\n"}, {8191, "\r"}, {12288, "\n"}};
+    std::string misturado(cabecalho);
+    std::string soLf(cabecalho);
+    const auto poe = [&](const std::string& linha, std::string_view fim) {
+        misturado += linha + std::string(fim);
+        soLf += linha + "\n";
+    };
+    std::size_t k = 1;
+    for (const auto& corte : cortes) {
+        for (; misturado.size() + 100 < corte.onde; ++k) {
+            const std::string n = std::to_string(k);
+            poe(n + ";" + n + ";Nome " + std::string(k % 64, 'a') + ";P;" + n, fins[k % 3]);
+        }
+        const std::string n = std::to_string(k++);
+        const std::string antes = n + ";" + n + ";Nome ";
+        const std::string depois = ";P;" + n;
+        const std::size_t nome = corte.onde - misturado.size() - antes.size() - depois.size();
+        poe(antes + std::string(nome, 'b') + depois, corte.fim);
+    }
+    carrega(soLf);
+    const std::vector<std::string> esperado = retrato();
+    carrega(misturado);
+    EXPECT_EQ("", recusa());
+    EXPECT_EQ(esperado, retrato());
+
+    const std::string ruim = "1;1;Jos\xE9;P;5";
+    carrega(soLf + ruim + "\n");
+    const std::string recusaEsperada = recusa();
+    EXPECT_TRUE(recusaEsperada.starts_with("cidade.csv:" + std::to_string(k + 1) + ": o byte 0xE9"))
+        << recusaEsperada;
+    carrega(misturado + ruim + "\r");
+    EXPECT_EQ(recusaEsperada, recusa());
+}
+
 TEST_F(LeituraTest, LeTodaLinhaNaoVaziaDepoisDoCabecalho) {
     struct Caso {
         std::string_view conteudo;
