@@ -76,14 +76,16 @@ std::optional<Recusa> Carga::bloco(std::string_view texto, bool ultimo) {
     do {
         fimDoTrecho = checagem.avanca(fins);
         cortadas.trecho(fins.data(), fimDoTrecho);
-        const std::size_t invalido = checagem.primeiroInvalido();
-        while (const std::optional<Linha> lida = cortadas.proxima()) {
+        // A line that ends past this holds the first bad byte.
+        const char* const limite =
+            texto.data() + std::min(checagem.primeiroInvalido(), texto.size());
+        std::string_view linhaDoArquivo;
+        while (cortadas.proxima(linhaDoArquivo)) {
             ++numeroDaLinha;
-            const std::string_view linhaDoArquivo(texto.data() + lida->inicio,
-                                                  lida->fim - lida->inicio);
-            if (invalido < lida->fim) {
-                return recusaCodificacao(texto, lida->inicio, linhaDoArquivo,
-                                         invalido - lida->inicio);
+            if (linhaDoArquivo.data() + linhaDoArquivo.size() > limite) {
+                const auto inicio = static_cast<std::size_t>(linhaDoArquivo.data() - texto.data());
+                return recusaCodificacao(texto, inicio, linhaDoArquivo,
+                                         static_cast<std::size_t>(limite - linhaDoArquivo.data()));
             }
             // Empty lines carry nothing, and the header is only looked at for a warning.
             if (linhaDoArquivo.empty()) continue;

@@ -5,18 +5,11 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string_view>
 
 #include "plataforma/Falha.hpp"
 
 namespace apurix {
-
-/// Where a line lies in its block: from `inicio` to `fim`, its line end left out.
-struct Linha {
-    std::size_t inicio;
-    std::size_t fim;
-};
 
 /// The lines of a file given block by block, in file order. Every block but the last ends just
 /// after a line end, as fimDasLinhasInteiras cuts them; in the last, the text after the last line
@@ -32,7 +25,7 @@ class CorteDeLinhas {
     void comeca(std::string_view bloco, bool ehUltimo) {
         texto = bloco;
         ultimo = ehUltimo;
-        inicio = crNoFim && bloco.starts_with('\n') ? 1 : 0;
+        inicio = bloco.data() + (crNoFim && bloco.starts_with('\n') ? 1 : 0);
         crNoFim = false;
         ate = 0;
         palavra = 0;
@@ -44,53 +37,56 @@ class CorteDeLinhas {
     /// `fimDoTrecho`: bit k of fins[w] marks the LF or CR at 64 w + k from its start. The words are
     /// the cutter's until the next stretch.
     void trecho(std::uint64_t* fins, std::size_t fimDoTrecho) {
-        origem = ate;
-        ate = fimDoTrecho;
-        palavra = ate > origem ? fins[0] : 0;
+        origem = texto.data() + ate;
+        palavra = fimDoTrecho > ate ? fins[0] : 0;
         // The LF of a CR LF that the stretch before ended with.
         if (inicio > origem) palavra &= ~std::uint64_t{0} << (inicio - origem);
         proximas = fins + 1;
-        ultima = fins + (ate - origem + 63) / 64;
+        ultima = fins + (fimDoTrecho - ate + 63) / 64;
+        ate = fimDoTrecho;
     }
 
-    /// The next line that ends in the stretch, or, at the end of the last block, the text after
-    /// the last line end; nothing once they are done. Inline, as it is asked for every line of a
-    /// file, and so is trecho: a cursor held in a local never leaves registers.
-    std::optional<Linha> proxima() {
+    /// Puts in `linha` the next line that ends in the stretch, its line end left out, or, at the
+    /// end of the last block, the text after the last line end; false once they are done. Inline,
+    /// as it is asked for every line of a file, and so is trecho: a cursor held in a local never
+    /// leaves registers. Its places are pointers, so that the text's start need not be held as
+    /// well, and the line is no optional, which g++ kept on the stack.
+    bool proxima(std::string_view& linha) {
         while (palavra == 0) {
-            if (proximas >= ultima) return depoisDoUltimoFim();
+            if (proximas >= ultima) return depoisDoUltimoFim(linha);
             palavra = *proximas++;
             origem += 64;
         }
-        const std::size_t fim = origem + static_cast<std::size_t>(std::countr_zero(palavra));
+        const char* const fim = origem + std::countr_zero(palavra);
         palavra &= palavra - 1;
-        std::size_t seguinte = fim + 1;
-        if (texto[fim] == '\r') [[unlikely]]
+        const char* seguinte = fim + 1;
+        if (*fim == '\r') [[unlikely]]
             seguinte = depoisDoCr(fim);
-        const Linha linha{inicio, fim};
+        linha = std::string_view(inicio, static_cast<std::size_t>(fim - inicio));
         inicio = seguinte;
-        return linha;
+        return true;
     }
 
   private:
     // The text after the block's last line end, a line of the last block alone.
-    std::optional<Linha> depoisDoUltimoFim() {
-        if (ate < texto.size() || inicio >= texto.size()) return std::nullopt;
+    bool depoisDoUltimoFim(std::string_view& linha) {
+        const char* const fimDoTexto = texto.data() + texto.size();
+        if (ate < texto.size() || inicio >= fimDoTexto) return false;
         if (!ultimo) {
             falhaInterna("CorteDeLinhas::proxima", "bloco que não termina com uma linha inteira");
         }
-        const Linha linha{inicio, texto.size()};
-        inicio = texto.size();
-        return linha;
+        linha = std::string_view(inicio, static_cast<std::size_t>(fimDoTexto - inicio));
+        inicio = fimDoTexto;
+        return true;
     }
 
     // Where the line after the CR at `fim` starts; the mark of the LF of a CR LF is dropped.
-    std::size_t depoisDoCr(std::size_t fim) {
-        if (fim + 1 == texto.size()) {
+    const char* depoisDoCr(const char* fim) {
+        if (fim + 1 == texto.data() + texto.size()) {
             crNoFim = true;
             return fim + 1;
         }
-        if (texto[fim + 1] != '\n') return fim + 1;
+        if (fim[1] != '\n') return fim + 1;
         if ((fim + 1 - origem) % 64 != 0) {
             palavra &= palavra - 1;
         } else if (proximas < ultima) {
@@ -102,10 +98,10 @@ class CorteDeLinhas {
 
     std::string_view texto;
     bool ultimo = false;
-    std::size_t inicio = 0;
-    // The stretch: where the word in `palavra` starts, where the stretch ends, and the words of
-    // its marks yet to be taken.
-    std::size_t origem = 0;
+    const char* inicio = nullptr;
+    // The stretch: where the word in `palavra` starts, where the stretch ends in the block, and
+    // the words of its marks yet to be taken.
+    const char* origem = nullptr;
     std::size_t ate = 0;
     std::uint64_t palavra = 0;
     std::uint64_t* proximas = nullptr;
