@@ -331,10 +331,13 @@ std::size_t confereSemVetores(std::string_view texto, std::size_t& proximo, std:
            std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(ultimos))} << 32;
 }
 
-// The line ends of 32 bytes, LF and CR alike.
+// The line ends of 32 bytes, LF and CR alike, in two instructions instead of three: each byte
+// looked up by its low four bits in a table that gives LF for 0xA, CR for 0xD and, for the others,
+// a byte that no byte of those low bits equals (the lookup gives 0 for a byte of 0x80 and above).
 [[gnu::target("avx2")]] inline __m256i finsDe(__m256i lidos) {
-    return _mm256_or_si256(_mm256_cmpeq_epi8(lidos, _mm256_set1_epi8('\n')),
-                           _mm256_cmpeq_epi8(lidos, _mm256_set1_epi8('\r')));
+    const __m256i tabela = _mm256_setr_epi8(-1, 0, 0, 0, 0, 0, 0, 0, 0, 0, '\n', 0, 0, '\r', 0, 0,
+                                            -1, 0, 0, 0, 0, 0, 0, 0, 0, 0, '\n', 0, 0, '\r', 0, 0);
+    return _mm256_cmpeq_epi8(_mm256_shuffle_epi8(tabela, lidos), lidos);
 }
 
 // The same with the masks made 32 bytes at a time, for the processors that have AVX2: on the

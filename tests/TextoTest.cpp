@@ -118,6 +118,13 @@ TEST(Texto, ChecagemMarcaOsFinsDeLinhaEmTodaPosicao) {
     }
 }
 
+// Every byte value, a whole window of it, is marked a line end or not as a plain search says.
+TEST(Texto, ChecagemMarcaOsFinsDeLinhaDeCadaByte) {
+    for (int byte = 0; byte < 256; ++byte) {
+        invalido(std::string(64, static_cast<char>(byte)) + "\r\n");
+    }
+}
+
 // Where every character beyond ASCII has two bytes, a window may be judged by its masks alone:
 // characters of two bytes on each side of the window's end, longer ones that cross it with letters
 // of two bytes after them, and each fault at each place among such letters.
