@@ -31,9 +31,10 @@ Carga::Utf16 ordemSemMarca(std::string_view linha) {
     return imparesNulos ? Carga::Utf16::le : Carga::Utf16::be;
 }
 
-// Stretches of 4 KiB: their marks take half a KiB, and the stretch is still in the first-level
-// cache when its lines are read.
-constexpr std::size_t palavrasDoTrecho = 64;
+// Stretches of 16 KiB: their marks take 2 KiB, and the stretch is still in the first-level cache
+// when its lines are read. Of 4 KiB, the check's set-up made four times as often, they cost 1.7
+// million instructions more on nacao.
+constexpr std::size_t palavrasDoTrecho = 256;
 
 }  // namespace
 

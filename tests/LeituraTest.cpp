@@ -132,17 +132,12 @@ TEST_F(LeituraTest, LinhasTerminadasEmCrLfValemComoAsTerminadasEmLf) {
     EXPECT_EQ(esperado, retrato());
 }
 
-// A block's line ends are taken a stretch of 4 KiB at a time: LF, CR LF and CR in turn at every
-// place of the windows of 64 bytes, and at the ends of stretches a CR LF cut in two, a CR alone and
-// an LF, give the lines of the same file with LF alone, and the same line refused for a byte that
-// is not UTF-8 after them.
+// A block's line ends are taken a stretch at a time, of some KiB: LF, CR LF and CR in turn at
+// every place of the windows of 64 bytes, and at each multiple of 4 KiB a CR LF cut in two, a CR
+// alone before it or an LF after it, give the lines of the same file with LF alone, and the same
+// line refused for a byte that is not UTF-8 after them.
 TEST_F(LeituraTest, FinsDeLinhaEmQualquerLugarDosTrechos) {
     const std::string_view fins[] = {"\n", "\r\n", "\r"};
-    // Where each multiple of 4096 falls: after the CR of a CR LF, after a CR alone, at an LF.
-    const struct {
-        std::size_t onde;
-        std::string_view fim;
-    } cortes[] = {{4095, "\r\n"}, {8191, "\r"}, {12288, "\n"}};
     std::string misturado(cabecalho);
     std::string soLf(cabecalho);
     const auto poe = [&](const std::string& linha, std::string_view fim) {
@@ -150,16 +145,19 @@ TEST_F(LeituraTest, FinsDeLinhaEmQualquerLugarDosTrechos) {
         soLf += linha + "\n";
     };
     std::size_t k = 1;
-    for (const auto& corte : cortes) {
-        for (; misturado.size() + 100 < corte.onde; ++k) {
+    for (std::size_t corte = 1; corte <= 16; ++corte) {
+        // The line end that the multiple of 4096 falls in or just after.
+        const std::string_view fim = fins[corte % 3];
+        const std::size_t onde = corte * 4096 - (fim == "\n" ? 0 : 1);
+        for (; misturado.size() + 100 < onde; ++k) {
             const std::string n = std::to_string(k);
             poe(n + ";" + n + ";Nome " + std::string(k % 64, 'a') + ";P;" + n, fins[k % 3]);
         }
         const std::string n = std::to_string(k++);
         const std::string antes = n + ";" + n + ";Nome ";
         const std::string depois = ";P;" + n;
-        const std::size_t nome = corte.onde - misturado.size() - antes.size() - depois.size();
-        poe(antes + std::string(nome, 'b') + depois, corte.fim);
+        const std::size_t nome = onde - misturado.size() - antes.size() - depois.size();
+        poe(antes + std::string(nome, 'b') + depois, fim);
     }
     carrega(soLf);
     const std::vector<std::string> esperado = retrato();
