@@ -84,8 +84,9 @@ std::optional<Recusa> Carga::bloco(std::string_view texto, bool ultimo) {
         while (cortadas.proxima(linhaDoArquivo)) {
             ++numeroDaLinha;
             if (linhaDoArquivo.data() + linhaDoArquivo.size() > limite) {
-                const auto inicio = static_cast<std::size_t>(linhaDoArquivo.data() - texto.data());
-                return recusaCodificacao(texto, inicio, linhaDoArquivo,
+                // Six arguments, all in registers: with the line's offset as a seventh, g++ kept
+                // the line on the stack and stored it there for every line.
+                return recusaCodificacao(texto, linhaDoArquivo,
                                          static_cast<std::size_t>(limite - linhaDoArquivo.data()));
             }
             // Empty lines carry nothing, and the header is only looked at for a warning.
@@ -178,8 +179,9 @@ Recusa Carga::recusaUtf16(Utf16 ordem) const {
     return recusa(mensagens::utf16SemMarca(arquivo, regular, ordem == Utf16::be), 1);
 }
 
-Recusa Carga::recusaCodificacao(std::string_view texto, std::size_t inicio,
-                                std::string_view linhaDoArquivo, std::size_t invalido) const {
+Recusa Carga::recusaCodificacao(std::string_view texto, std::string_view linhaDoArquivo,
+                                std::size_t invalido) const {
+    const auto inicio = static_cast<std::size_t>(linhaDoArquivo.data() - texto.data());
     if (numeroDaLinha == 1 && invalido == 0 && comecaComMarcaDoUtf16(linhaDoArquivo)) {
         return recusa(mensagens::utf16(arquivo, regular));
     }
