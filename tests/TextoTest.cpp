@@ -118,10 +118,21 @@ TEST(Texto, ChecagemMarcaOsFinsDeLinhaEmTodaPosicao) {
     }
 }
 
-// Every byte value, a whole window of it, is marked a line end or not as a plain search says.
-TEST(Texto, ChecagemMarcaOsFinsDeLinhaDeCadaByte) {
-    for (int byte = 0; byte < 256; ++byte) {
-        invalido(std::string(64, static_cast<char>(byte)) + "\r\n");
+// Every byte value, in whole windows of it, of it before a continuation byte and of it after the
+// start of a character of two bytes: marked a line end or not as a plain search says, and judged
+// as a character's start, a continuation or neither as ICU judges it.
+TEST(Texto, ChecagemDeCadaByte) {
+    for (int valor = 0; valor < 256; ++valor) {
+        const char byte = static_cast<char>(valor);
+        std::string antes;
+        std::string depois;
+        for (int k = 0; k < 32; ++k) {
+            antes += {byte, '\x80'};
+            depois += {'\xC3', byte};
+        }
+        for (const std::string& janela : {std::string(64, byte), antes, depois}) {
+            invalido(janela + "\r\n");
+        }
     }
 }
 
