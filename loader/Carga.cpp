@@ -77,26 +77,36 @@ std::optional<Recusa> Carga::bloco(std::string_view texto, bool ultimo) {
     do {
         fimDoTrecho = checagem.avanca(fins);
         cortadas.trecho(fins.data(), fimDoTrecho);
-        // A line that ends past this holds the first bad byte.
+        // A line that ends past this holds the first bad byte. A stretch without one, nearly
+        // every stretch, takes a loop that never compares its lines with it (2.8 million
+        // instructions on nacao).
         const char* const limite =
             texto.data() + std::min(checagem.primeiroInvalido(), texto.size());
-        std::string_view linhaDoArquivo;
-        while (cortadas.proxima(linhaDoArquivo)) {
-            ++numeroDaLinha;
-            if (linhaDoArquivo.data() + linhaDoArquivo.size() > limite) {
-                // Six arguments, all in registers: with the line's offset as a seventh, g++ kept
-                // the line on the stack and stored it there for every line.
-                return recusaCodificacao(texto, linhaDoArquivo,
-                                         static_cast<std::size_t>(limite - linhaDoArquivo.data()));
+        const auto leLinhas = [&]<bool semInvalido>() -> std::optional<Recusa> {
+            std::string_view linhaDoArquivo;
+            while (cortadas.proxima(linhaDoArquivo)) {
+                ++numeroDaLinha;
+                if (!semInvalido && linhaDoArquivo.data() + linhaDoArquivo.size() > limite) {
+                    // Six arguments, all in registers: with the line's offset as a seventh, g++
+                    // kept the line on the stack and stored it there for every line.
+                    return recusaCodificacao(
+                        texto, linhaDoArquivo,
+                        static_cast<std::size_t>(limite - linhaDoArquivo.data()));
+                }
+                // Empty lines carry nothing, and the header is only looked at for a warning.
+                if (linhaDoArquivo.empty()) continue;
+                if (numeroDaLinha == 1) {
+                    cabecalho(linhaDoArquivo);
+                } else if (!linha(linhaDoArquivo)) {
+                    return std::move(recusada);
+                }
             }
-            // Empty lines carry nothing, and the header is only looked at for a warning.
-            if (linhaDoArquivo.empty()) continue;
-            if (numeroDaLinha == 1) {
-                cabecalho(linhaDoArquivo);
-            } else if (!linha(linhaDoArquivo)) {
-                return std::move(recusada);
-            }
-        }
+            return std::nullopt;
+        };
+        std::optional<Recusa> recusaDoTrecho = limite == texto.data() + texto.size()
+                                                   ? leLinhas.template operator()<true>()
+                                                   : leLinhas.template operator()<false>();
+        if (recusaDoTrecho) return recusaDoTrecho;
     } while (fimDoTrecho < texto.size());
     linhas = cortadas;
     if (!ultimo) {
