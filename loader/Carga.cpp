@@ -77,16 +77,16 @@ std::optional<Recusa> Carga::bloco(std::string_view texto, bool ultimo) {
     do {
         fimDoTrecho = checagem.avanca(fins);
         cortadas.trecho(fins.data(), fimDoTrecho);
-        // A line that ends past this holds the first bad byte. A stretch without one, nearly
-        // every stretch, takes a loop that never compares its lines with it (2.8 million
-        // instructions on nacao).
+        // A line that ends past this holds the first bad byte. A stretch without one and after
+        // the header, nearly every stretch, takes a loop that never compares its lines with it
+        // nor asks whether a line is the first: 7.0 million instructions on nacao.
         const char* const limite =
             texto.data() + std::min(checagem.primeiroInvalido(), texto.size());
-        const auto leLinhas = [&]<bool semInvalido>() -> std::optional<Recusa> {
+        const auto leLinhas = [&]<bool simples>() -> std::optional<Recusa> {
             std::string_view linhaDoArquivo;
             while (cortadas.proxima(linhaDoArquivo)) {
                 ++numeroDaLinha;
-                if (!semInvalido && linhaDoArquivo.data() + linhaDoArquivo.size() > limite) {
+                if (!simples && linhaDoArquivo.data() + linhaDoArquivo.size() > limite) {
                     // Six arguments, all in registers: with the line's offset as a seventh, g++
                     // kept the line on the stack and stored it there for every line.
                     return recusaCodificacao(
@@ -95,7 +95,7 @@ std::optional<Recusa> Carga::bloco(std::string_view texto, bool ultimo) {
                 }
                 // Empty lines carry nothing, and the header is only looked at for a warning.
                 if (linhaDoArquivo.empty()) continue;
-                if (numeroDaLinha == 1) {
+                if (!simples && numeroDaLinha == 1) {
                     cabecalho(linhaDoArquivo);
                 } else if (!linha(linhaDoArquivo)) {
                     return std::move(recusada);
@@ -103,9 +103,10 @@ std::optional<Recusa> Carga::bloco(std::string_view texto, bool ultimo) {
             }
             return std::nullopt;
         };
-        std::optional<Recusa> recusaDoTrecho = limite == texto.data() + texto.size()
-                                                   ? leLinhas.template operator()<true>()
-                                                   : leLinhas.template operator()<false>();
+        std::optional<Recusa> recusaDoTrecho =
+            limite == texto.data() + texto.size() && numeroDaLinha > 0
+                ? leLinhas.template operator()<true>()
+                : leLinhas.template operator()<false>();
         if (recusaDoTrecho) return recusaDoTrecho;
     } while (fimDoTrecho < texto.size());
     linhas = cortadas;
