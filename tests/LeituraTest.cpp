@@ -179,7 +179,12 @@ TEST_F(LeituraTest, LeTodaLinhaNaoVaziaDepoisDoCabecalho) {
         std::string_view conteudo;
         std::vector<std::string> esperado;
     };
+    // First lines longer than the stretches the load takes a block in.
+    const std::string cabecalhoLongo = std::string(40'000, 'h') + "\n1;1;Ana;P;5\n";
+    const std::string candidatoLongo = "1;1;" + std::string(40'000, 'a') + ";P;5\n1;2;Bia;P;6\n";
     const Caso casos[] = {
+        {cabecalhoLongo, {"Ana"}},
+        {candidatoLongo, {"Bia"}},
         {"h\n1;1;Ana;P;5\n1;2;Bia;P;6\n", {"Ana", "Bia"}},
         {"h\n1;1;Ana;P;5\n1;2;Bia;P;6", {"Ana", "Bia"}},
         {"h\n\n1;1;Ana;P;5\n\n\n1;2;Bia;P;6\n\n", {"Ana", "Bia"}},
