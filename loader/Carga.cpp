@@ -1,5 +1,7 @@
 #include "loader/Carga.hpp"
 
+#include <array>
+#include <cstdint>
 #include <optional>
 #include <utility>
 
@@ -29,6 +31,11 @@ Carga::Utf16 ordemSemMarca(std::string_view linha) {
     return imparesNulos ? Carga::Utf16::le : Carga::Utf16::be;
 }
 
+// Stretches of 16 KiB: their marks take 2 KiB, and the stretch is still in the first-level cache
+// when its lines are read. Of 4 KiB, the check's set-up made four times as often, they cost 1.7
+// million instructions more on nacao.
+constexpr std::size_t palavrasDoTrecho = 256;
+
 }  // namespace
 
 Carga::Carga(std::string_view arquivo, bool regular, Arena& arena,
@@ -56,28 +63,52 @@ Carga::Carga(std::string_view arquivo, bool regular, Arena& arena,
 }
 
 std::optional<Recusa> Carga::bloco(std::string_view texto, bool ultimo) {
-    // The encoding of the whole block is checked in one pass: lines before the first bad byte
-    // are sound, and the line that holds it is refused, after any earlier line's own fault.
-    const std::optional<std::size_t> invalido = primeiroByteInvalido(texto);
+    // The block's UTF-8 is checked a stretch at a time, whose line ends the check marks, and the
+    // stretch's lines are taken while it is still in the processor's cache. A line that ends
+    // before the first bad byte is sound; the line that holds it is refused, after any earlier
+    // line's own fault.
+    ChecagemUtf8 checagem(texto);
+    std::array<std::uint64_t, palavrasDoTrecho> fins;
     // Cut by a local copy, which the calls made for each line cannot reach, so that its places
     // stay in registers: as a member it was read back from memory after every line.
     CorteDeLinhas cortadas = linhas;
     cortadas.comeca(texto, ultimo);
-    while (const std::optional<Linha> lida = cortadas.proxima()) {
-        ++numeroDaLinha;
-        const std::string_view linhaDoArquivo =
-            texto.substr(lida->inicio, lida->fim - lida->inicio);
-        if (invalido && *invalido < lida->fim) {
-            return recusaCodificacao(texto, lida->inicio, linhaDoArquivo, *invalido - lida->inicio);
-        }
-        // Empty lines carry nothing, and the header is only looked at for a warning.
-        if (linhaDoArquivo.empty()) continue;
-        if (numeroDaLinha == 1) {
-            cabecalho(linhaDoArquivo);
-        } else if (!linha(linhaDoArquivo)) {
-            return std::move(recusada);
-        }
-    }
+    std::size_t fimDoTrecho;
+    do {
+        fimDoTrecho = checagem.avanca(fins);
+        cortadas.trecho(fins.data(), fimDoTrecho);
+        // A line that ends past this holds the first bad byte. A stretch without one and after
+        // the header, nearly every stretch, takes a loop that never compares its lines with it
+        // nor asks whether a line is the first: 7.0 million instructions on nacao.
+        const char* const limite =
+            texto.data() + std::min(checagem.primeiroInvalido(), texto.size());
+        const auto leLinhas = [&]<bool simples>() -> std::optional<Recusa> {
+            std::string_view linhaDoArquivo;
+            while (cortadas.proxima(linhaDoArquivo)) {
+                ++numeroDaLinha;
+                if (!simples && linhaDoArquivo.data() + linhaDoArquivo.size() > limite) {
+                    // Six arguments, all in registers: with the line's offset as a seventh, g++
+                    // kept the line on the stack and stored it there for every line.
+                    return recusaCodificacao(
+                        texto, linhaDoArquivo,
+                        static_cast<std::size_t>(limite - linhaDoArquivo.data()));
+                }
+                // Empty lines carry nothing, and the header is only looked at for a warning.
+                if (linhaDoArquivo.empty()) continue;
+                if (!simples && numeroDaLinha == 1) {
+                    cabecalho(linhaDoArquivo);
+                } else if (!linha(linhaDoArquivo)) {
+                    return std::move(recusada);
+                }
+            }
+            return std::nullopt;
+        };
+        std::optional<Recusa> recusaDoTrecho =
+            limite == texto.data() + texto.size() && numeroDaLinha > 0
+                ? leLinhas.template operator()<true>()
+                : leLinhas.template operator()<false>();
+        if (recusaDoTrecho) return recusaDoTrecho;
+    } while (fimDoTrecho < texto.size());
     linhas = cortadas;
     if (!ultimo) {
         if (!naoAsciiAntes) naoAsciiAntes = !ehAscii(texto);
@@ -159,8 +190,9 @@ Recusa Carga::recusaUtf16(Utf16 ordem) const {
     return recusa(mensagens::utf16SemMarca(arquivo, regular, ordem == Utf16::be), 1);
 }
 
-Recusa Carga::recusaCodificacao(std::string_view texto, std::size_t inicio,
-                                std::string_view linhaDoArquivo, std::size_t invalido) const {
+Recusa Carga::recusaCodificacao(std::string_view texto, std::string_view linhaDoArquivo,
+                                std::size_t invalido) const {
+    const auto inicio = static_cast<std::size_t>(linhaDoArquivo.data() - texto.data());
     if (numeroDaLinha == 1 && invalido == 0 && comecaComMarcaDoUtf16(linhaDoArquivo)) {
         return recusa(mensagens::utf16(arquivo, regular));
     }

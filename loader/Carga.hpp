@@ -52,8 +52,10 @@ class Carga {
     bool linha(std::string_view texto);
     void cabecalho(std::string_view texto);
     std::optional<std::string> somaForaDoIntervalo() const;
-    Recusa recusaCodificacao(std::string_view texto, std::size_t inicio,
-                             std::string_view linhaDoArquivo, std::size_t invalido) const;
+    // The refusal of the line of the block `texto` that holds its first bad byte, `invalido`
+    // bytes into the line.
+    Recusa recusaCodificacao(std::string_view texto, std::string_view linhaDoArquivo,
+                             std::size_t invalido) const;
     Recusa recusa(std::string_view motivo) const;
     Recusa recusa(std::string_view motivo, std::int64_t linha) const;
     Recusa recusaLinha(std::string_view texto);

@@ -2,25 +2,19 @@
 // end of a block falls between the CR and the LF.
 #pragma once
 
-#include <algorithm>
+#include <bit>
 #include <cstddef>
-#include <cstring>
-#include <optional>
+#include <cstdint>
 #include <string_view>
 
 #include "plataforma/Falha.hpp"
 
 namespace apurix {
 
-/// Where a line lies in its block: from `inicio` to `fim`, its line end left out.
-struct Linha {
-    std::size_t inicio;
-    std::size_t fim;
-};
-
 /// The lines of a file given block by block, in file order. Every block but the last ends just
 /// after a line end, as fimDasLinhasInteiras cuts them; in the last, the text after the last line
-/// end is a line too.
+/// end is a line too. A block's line ends are taken a stretch at a time, as the marks of its UTF-8
+/// check give them (ChecagemUtf8).
 class CorteDeLinhas {
   public:
     /// Where the whole lines of `lidos` end: just after its last LF or CR, or 0 when it holds
@@ -31,53 +25,87 @@ class CorteDeLinhas {
     void comeca(std::string_view bloco, bool ehUltimo) {
         texto = bloco;
         ultimo = ehUltimo;
-        inicio = crNoFim && bloco.starts_with('\n') ? 1 : 0;
+        inicio = bloco.data() + (crNoFim && bloco.starts_with('\n') ? 1 : 0);
         crNoFim = false;
-        proximoLf = busca('\n', inicio);
-        proximoCr = busca('\r', inicio);
+        ate = 0;
+        palavra = 0;
+        proximas = nullptr;
+        ultima = nullptr;
     }
 
-    /// The next line of the block, or nothing once the block is done. Inline, as it is asked for
-    /// every line of a file, and so is comeca: a cursor held in a local never leaves registers.
-    std::optional<Linha> proxima() {
-        if (inicio >= texto.size()) return std::nullopt;
-        // A file has carriage returns at no line end, at every one or at every one alone: each
-        // kind of line end is looked for again only once the one found is behind, never line by
-        // line.
-        if (proximoLf < inicio) proximoLf = busca('\n', inicio);
-        if (proximoCr < inicio) proximoCr = busca('\r', inicio);
-        const std::size_t fim = std::min(proximoLf, proximoCr);
-        if (fim == texto.size() && !ultimo) {
-            falhaInterna("CorteDeLinhas::proxima", "bloco que não termina com uma linha inteira");
+    /// Takes the line ends of the block's next stretch, which follows the one before and ends at
+    /// `fimDoTrecho`: bit k of fins[w] marks the LF or CR at 64 w + k from its start. The words are
+    /// the cutter's until the next stretch.
+    void trecho(std::uint64_t* fins, std::size_t fimDoTrecho) {
+        origem = texto.data() + ate;
+        palavra = fimDoTrecho > ate ? fins[0] : 0;
+        // The LF of a CR LF that the stretch before ended with.
+        if (inicio > origem) palavra &= ~std::uint64_t{0} << (inicio - origem);
+        proximas = fins + 1;
+        ultima = fins + (fimDoTrecho - ate + 63) / 64;
+        ate = fimDoTrecho;
+    }
+
+    /// Puts in `linha` the next line that ends in the stretch, its line end left out, or, at the
+    /// end of the last block, the text after the last line end; false once they are done. Inline,
+    /// as it is asked for every line of a file, and so is trecho: a cursor held in a local never
+    /// leaves registers. Its places are pointers, so that the text's start need not be held as
+    /// well, and the line is no optional, which g++ kept on the stack.
+    bool proxima(std::string_view& linha) {
+        while (palavra == 0) {
+            if (proximas >= ultima) return depoisDoUltimoFim(linha);
+            palavra = *proximas++;
+            origem += 64;
         }
-        std::size_t seguinte = fim + 1;
-        if (fim < texto.size() && texto[fim] == '\r') {
-            if (fim + 1 == texto.size()) {
-                crNoFim = true;
-            } else if (texto[fim + 1] == '\n') {
-                seguinte = fim + 2;
-            }
-        }
-        const Linha linha{inicio, fim};
+        const char* const fim = origem + std::countr_zero(palavra);
+        palavra &= palavra - 1;
+        const char* seguinte = fim + 1;
+        if (*fim == '\r') [[unlikely]]
+            seguinte = depoisDoCr(fim);
+        linha = std::string_view(inicio, static_cast<std::size_t>(fim - inicio));
         inicio = seguinte;
-        return linha;
+        return true;
     }
 
   private:
-    // Where the byte is at or after `desde`, or the end of the block when it is not there.
-    std::size_t busca(char byte, std::size_t desde) const {
-        if (desde >= texto.size()) return texto.size();
-        const void* achado = std::memchr(texto.data() + desde, byte, texto.size() - desde);
-        return achado == nullptr
-                   ? texto.size()
-                   : static_cast<std::size_t>(static_cast<const char*>(achado) - texto.data());
+    // The text after the block's last line end, a line of the last block alone.
+    bool depoisDoUltimoFim(std::string_view& linha) {
+        const char* const fimDoTexto = texto.data() + texto.size();
+        if (ate < texto.size() || inicio >= fimDoTexto) return false;
+        if (!ultimo) {
+            falhaInterna("CorteDeLinhas::proxima", "bloco que não termina com uma linha inteira");
+        }
+        linha = std::string_view(inicio, static_cast<std::size_t>(fimDoTexto - inicio));
+        inicio = fimDoTexto;
+        return true;
+    }
+
+    // Where the line after the CR at `fim` starts; the mark of the LF of a CR LF is dropped.
+    const char* depoisDoCr(const char* fim) {
+        if (fim + 1 == texto.data() + texto.size()) {
+            crNoFim = true;
+            return fim + 1;
+        }
+        if (fim[1] != '\n') return fim + 1;
+        if ((fim + 1 - origem) % 64 != 0) {
+            palavra &= palavra - 1;
+        } else if (proximas < ultima) {
+            *proximas &= ~std::uint64_t{1};
+        }
+        // Else the LF starts the next stretch, which trecho masks from `inicio`.
+        return fim + 2;
     }
 
     std::string_view texto;
     bool ultimo = false;
-    std::size_t inicio = 0;
-    std::size_t proximoLf = 0;
-    std::size_t proximoCr = 0;
+    const char* inicio = nullptr;
+    // The stretch: where the word in `palavra` starts, where the stretch ends in the block, and
+    // the words of its marks yet to be taken.
+    const char* origem = nullptr;
+    std::size_t ate = 0;
+    std::uint64_t palavra = 0;
+    std::uint64_t* proximas = nullptr;
+    std::uint64_t* ultima = nullptr;
     // Whether a carriage return ended the last block: a line feed that starts this one is the
     // rest of that line end.
     bool crNoFim = false;

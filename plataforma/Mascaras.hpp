@@ -107,4 +107,18 @@ inline std::uint64_t mascaraDosAltos(std::string_view texto, std::size_t inicio)
     return mascaras::deAte64(texto, inicio, marca, [](unsigned char lido) { return lido >= 0x80; });
 }
 
+/// The same for the line ends, LF and CR alike.
+inline std::uint64_t mascaraDosFinsDeLinha(std::string_view texto, std::size_t inicio) {
+#ifdef __SSE2__
+    const auto marca = [](__m128i lidos) {
+        return _mm_or_si128(_mm_cmpeq_epi8(lidos, _mm_set1_epi8('\n')),
+                            _mm_cmpeq_epi8(lidos, _mm_set1_epi8('\r')));
+    };
+#else
+    const auto marca = nullptr;
+#endif
+    return mascaras::deAte64(texto, inicio, marca,
+                             [](unsigned char lido) { return lido == '\n' || lido == '\r'; });
+}
+
 }  // namespace apurix

@@ -250,11 +250,13 @@ bool ehAscii(std::string_view bytes) {
 
 namespace {
 
-// The UTF-8 check of a text, window by window of 64 bytes from its start, in order. Most text of
-// an election file is ASCII, and what is not is mostly letters of two bytes.
-class ChecagemUtf8 {
+// The decoding of a text, window by window of 64 bytes from its start, in order. Most text of an
+// election file is ASCII, and what is not is mostly letters of two bytes.
+class Decodificacao {
   public:
-    explicit ChecagemUtf8(std::string_view texto) : texto(texto) {}
+    Decodificacao(std::string_view texto, std::size_t proximo) : texto(texto), proximo(proximo) {}
+
+    std::size_t ondeContinua() const { return proximo; }
 
     // The window from `inicio` whose bytes of 0x80 and above `altos` marks (bit k for the byte
     // at inicio + k): ICU decodes the characters that start at them, a character that the window
@@ -294,8 +296,33 @@ class ChecagemUtf8 {
 
   private:
     std::string_view texto;
-    std::size_t proximo = 0;  // where the next character starts, all before it valid
+    std::size_t proximo;
 };
+
+// The line ends of the windows from `inicio` to `ate`, one word each into `fins`, with nothing
+// checked: what is left of a stretch once a byte was found invalid.
+void soMarca(std::string_view texto, std::size_t inicio, std::size_t ate, std::uint64_t* fins) {
+    for (; inicio < ate; inicio += 64) *fins++ = mascaraDosFinsDeLinha(texto, inicio);
+}
+
+// The windows from `inicio` to `ate` checked and their line ends marked into `fins`, by the path
+// every processor has: the first invalid byte, or npos. The same masks made sixteen bytes at a
+// time as below saved 3 million of nacao's 41 million instructions here: ICU decodes.
+std::size_t confereSemVetores(std::string_view texto, std::size_t& proximo, std::size_t inicio,
+                              std::size_t ate, std::uint64_t* fins) {
+    Decodificacao decodificacao(texto, proximo);
+    for (; inicio < ate; inicio += 64) {
+        *fins++ = mascaraDosFinsDeLinha(texto, inicio);
+        const std::size_t invalido =
+            decodificacao.decodifica(inicio, mascaraDosAltos(texto, inicio));
+        if (invalido != std::string_view::npos) {
+            soMarca(texto, inicio + 64, ate, fins);
+            return invalido;
+        }
+    }
+    proximo = decodificacao.ondeContinua();
+    return std::string_view::npos;
+}
 
 #if defined(__x86_64__)
 // Two movemasks of 32 bytes as one word of 64 bits.
@@ -304,60 +331,98 @@ class ChecagemUtf8 {
            std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(ultimos))} << 32;
 }
 
-// The check with the masks made 32 bytes at a time, for the processors that have AVX2: on the
+// The line ends of 32 bytes, LF and CR alike, in two instructions instead of three: each byte
+// looked up by its low four bits in a table that gives LF for 0xA, CR for 0xD and, for the others,
+// a byte that no byte of those low bits equals (the lookup gives 0 for a byte of 0x80 and above).
+[[gnu::target("avx2")]] inline __m256i finsDe(__m256i lidos) {
+    const __m256i tabela = _mm256_setr_epi8(-1, 0, 0, 0, 0, 0, 0, 0, 0, 0, '\n', 0, 0, '\r', 0, 0,
+                                            -1, 0, 0, 0, 0, 0, 0, 0, 0, 0, '\n', 0, 0, '\r', 0, 0);
+    return _mm256_cmpeq_epi8(_mm256_shuffle_epi8(tabela, lidos), lidos);
+}
+
+// The same with the masks made 32 bytes at a time, for the processors that have AVX2: on the
 // benchmark's national file, 1,355 million instructions in all against 1,396 when ICU decodes each
 // character. No lambda here: it would not take this function's target.
-[[gnu::target("avx2")]] std::optional<std::size_t> primeiroByteInvalidoLargo(
-    std::string_view bytes) {
-    ChecagemUtf8 checagem(bytes);
+[[gnu::target("avx2")]] std::size_t confereLargo(std::string_view texto, std::size_t& proximo,
+                                                 std::size_t inicio, std::size_t ate,
+                                                 std::uint64_t* fins) {
+    // A local, so that where the next character starts stays in a register.
+    Decodificacao decodificacao(texto, proximo);
     const __m256i menorQueC0 = _mm256_set1_epi8(-64);
-    const __m256i maiorQueC1 = _mm256_set1_epi8(-63);
-    const __m256i menorQueE0 = _mm256_set1_epi8(-32);
-    std::size_t inicio = 0;
-    for (; inicio + 64 <= bytes.size(); inicio += 64) {
-        const char* const janela = bytes.data() + inicio;
+    const __m256i desdeC2 = _mm256_set1_epi8(-0x42);
+    const __m256i ateDF = _mm256_set1_epi8(-98);
+    for (; inicio + 64 <= ate; inicio += 64, ++fins) {
+        const char* const janela = texto.data() + inicio;
         const __m256i primeiros = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(janela));
         const __m256i ultimos = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(janela + 32));
+        *fins = bitsDe(finsDe(primeiros), finsDe(ultimos));
         const std::uint64_t altos = bitsDe(primeiros, ultimos);
         if (altos == 0) continue;
-        // As signed bytes, 0x80 to 0xBF are those below 0xC0, 0xC2 to 0xDF those between 0xC1
-        // and 0xE0.
+        // As signed bytes, 0x80 to 0xBF are those below 0xC0; 0xC2 to 0xDF are those that 0xBE
+        // added takes to 0x80 to 0x9D, the signed bytes below -98: one addition and one
+        // comparison, where two comparisons joined took four instructions (3.1 million on nacao).
         const std::uint64_t continuacoes = bitsDe(_mm256_cmpgt_epi8(menorQueC0, primeiros),
                                                   _mm256_cmpgt_epi8(menorQueC0, ultimos));
         const std::uint64_t iniciosDeDois =
-            bitsDe(_mm256_and_si256(_mm256_cmpgt_epi8(primeiros, maiorQueC1),
-                                    _mm256_cmpgt_epi8(menorQueE0, primeiros)),
-                   _mm256_and_si256(_mm256_cmpgt_epi8(ultimos, maiorQueC1),
-                                    _mm256_cmpgt_epi8(menorQueE0, ultimos)));
+            bitsDe(_mm256_cmpgt_epi8(ateDF, _mm256_add_epi8(primeiros, desdeC2)),
+                   _mm256_cmpgt_epi8(ateDF, _mm256_add_epi8(ultimos, desdeC2)));
         const std::size_t invalido =
-            checagem.decodifica(inicio, altos, continuacoes, iniciosDeDois);
-        if (invalido != std::string_view::npos) return invalido;
+            decodificacao.decodifica(inicio, altos, continuacoes, iniciosDeDois);
+        if (invalido != std::string_view::npos) {
+            soMarca(texto, inicio + 64, ate, fins + 1);
+            return invalido;
+        }
     }
-    if (inicio < bytes.size()) {
-        const std::size_t invalido = checagem.decodifica(inicio, mascaraDosAltos(bytes, inicio));
-        if (invalido != std::string_view::npos) return invalido;
-    }
-    return std::nullopt;
+    // The text's last window, shorter.
+    proximo = decodificacao.ondeContinua();
+    return confereSemVetores(texto, proximo, inicio, ate, fins);
 }
 #endif
+
+// A text checked to its end, or to its first invalid byte.
+std::optional<std::size_t> confereTudo(std::string_view bytes, bool vetores) {
+    ChecagemUtf8 checagem(bytes, vetores);
+    std::array<std::uint64_t, 64> fins;
+    for (std::size_t checados = 0; checagem.primeiroInvalido() == std::string_view::npos;) {
+        if (checados == bytes.size()) return std::nullopt;
+        checados = checagem.avanca(fins);
+    }
+    return checagem.primeiroInvalido();
+}
 
 }  // namespace
 
-std::optional<std::size_t> primeiroByteInvalido(std::string_view bytes) {
+ChecagemUtf8::ChecagemUtf8(std::string_view texto, bool vetores) : texto(texto), largo(false) {
 #if defined(__x86_64__)
-    if (__builtin_cpu_supports("avx2")) return primeiroByteInvalidoLargo(bytes);
+    largo = vetores && __builtin_cpu_supports("avx2");
+#else
+    (void)vetores;
 #endif
-    return primeiroByteInvalidoSemVetores(bytes);
+}
+
+std::size_t ChecagemUtf8::avanca(std::span<std::uint64_t> fins) {
+    const std::size_t desde = inicio;
+    inicio = std::min(texto.size(), desde + 64 * fins.size());
+    if (invalido != std::string_view::npos) {
+        soMarca(texto, desde, inicio, fins.data());
+        return inicio;
+    }
+#if defined(__x86_64__)
+    if (largo) {
+        invalido = confereLargo(texto, proximo, desde, inicio, fins.data());
+        return inicio;
+    }
+#endif
+    invalido = confereSemVetores(texto, proximo, desde, inicio, fins.data());
+    return inicio;
+}
+
+std::optional<std::size_t> primeiroByteInvalido(std::string_view bytes) {
+    return confereTudo(bytes, true);
 }
 
 std::optional<std::size_t> primeiroByteInvalidoSemVetores(std::string_view bytes) {
-    // The same masks made sixteen bytes at a time saved 3 million of those 41: ICU decodes.
-    ChecagemUtf8 checagem(bytes);
-    for (std::size_t inicio = 0; inicio < bytes.size(); inicio += 64) {
-        const std::size_t invalido = checagem.decodifica(inicio, mascaraDosAltos(bytes, inicio));
-        if (invalido != std::string_view::npos) return invalido;
-    }
-    return std::nullopt;
+    return confereTudo(bytes, false);
 }
 
 std::size_t contaCodepoints(std::string_view texto) {

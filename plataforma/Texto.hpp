@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +25,31 @@ std::optional<std::size_t> primeiroByteInvalido(std::string_view bytes);
 /// The same answer by the path of the processors without AVX2, which primeiroByteInvalido takes
 /// there: named so that the tests run it on every processor.
 std::optional<std::size_t> primeiroByteInvalidoSemVetores(std::string_view bytes);
+
+/// The UTF-8 check of one text made a stretch at a time, which marks the line ends, LF and CR,
+/// of each stretch from the loads it makes anyway: the loader cuts a block's lines from those
+/// marks while the stretch is still in the processor's cache.
+class ChecagemUtf8 {
+  public:
+    /// With `vetores` false, the path of the processors without AVX2 on every processor.
+    explicit ChecagemUtf8(std::string_view texto, bool vetores = true);
+
+    /// Checks the next stretch of the text, of as many windows of 64 bytes as `fins` has words
+    /// or up to the text's end, and marks its line ends: bit k of word w for the byte at
+    /// 64 w + k from the stretch's start. Returns where the stretch ends.
+    std::size_t avanca(std::span<std::uint64_t> fins);
+
+    /// The offset of the first byte checked that is not valid UTF-8, or npos: once there is one,
+    /// the stretches after are only marked.
+    std::size_t primeiroInvalido() const { return invalido; }
+
+  private:
+    std::string_view texto;
+    bool largo;
+    std::size_t inicio = 0;   // where the next stretch starts
+    std::size_t proximo = 0;  // where the next character starts, all before it valid
+    std::size_t invalido = std::string_view::npos;
+};
 
 /// Number of code points of a valid UTF-8 text.
 std::size_t contaCodepoints(std::string_view texto);

@@ -132,12 +132,59 @@ TEST_F(LeituraTest, LinhasTerminadasEmCrLfValemComoAsTerminadasEmLf) {
     EXPECT_EQ(esperado, retrato());
 }
 
+// A block's line ends are taken a stretch at a time, of some KiB: LF, CR LF and CR in turn at
+// every place of the windows of 64 bytes, and at each multiple of 4 KiB a CR LF cut in two, a CR
+// alone before it or an LF after it, give the lines of the same file with LF alone, and the same
+// line refused for a byte that is not UTF-8 after them.
+TEST_F(LeituraTest, FinsDeLinhaEmQualquerLugarDosTrechos) {
+    const std::string_view fins[] = {"\n", "\r\n", "\r"};
+    std::string misturado(cabecalho);
+    std::string soLf(cabecalho);
+    const auto poe = [&](const std::string& linha, std::string_view fim) {
+        misturado += linha + std::string(fim);
+        soLf += linha + "\n";
+    };
+    std::size_t k = 1;
+    for (std::size_t corte = 1; corte <= 16; ++corte) {
+        // The line end that the multiple of 4096 falls in or just after.
+        const std::string_view fim = fins[corte % 3];
+        const std::size_t onde = corte * 4096 - (fim == "\n" ? 0 : 1);
+        for (; misturado.size() + 100 < onde; ++k) {
+            const std::string n = std::to_string(k);
+            poe(n + ";" + n + ";Nome " + std::string(k % 64, 'a') + ";P;" + n, fins[k % 3]);
+        }
+        const std::string n = std::to_string(k++);
+        const std::string antes = n + ";" + n + ";Nome ";
+        const std::string depois = ";P;" + n;
+        const std::size_t nome = onde - misturado.size() - antes.size() - depois.size();
+        poe(antes + std::string(nome, 'b') + depois, fim);
+    }
+    carrega(soLf);
+    const std::vector<std::string> esperado = retrato();
+    carrega(misturado);
+    EXPECT_EQ("", recusa());
+    EXPECT_EQ(esperado, retrato());
+
+    const std::string ruim = "1;1;Jos\xE9;P;5";
+    carrega(soLf + ruim + "\n");
+    const std::string recusaEsperada = recusa();
+    EXPECT_TRUE(recusaEsperada.starts_with("cidade.csv:" + std::to_string(k + 1) + ": o byte 0xE9"))
+        << recusaEsperada;
+    carrega(misturado + ruim + "\r");
+    EXPECT_EQ(recusaEsperada, recusa());
+}
+
 TEST_F(LeituraTest, LeTodaLinhaNaoVaziaDepoisDoCabecalho) {
     struct Caso {
         std::string_view conteudo;
         std::vector<std::string> esperado;
     };
+    // First lines longer than the stretches the load takes a block in.
+    const std::string cabecalhoLongo = std::string(40'000, 'h') + "\n1;1;Ana;P;5\n";
+    const std::string candidatoLongo = "1;1;" + std::string(40'000, 'a') + ";P;5\n1;2;Bia;P;6\n";
     const Caso casos[] = {
+        {cabecalhoLongo, {"Ana"}},
+        {candidatoLongo, {"Bia"}},
         {"h\n1;1;Ana;P;5\n1;2;Bia;P;6\n", {"Ana", "Bia"}},
         {"h\n1;1;Ana;P;5\n1;2;Bia;P;6", {"Ana", "Bia"}},
         {"h\n\n1;1;Ana;P;5\n\n\n1;2;Bia;P;6\n\n", {"Ana", "Bia"}},

@@ -4,6 +4,8 @@
 #include <unicode/normalizer2.h>
 #include <unicode/unistr.h>
 
+#include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -17,10 +19,33 @@ namespace apurix {
 namespace {
 
 // The first invalid byte by both paths, the vector one where the processor has it and the one
-// every processor has, which must agree.
+// every processor has, which must agree. Each path also checks the text a window at a time, a
+// character cut by the end of each stretch, and marks the line ends a plain search finds, those
+// after the first invalid byte too.
 std::optional<std::size_t> invalido(std::string_view bytes) {
     const std::optional<std::size_t> semVetores = primeiroByteInvalidoSemVetores(bytes);
     EXPECT_EQ(semVetores, primeiroByteInvalido(bytes)) << escapaControles(bytes);
+    std::vector<std::size_t> finsEsperados;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\n' || bytes[i] == '\r') finsEsperados.push_back(i);
+    }
+    for (const bool vetores : {false, true}) {
+        ChecagemUtf8 checagem(bytes, vetores);
+        std::vector<std::size_t> fins;
+        for (std::size_t desde = 0; desde < bytes.size();) {
+            std::uint64_t palavra = 0;
+            const std::size_t ate = checagem.avanca({&palavra, 1});
+            EXPECT_EQ(std::min(bytes.size(), desde + 64), ate);
+            for (; palavra != 0; palavra &= palavra - 1) {
+                fins.push_back(desde + static_cast<std::size_t>(std::countr_zero(palavra)));
+            }
+            desde = ate;
+        }
+        const std::string_view caminho = vetores ? "vetores" : "sem vetores";
+        EXPECT_EQ(finsEsperados, fins) << caminho << ": " << escapaControles(bytes);
+        EXPECT_EQ(semVetores.value_or(std::string_view::npos), checagem.primeiroInvalido())
+            << caminho << ": " << escapaControles(bytes);
+    }
     return semVetores;
 }
 
@@ -77,6 +102,37 @@ TEST(Texto, PrimeiroByteInvalidoEmTodaPosicao) {
         EXPECT_EQ(std::optional<std::size_t>(antes + 2), invalido(ascii + "\xC3\xA7\xC3" + ascii))
             << antes;
         EXPECT_EQ(std::optional<std::size_t>(antes), invalido(ascii + "\xE2\x82")) << antes;
+    }
+}
+
+// Line ends, LF, CR and CR LF, on each side of a window's end and of the text's last, shorter
+// window, before and after characters of several bytes and a byte that is not UTF-8.
+TEST(Texto, ChecagemMarcaOsFinsDeLinhaEmTodaPosicao) {
+    for (std::size_t antes = 0; antes <= 130; ++antes) {
+        const std::string ascii(antes, 'a');
+        EXPECT_EQ(std::nullopt, invalido(ascii + "\r\n\xC3\xA7\n" + ascii + "\r\xF0\x9F\x98\x80\n"))
+            << antes;
+        EXPECT_EQ(std::optional<std::size_t>(antes + 1),
+                  invalido(ascii + "\n\x80\r" + ascii + "\n"))
+            << antes;
+    }
+}
+
+// Every byte value, in whole windows of it, of it before a continuation byte and of it after the
+// start of a character of two bytes: marked a line end or not as a plain search says, and judged
+// as a character's start, a continuation or neither as ICU judges it.
+TEST(Texto, ChecagemDeCadaByte) {
+    for (int valor = 0; valor < 256; ++valor) {
+        const char byte = static_cast<char>(valor);
+        std::string antes;
+        std::string depois;
+        for (int k = 0; k < 32; ++k) {
+            antes += {byte, '\x80'};
+            depois += {'\xC3', byte};
+        }
+        for (const std::string& janela : {std::string(64, byte), antes, depois}) {
+            invalido(janela + "\r\n");
+        }
     }
 }
 
