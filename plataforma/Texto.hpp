@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -130,25 +131,63 @@ struct InteiroLido {
 
 namespace inteiros {
 
-/// Nearly every field is a few digits (and dots, where they are ignored): read inline by one
-/// plain loop, which the full reading also reads the digits after a sign with. Eighteen of them
-/// never leave the range; false for anything else.
-template <bool ignoraPontos>
-bool soAlgarismos(std::string_view texto, std::int64_t& valor) {
-    if (texto.empty() || texto.size() > 18 || texto.front() == '.') return false;
-    std::uint64_t lido = 0;
-    for (const char c : texto) {
-        if constexpr (ignoraPontos) {
-            if (c == '.') continue;
-        }
-        if (!ehAlgarismo(c)) return false;
-        lido = lido * 10 + static_cast<unsigned>(c - '0');
-    }
-    valor = static_cast<std::int64_t>(lido);
+/// A field of 1 to 8 bytes as one word with its last byte highest, read by loads within the
+/// field alone, each byte's bits that differ from "0": the bytes before the field are 0, and
+/// digits 0 to 9.
+[[gnu::always_inline]] inline std::uint64_t comZerosAntes(const char* bytes, std::size_t n) {
+    // 64 - 8n, which a shift takes modulo 64 as it is.
+    const auto abaixo = static_cast<unsigned>(0 - 8 * n) & 63;
+    const auto de = [bytes]<typename Parte>(std::size_t i, Parte zeros) {
+        Parte parte;
+        std::memcpy(&parte, bytes + i, sizeof parte);
+        return std::uint64_t{static_cast<Parte>(parte ^ zeros)};
+    };
+    constexpr std::uint32_t quatro = 0x30303030;
+    constexpr std::uint16_t dois = 0x3030;
+    constexpr std::uint8_t um = 0x30;
+    // Two loads that overlap where the field is shorter than their bytes together.
+    if (n >= 4) return de(n - 4, quatro) << 32 | de(0, quatro) << abaixo;
+    if (n >= 2) return de(n - 2, dois) << 48 | de(0, um) << abaixo;
+    return de(0, um) << 56;
+}
+
+/// The value of a word of eight digits 0 to 9, one a byte, the first the highest, or false when
+/// a byte is above 9: each step joins the neighbours of the step before with one
+/// multiplication, bytes into pairs, pairs into fours, fours into eight.
+[[gnu::always_inline]] inline bool oitoAlgarismos(std::uint64_t d, std::int64_t& valor) {
+    // Adding 0x76 sets the high bit of a byte from 10 to 0x7F and keeps that of one from 0x80,
+    // where a carry into the next byte adds to a refusal already due.
+    if (((d + 0x7676767676767676) | d) & 0x8080808080808080) return false;
+    std::uint64_t v = (d * 2561) >> 8 & 0x00ff00ff00ff00ff;
+    v = (v * 6553601) >> 16 & 0x0000ffff0000ffff;
+    valor = static_cast<std::int64_t>((v * 42949672960001) >> 32);
     return true;
 }
 
-/// The full reading, signs, long numbers and refusals included, for every other text.
+/// Fields of 9 to 18 bytes, by one plain loop.
+template <bool ignoraPontos>
+bool soAlgarismosLongos(std::string_view texto, std::int64_t& valor);
+
+/// Nearly every field is a few digits (and dots, where they are ignored): up to eight bytes are
+/// read as one word, up to eighteen, which never leave the range, by a plain loop. False for
+/// anything else, and for a short field with dots elsewhere than before its last three digits;
+/// the full reading then answers.
+template <bool ignoraPontos>
+[[gnu::always_inline]] inline bool soAlgarismos(std::string_view texto, std::int64_t& valor) {
+    const std::size_t n = texto.size();
+    if (n - 1 >= 8) return soAlgarismosLongos<ignoraPontos>(texto, valor);
+    std::uint64_t d = comZerosAntes(texto.data(), n);
+    if constexpr (ignoraPontos) {
+        // The dot of "12.345", the fourth byte from the end (0x1E once it is told from "0"),
+        // taken out by moving the digits before it up one byte.
+        const std::uint64_t semPonto = d >> 40 << 40 | (d & 0xffffffff) << 8;
+        d = (d >> 32 & 0xff) == ('.' ^ '0') ? semPonto : d;
+    }
+    return oitoAlgarismos(d, valor);
+}
+
+/// The full reading, signs, long numbers and refusals included, for every other text: each digit
+/// a checked step, sharing nothing with the reading of the short fields.
 InteiroLido leituraCompleta(std::string_view texto);
 InteiroLido leituraCompletaSemPontos(std::string_view texto);
 
