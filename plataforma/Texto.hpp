@@ -136,7 +136,7 @@ namespace inteiros {
 /// digits 0 to 9.
 [[gnu::always_inline]] inline std::uint64_t comZerosAntes(const char* bytes, std::size_t n) {
     // 64 - 8n, which a shift takes modulo 64 as it is.
-    const auto abaixo = static_cast<unsigned>(0 - 8 * n) & 63;
+    const std::size_t abaixo = 0 - 8 * n;
     const auto de = [bytes]<typename Parte>(std::size_t i, Parte zeros) {
         Parte parte;
         std::memcpy(&parte, bytes + i, sizeof parte);
@@ -146,21 +146,23 @@ namespace inteiros {
     constexpr std::uint16_t dois = 0x3030;
     constexpr std::uint8_t um = 0x30;
     // Two loads that overlap where the field is shorter than their bytes together.
-    if (n >= 4) return de(n - 4, quatro) << 32 | de(0, quatro) << abaixo;
-    if (n >= 2) return de(n - 2, dois) << 48 | de(0, um) << abaixo;
+    if (n >= 4) return de(n - 4, quatro) << 32 | de(0, quatro) << (abaixo & 63);
+    if (n >= 2) return de(n - 2, dois) << 48 | de(0, um) << (abaixo & 63);
     return de(0, um) << 56;
 }
 
-/// The value of a word of eight digits 0 to 9, one a byte, the first the highest, or false when
-/// a byte is above 9: each step joins the neighbours of the step before with one
+/// The value of a word of eight digits 0 to 9, one a byte, the first the highest, with its first
+/// four worth `milhares` times the number they make (10,000 where the eight make one number), or
+/// false when a byte is above 9: each step joins the neighbours of the step before with one
 /// multiplication, bytes into pairs, pairs into fours, fours into eight.
-[[gnu::always_inline]] inline bool oitoAlgarismos(std::uint64_t d, std::int64_t& valor) {
+[[gnu::always_inline]] inline bool oitoAlgarismos(std::uint64_t d, std::uint64_t milhares,
+                                                  std::int64_t& valor) {
     // Adding 0x76 sets the high bit of a byte from 10 to 0x7F and keeps that of one from 0x80,
     // where a carry into the next byte adds to a refusal already due.
     if (((d + 0x7676767676767676) | d) & 0x8080808080808080) return false;
     std::uint64_t v = (d * 2561) >> 8 & 0x00ff00ff00ff00ff;
     v = (v * 6553601) >> 16 & 0x0000ffff0000ffff;
-    valor = static_cast<std::int64_t>((v * 42949672960001) >> 32);
+    valor = static_cast<std::int64_t>((v * (milhares << 32 | 1)) >> 32);
     return true;
 }
 
@@ -177,13 +179,15 @@ template <bool ignoraPontos>
     const std::size_t n = texto.size();
     if (n - 1 >= 8) return soAlgarismosLongos<ignoraPontos>(texto, valor);
     std::uint64_t d = comZerosAntes(texto.data(), n);
+    std::uint64_t milhares = 10000;
     if constexpr (ignoraPontos) {
-        // The dot of "12.345", the fourth byte from the end (0x1E once it is told from "0"),
-        // taken out by moving the digits before it up one byte.
-        const std::uint64_t semPonto = d >> 40 << 40 | (d & 0xffffffff) << 8;
-        d = (d >> 32 & 0xff) == ('.' ^ '0') ? semPonto : d;
+        // The dot of "12.345", the fourth byte from the end (0x1E once it is told from "0"), read
+        // as a 0 that the digits before it are not multiplied past.
+        const bool ponto = n >= 4 && (d >> 32 & 0xff) == ('.' ^ '0');
+        d ^= ponto ? std::uint64_t{'.' ^ '0'} << 32 : 0;
+        milhares = ponto ? 1000 : 10000;
     }
-    return oitoAlgarismos(d, valor);
+    return oitoAlgarismos(d, milhares, valor);
 }
 
 /// The full reading, signs, long numbers and refusals included, for every other text: each digit
