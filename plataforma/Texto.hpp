@@ -131,39 +131,62 @@ struct InteiroLido {
 
 namespace inteiros {
 
-/// A field of 1 to 8 bytes as one word with its last byte highest, read by loads within the
-/// field alone, each byte's bits that differ from "0": the bytes before the field are 0, and
-/// digits 0 to 9.
-[[gnu::always_inline]] inline std::uint64_t comZerosAntes(const char* bytes, std::size_t n) {
-    // 64 - 8n, which a shift takes modulo 64 as it is.
-    const std::size_t abaixo = 0 - 8 * n;
-    const auto de = [bytes]<typename Parte>(std::size_t i, Parte zeros) {
-        Parte parte;
-        std::memcpy(&parte, bytes + i, sizeof parte);
-        return std::uint64_t{static_cast<Parte>(parte ^ zeros)};
-    };
-    constexpr std::uint32_t quatro = 0x30303030;
-    constexpr std::uint16_t dois = 0x3030;
-    constexpr std::uint8_t um = 0x30;
-    // Two loads that overlap where the field is shorter than their bytes together.
-    if (n >= 4) return de(n - 4, quatro) << 32 | de(0, quatro) << (abaixo & 63);
-    if (n >= 2) return de(n - 2, dois) << 48 | de(0, um) << (abaixo & 63);
-    return de(0, um) << 56;
+/// The byte repeated in each byte of the word.
+template <typename Palavra>
+constexpr Palavra repetido(std::uint8_t byte) {
+    return static_cast<Palavra>(static_cast<Palavra>(~Palavra{0}) / 0xff * byte);
 }
 
-/// The value of a word of eight digits 0 to 9, one a byte, the first the highest, with its first
-/// four worth `milhares` times the number they make (10,000 where the eight make one number), or
-/// false when a byte is above 9: each step joins the neighbours of the step before with one
-/// multiplication, bytes into pairs, pairs into fours, fours into eight.
-[[gnu::always_inline]] inline bool oitoAlgarismos(std::uint64_t d, std::uint64_t milhares,
-                                                  std::int64_t& valor) {
-    // Adding 0x76 sets the high bit of a byte from 10 to 0x7F and keeps that of one from 0x80,
-    // where a carry into the next byte adds to a refusal already due.
-    if (((d + 0x7676767676767676) | d) & 0x8080808080808080) return false;
+/// The `Parte` bytes of the field from its byte `i`, each byte's bits that differ from "0", so
+/// that a digit is its value.
+template <typename Parte>
+[[gnu::always_inline]] inline Parte semZeros(const char* bytes, std::size_t i) {
+    Parte parte;
+    std::memcpy(&parte, bytes + i, sizeof parte);
+    return static_cast<Parte>(parte ^ repetido<Parte>('0'));
+}
+
+/// A field of 1 to 4 bytes, or of 5 to 8, as one word with its last byte highest and the bytes
+/// before its first 0, by loads within the field alone that overlap where it is shorter than
+/// their bytes together.
+[[gnu::always_inline]] inline std::uint32_t ateQuatro(const char* bytes, std::size_t n) {
+    // 32 - 8n, which a shift takes modulo 32 as it is.
+    const std::size_t abaixo = 0 - 8 * n;
+    if (n == 4) return semZeros<std::uint32_t>(bytes, 0);
+    if (n >= 2) {
+        return std::uint32_t{semZeros<std::uint16_t>(bytes, n - 2)} << 16 |
+               std::uint32_t{semZeros<std::uint8_t>(bytes, 0)} << (abaixo & 31);
+    }
+    return std::uint32_t{semZeros<std::uint8_t>(bytes, 0)} << 24;
+}
+
+[[gnu::always_inline]] inline std::uint64_t deCincoAOito(const char* bytes, std::size_t n) {
+    const std::size_t abaixo = 0 - 8 * n;
+    return std::uint64_t{semZeros<std::uint32_t>(bytes, n - 4)} << 32 |
+           std::uint64_t{semZeros<std::uint32_t>(bytes, 0)} << (abaixo & 63);
+}
+
+/// Whether every byte of the word is 0 to 9: adding 0x76 sets the high bit of a byte from 10 to
+/// 0x7F and keeps that of one from 0x80, where a carry into the next byte adds to a refusal
+/// already due.
+template <typename Palavra>
+[[gnu::always_inline]] inline bool algarismos(Palavra d) {
+    return (((d + repetido<Palavra>(0x76)) | d) & repetido<Palavra>(0x80)) == 0;
+}
+
+/// The values of words of four and of eight digits 0 to 9, one a byte, the first the highest,
+/// the first four of eight worth `milhares` times the number they make (10,000 where the eight
+/// make one number): each step joins the neighbours of the step before with one multiplication,
+/// bytes into pairs, pairs into fours, fours into eight.
+[[gnu::always_inline]] inline std::int64_t quatroAlgarismos(std::uint32_t d) {
+    const std::uint32_t v = (d * 2561) >> 8 & 0x00ff00ff;
+    return (v * 6553601) >> 16;  // what was above the 32 bits is gone
+}
+
+[[gnu::always_inline]] inline std::int64_t oitoAlgarismos(std::uint64_t d, std::uint64_t milhares) {
     std::uint64_t v = (d * 2561) >> 8 & 0x00ff00ff00ff00ff;
     v = (v * 6553601) >> 16 & 0x0000ffff0000ffff;
-    valor = static_cast<std::int64_t>((v * (milhares << 32 | 1)) >> 32);
-    return true;
+    return static_cast<std::int64_t>((v * (milhares << 32 | 1)) >> 32);
 }
 
 /// Fields of 9 to 18 bytes, by one plain loop.
@@ -177,17 +200,25 @@ bool soAlgarismosLongos(std::string_view texto, std::int64_t& valor);
 template <bool ignoraPontos>
 [[gnu::always_inline]] inline bool soAlgarismos(std::string_view texto, std::int64_t& valor) {
     const std::size_t n = texto.size();
+    if (n - 1 < 4) {
+        const std::uint32_t d = ateQuatro(texto.data(), n);
+        if (!algarismos(d)) return false;
+        valor = quatroAlgarismos(d);
+        return true;
+    }
     if (n - 1 >= 8) return soAlgarismosLongos<ignoraPontos>(texto, valor);
-    std::uint64_t d = comZerosAntes(texto.data(), n);
+    std::uint64_t d = deCincoAOito(texto.data(), n);
     std::uint64_t milhares = 10000;
     if constexpr (ignoraPontos) {
         // The dot of "12.345", the fourth byte from the end (0x1E once it is told from "0"), read
         // as a 0 that the digits before it are not multiplied past.
-        const bool ponto = n >= 4 && (d >> 32 & 0xff) == ('.' ^ '0');
+        const bool ponto = (d >> 32 & 0xff) == ('.' ^ '0');
         d ^= ponto ? std::uint64_t{'.' ^ '0'} << 32 : 0;
         milhares = ponto ? 1000 : 10000;
     }
-    return oitoAlgarismos(d, milhares, valor);
+    if (!algarismos(d)) return false;
+    valor = oitoAlgarismos(d, milhares);
+    return true;
 }
 
 /// The full reading, signs, long numbers and refusals included, for every other text: each digit
