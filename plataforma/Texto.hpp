@@ -146,9 +146,8 @@ template <typename Parte>
     return static_cast<Parte>(parte ^ repetido<Parte>('0'));
 }
 
-/// A field of 1 to 4 bytes, or of 5 to 8, as one word with its last byte highest and the bytes
-/// before its first 0, by loads within the field alone that overlap where it is shorter than
-/// their bytes together.
+/// A field of 1 to 4 bytes as one word with its last byte highest and the bytes before its first
+/// 0, by loads within the field alone that overlap where it is shorter than their bytes together.
 [[gnu::always_inline]] inline std::uint32_t ateQuatro(const char* bytes, std::size_t n) {
     // 32 - 8n, which a shift takes modulo 32 as it is.
     const std::size_t abaixo = 0 - 8 * n;
@@ -160,64 +159,53 @@ template <typename Parte>
     return std::uint32_t{semZeros<std::uint8_t>(bytes, 0)} << 24;
 }
 
-[[gnu::always_inline]] inline std::uint64_t deCincoAOito(const char* bytes, std::size_t n) {
-    const std::size_t abaixo = 0 - 8 * n;
-    return std::uint64_t{semZeros<std::uint32_t>(bytes, n - 4)} << 32 |
-           std::uint64_t{semZeros<std::uint32_t>(bytes, 0)} << (abaixo & 63);
-}
-
-/// Whether every byte of the word is 0 to 9: adding 0x76 sets the high bit of a byte from 10 to
-/// 0x7F and keeps that of one from 0x80, where a carry into the next byte adds to a refusal
+/// The high bits of the bytes of the word that are above 9: adding 0x76 sets that of a byte from
+/// 10 to 0x7F and keeps that of one from 0x80, where a carry into the next byte adds to a refusal
 /// already due.
-template <typename Palavra>
-[[gnu::always_inline]] inline bool algarismos(Palavra d) {
-    return (((d + repetido<Palavra>(0x76)) | d) & repetido<Palavra>(0x80)) == 0;
+[[gnu::always_inline]] inline std::uint32_t acimaDe9(std::uint32_t d) {
+    return ((d + 0x76767676) | d) & 0x80808080;
 }
 
-/// The values of words of four and of eight digits 0 to 9, one a byte, the first the highest,
-/// the first four of eight worth `milhares` times the number they make (10,000 where the eight
-/// make one number): each step joins the neighbours of the step before with one multiplication,
-/// bytes into pairs, pairs into fours, fours into eight.
-[[gnu::always_inline]] inline std::int64_t quatroAlgarismos(std::uint32_t d) {
+/// The number that a word of four digits 0 to 9 makes, one a byte, the first the highest: each
+/// step joins the neighbours of the step before with one multiplication, bytes into pairs, pairs
+/// into four.
+[[gnu::always_inline]] inline std::uint32_t quatroAlgarismos(std::uint32_t d) {
     const std::uint32_t v = (d * 2561) >> 8 & 0x00ff00ff;
     return (v * 6553601) >> 16;  // what was above the 32 bits is gone
-}
-
-[[gnu::always_inline]] inline std::int64_t oitoAlgarismos(std::uint64_t d, std::uint64_t milhares) {
-    std::uint64_t v = (d * 2561) >> 8 & 0x00ff00ff00ff00ff;
-    v = (v * 6553601) >> 16 & 0x0000ffff0000ffff;
-    return static_cast<std::int64_t>((v * (milhares << 32 | 1)) >> 32);
 }
 
 /// Fields of 9 to 18 bytes, by one plain loop.
 template <bool ignoraPontos>
 bool soAlgarismosLongos(std::string_view texto, std::int64_t& valor);
 
-/// Nearly every field is a few digits (and dots, where they are ignored): up to eight bytes are
-/// read as one word, up to eighteen, which never leave the range, by a plain loop. False for
-/// anything else, and for a short field with dots elsewhere than before its last three digits;
-/// the full reading then answers.
+/// Nearly every field is a few digits (and dots, where they are ignored): up to four bytes are
+/// read as one word of 32 bits, up to eight as two, and up to eighteen, which never leave the
+/// range, by a plain loop. False for anything else, and for a short field with dots elsewhere
+/// than before its last three digits; the full reading then answers.
 template <bool ignoraPontos>
 [[gnu::always_inline]] inline bool soAlgarismos(std::string_view texto, std::int64_t& valor) {
     const std::size_t n = texto.size();
     if (n - 1 < 4) {
         const std::uint32_t d = ateQuatro(texto.data(), n);
-        if (!algarismos(d)) return false;
+        if (acimaDe9(d) != 0) return false;
         valor = quatroAlgarismos(d);
         return true;
     }
     if (n - 1 >= 8) return soAlgarismosLongos<ignoraPontos>(texto, valor);
-    std::uint64_t d = deCincoAOito(texto.data(), n);
-    std::uint64_t milhares = 10000;
+    // The last four bytes, and the first four moved up past those that the last ones hold too
+    // (by 64 - 8n, which a shift takes modulo 32 as it is).
+    std::uint32_t ultimos = semZeros<std::uint32_t>(texto.data(), n - 4);
+    const std::uint32_t primeiros = semZeros<std::uint32_t>(texto.data(), 0) << ((0 - 8 * n) & 31);
+    std::uint32_t milhares = 10000;
     if constexpr (ignoraPontos) {
-        // The dot of "12.345", the fourth byte from the end (0x1E once it is told from "0"), read
-        // as a 0 that the digits before it are not multiplied past.
-        const bool ponto = (d >> 32 & 0xff) == ('.' ^ '0');
-        d ^= ponto ? std::uint64_t{'.' ^ '0'} << 32 : 0;
+        // The dot of "12.345", first of the last four (0x1E once it is told from "0"), read as a
+        // 0 that the digits before it are not multiplied past.
+        const bool ponto = (ultimos & 0xff) == ('.' ^ '0');
+        ultimos ^= ponto ? '.' ^ '0' : 0;
         milhares = ponto ? 1000 : 10000;
     }
-    if (!algarismos(d)) return false;
-    valor = oitoAlgarismos(d, milhares);
+    if ((acimaDe9(primeiros) | acimaDe9(ultimos)) != 0) return false;
+    valor = std::int64_t{quatroAlgarismos(primeiros)} * milhares + quatroAlgarismos(ultimos);
     return true;
 }
 

@@ -591,7 +591,7 @@ TEST(Texto, LeInteiroDeTodoTamanho) {
     }
 }
 
-// Fields of up to eight bytes are read as one word: both readings give what the full one, digit
+// Fields of up to eight bytes are read as words: both readings give what the full one, digit
 // by digit, gives, for each field alone, where a read past it is out of bounds, and amid digits
 // and dots that would change its value if a byte of them were read.
 TEST(Texto, LeInteiroComoALeituraCompleta) {
