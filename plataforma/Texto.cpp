@@ -576,22 +576,21 @@ void corta(std::string_view texto, std::string_view separador,
 }
 
 template <bool ignoraPontos>
-bool inteiros::soAlgarismosLongos(std::string_view texto, std::int64_t& valor) {
-    if (texto.empty() || texto.size() > 18 || texto.front() == '.') return false;
+std::optional<std::int64_t> inteiros::soAlgarismosLongos(std::string_view texto) {
+    if (texto.empty() || texto.size() > 18 || texto.front() == '.') return std::nullopt;
     std::uint64_t lido = 0;
     for (const char c : texto) {
         if constexpr (ignoraPontos) {
             if (c == '.') continue;
         }
-        if (!ehAlgarismo(c)) return false;
+        if (!ehAlgarismo(c)) return std::nullopt;
         lido = lido * 10 + static_cast<unsigned>(c - '0');
     }
-    valor = static_cast<std::int64_t>(lido);
-    return true;
+    return static_cast<std::int64_t>(lido);
 }
 
-template bool inteiros::soAlgarismosLongos<false>(std::string_view, std::int64_t&);
-template bool inteiros::soAlgarismosLongos<true>(std::string_view, std::int64_t&);
+template std::optional<std::int64_t> inteiros::soAlgarismosLongos<false>(std::string_view);
+template std::optional<std::int64_t> inteiros::soAlgarismosLongos<true>(std::string_view);
 
 namespace {
 

@@ -174,9 +174,10 @@ template <typename Parte>
     return (v * 6553601) >> 16;  // what was above the 32 bits is gone
 }
 
-/// Fields of 9 to 18 bytes, by one plain loop.
+/// Fields of 9 to 18 bytes, by one plain loop; returned in registers, so that the value of the
+/// short ones need not live in memory for it.
 template <bool ignoraPontos>
-bool soAlgarismosLongos(std::string_view texto, std::int64_t& valor);
+std::optional<std::int64_t> soAlgarismosLongos(std::string_view texto);
 
 /// Nearly every field is a few digits (and dots, where they are ignored): up to four bytes are
 /// read as one word of 32 bits, up to eight as two, and up to eighteen, which never leave the
@@ -191,7 +192,11 @@ template <bool ignoraPontos>
         valor = quatroAlgarismos(d);
         return true;
     }
-    if (n - 1 >= 8) return soAlgarismosLongos<ignoraPontos>(texto, valor);
+    if (n - 1 >= 8) {
+        const std::optional<std::int64_t> longo = soAlgarismosLongos<ignoraPontos>(texto);
+        if (longo) valor = *longo;
+        return longo.has_value();
+    }
     // The last four bytes, and the first four moved up past those that the last ones hold too
     // (by 64 - 8n, which a shift takes modulo 32 as it is).
     std::uint32_t ultimos = semZeros<std::uint32_t>(texto.data(), n - 4);
