@@ -197,8 +197,8 @@ template <bool ignoraPontos>
         if (longo) valor = *longo;
         return longo.has_value();
     }
-    // The last four bytes, and the first four moved up past those that the last ones hold too
-    // (by 64 - 8n, which a shift takes modulo 32 as it is).
+    // The last four bytes, and the first four shifted up until those the last four hold too
+    // fall out (by 64 - 8n, which a shift takes modulo 32 as it is).
     std::uint32_t ultimos = semZeros<std::uint32_t>(texto.data(), n - 4);
     const std::uint32_t primeiros = semZeros<std::uint32_t>(texto.data(), 0) << ((0 - 8 * n) & 31);
     std::uint32_t milhares = 10000;
