@@ -640,6 +640,23 @@ void corta(std::string_view texto, std::string_view separador,
     pedacos.push_back(texto.substr(inicio));
 }
 
+template <bool ignoraPontos>
+std::optional<std::int64_t> inteiros::soAlgarismosLongos(std::string_view texto) {
+    if (texto.empty() || texto.size() > 18 || texto.front() == '.') return std::nullopt;
+    std::uint64_t lido = 0;
+    for (const char c : texto) {
+        if constexpr (ignoraPontos) {
+            if (c == '.') continue;
+        }
+        if (!ehAlgarismo(c)) return std::nullopt;
+        lido = lido * 10 + static_cast<unsigned>(c - '0');
+    }
+    return static_cast<std::int64_t>(lido);
+}
+
+template std::optional<std::int64_t> inteiros::soAlgarismosLongos<false>(std::string_view);
+template std::optional<std::int64_t> inteiros::soAlgarismosLongos<true>(std::string_view);
+
 namespace {
 
 // Both readings in one pass. Where dots are ignored they may stand anywhere, even before the
@@ -656,23 +673,20 @@ InteiroLido leDecimal(std::string_view texto) {
     const std::string_view algarismos = texto.substr(i);
     std::uint64_t valor = 0;
     bool estourou = false;
-    if (std::int64_t curto = 0; inteiros::soAlgarismos<ignoraPontos>(algarismos, curto)) {
-        valor = static_cast<std::uint64_t>(curto);
-    } else {
-        // Longer than the plain loop reads, or not decimal: each step checked. A text that is
-        // not decimal is refused as such even when it is also too long.
-        for (const char c : algarismos) {
-            if constexpr (ignoraPontos) {
-                if (c == '.') continue;
-            }
-            if (!ehAlgarismo(c)) return {0, ErroInteiro::naoDecimal};
-            estourou = estourou || __builtin_mul_overflow(valor, 10u, &valor) ||
-                       __builtin_add_overflow(valor, static_cast<unsigned>(c - '0'), &valor);
+    // Each step checked, so that this reading, which the short fields' one is tested against,
+    // shares nothing with it. A text that is not decimal is refused as such even when it is also
+    // too long.
+    for (const char c : algarismos) {
+        if constexpr (ignoraPontos) {
+            if (c == '.') continue;
         }
-        // No digit at all: nothing after the sign, or dots alone where they are ignored.
-        if (algarismos.find_first_not_of('.') == std::string_view::npos) {
-            return {0, ErroInteiro::naoDecimal};
-        }
+        if (!ehAlgarismo(c)) return {0, ErroInteiro::naoDecimal};
+        estourou = estourou || __builtin_mul_overflow(valor, 10u, &valor) ||
+                   __builtin_add_overflow(valor, static_cast<unsigned>(c - '0'), &valor);
+    }
+    // No digit at all: nothing after the sign, or dots alone where they are ignored.
+    if (algarismos.find_first_not_of('.') == std::string_view::npos) {
+        return {0, ErroInteiro::naoDecimal};
     }
     // The lowest value has no positive counterpart: its magnitude is one more than the highest.
     const std::uint64_t limite =

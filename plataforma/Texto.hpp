@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <span>
 #include <string>
@@ -156,25 +157,91 @@ struct InteiroLido {
 
 namespace inteiros {
 
-/// Nearly every field is a few digits (and dots, where they are ignored): read inline by one
-/// plain loop, which the full reading also reads the digits after a sign with. Eighteen of them
-/// never leave the range; false for anything else.
-template <bool ignoraPontos>
-bool soAlgarismos(std::string_view texto, std::int64_t& valor) {
-    if (texto.empty() || texto.size() > 18 || texto.front() == '.') return false;
-    std::uint64_t lido = 0;
-    for (const char c : texto) {
-        if constexpr (ignoraPontos) {
-            if (c == '.') continue;
-        }
-        if (!ehAlgarismo(c)) return false;
-        lido = lido * 10 + static_cast<unsigned>(c - '0');
+/// The byte repeated in each byte of the word.
+template <typename Palavra>
+constexpr Palavra repetido(std::uint8_t byte) {
+    return static_cast<Palavra>(static_cast<Palavra>(~Palavra{0}) / 0xff * byte);
+}
+
+/// The `Parte` bytes of the field from its byte `i`, each byte's bits that differ from "0", so
+/// that a digit is its value.
+template <typename Parte>
+[[gnu::always_inline]] inline Parte semZeros(const char* bytes, std::size_t i) {
+    Parte parte;
+    std::memcpy(&parte, bytes + i, sizeof parte);
+    return static_cast<Parte>(parte ^ repetido<Parte>('0'));
+}
+
+/// A field of 1 to 4 bytes as one word with its last byte highest and the bytes before its first
+/// 0, by loads within the field alone that overlap where it is shorter than their bytes together.
+[[gnu::always_inline]] inline std::uint32_t ateQuatro(const char* bytes, std::size_t n) {
+    // 32 - 8n, which a shift takes modulo 32 as it is.
+    const std::size_t abaixo = 0 - 8 * n;
+    if (n == 4) return semZeros<std::uint32_t>(bytes, 0);
+    if (n >= 2) {
+        return std::uint32_t{semZeros<std::uint16_t>(bytes, n - 2)} << 16 |
+               std::uint32_t{semZeros<std::uint8_t>(bytes, 0)} << (abaixo & 31);
     }
-    valor = static_cast<std::int64_t>(lido);
+    return std::uint32_t{semZeros<std::uint8_t>(bytes, 0)} << 24;
+}
+
+/// The high bits of the bytes of the word that are above 9: adding 0x76 sets that of a byte from
+/// 10 to 0x7F and keeps that of one from 0x80, where a carry into the next byte adds to a refusal
+/// already due.
+[[gnu::always_inline]] inline std::uint32_t acimaDe9(std::uint32_t d) {
+    return ((d + 0x76767676) | d) & 0x80808080;
+}
+
+/// The number that a word of four digits 0 to 9 makes, one a byte, the first the highest: each
+/// step joins the neighbours of the step before with one multiplication, bytes into pairs, pairs
+/// into four.
+[[gnu::always_inline]] inline std::uint32_t quatroAlgarismos(std::uint32_t d) {
+    const std::uint32_t v = (d * 2561) >> 8 & 0x00ff00ff;
+    return (v * 6553601) >> 16;  // what was above the 32 bits is gone
+}
+
+/// Fields of 9 to 18 bytes, by one plain loop; returned in registers, so that the value of the
+/// short ones need not live in memory for it.
+template <bool ignoraPontos>
+std::optional<std::int64_t> soAlgarismosLongos(std::string_view texto);
+
+/// Nearly every field is a few digits (and dots, where they are ignored): up to four bytes are
+/// read as one word of 32 bits, up to eight as two, and up to eighteen, which never leave the
+/// range, by a plain loop. False for anything else, and for a short field with dots elsewhere
+/// than before its last three digits; the full reading then answers.
+template <bool ignoraPontos>
+[[gnu::always_inline]] inline bool soAlgarismos(std::string_view texto, std::int64_t& valor) {
+    const std::size_t n = texto.size();
+    if (n - 1 < 4) {
+        const std::uint32_t d = ateQuatro(texto.data(), n);
+        if (acimaDe9(d) != 0) return false;
+        valor = quatroAlgarismos(d);
+        return true;
+    }
+    if (n - 1 >= 8) {
+        const std::optional<std::int64_t> longo = soAlgarismosLongos<ignoraPontos>(texto);
+        if (longo) valor = *longo;
+        return longo.has_value();
+    }
+    // The last four bytes, and the first four shifted up until those the last four hold too
+    // fall out (by 64 - 8n, which a shift takes modulo 32 as it is).
+    std::uint32_t ultimos = semZeros<std::uint32_t>(texto.data(), n - 4);
+    const std::uint32_t primeiros = semZeros<std::uint32_t>(texto.data(), 0) << ((0 - 8 * n) & 31);
+    std::uint32_t milhares = 10000;
+    if constexpr (ignoraPontos) {
+        // The dot of "12.345", first of the last four (0x1E once it is told from "0"), read as a
+        // 0 that the digits before it are not multiplied past.
+        const bool ponto = (ultimos & 0xff) == ('.' ^ '0');
+        ultimos ^= ponto ? '.' ^ '0' : 0;
+        milhares = ponto ? 1000 : 10000;
+    }
+    if ((acimaDe9(primeiros) | acimaDe9(ultimos)) != 0) return false;
+    valor = std::int64_t{quatroAlgarismos(primeiros)} * milhares + quatroAlgarismos(ultimos);
     return true;
 }
 
-/// The full reading, signs, long numbers and refusals included, for every other text.
+/// The full reading, signs, long numbers and refusals included, for every other text: each digit
+/// a checked step, sharing nothing with the reading of the short fields.
 InteiroLido leituraCompleta(std::string_view texto);
 InteiroLido leituraCompletaSemPontos(std::string_view texto);
 

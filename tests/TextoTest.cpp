@@ -647,6 +647,58 @@ TEST(Texto, LeInteiroDeTodoTamanho) {
     }
 }
 
+// Fields of up to eight bytes are read as words: both readings give what the full one, digit
+// by digit, gives, for each field alone, where a read past it is out of bounds, and amid digits
+// and dots that would change its value if a byte of them were read.
+TEST(Texto, LeInteiroComoALeituraCompleta) {
+    const std::string_view fixos[] = {
+        // Dots in the usual groups and elsewhere.
+        "0", "7", "42", "999", ".123", "..12", "1.", "1..2", ".", "..", "........", "1.2", "12.34",
+        "1.234", "12.345", "123.456", "1234.567", "12.3456", "123.4567", "12345678", "99999999",
+        "00000000", "99.999.99", "1.234.567", "12.345.678", "999.999.999",
+        // Signs, and the bytes beside "0" and "9" in the table and with the high bit set ("\256"
+        // is a dot's).
+        "+1", "-1", "+.1", "-1.234", ".-5", "1+", "1-2", "1234567a", "a", "1/", "1:", "/0", ":9",
+        "1 ", " 1", "\261", "1\271", "\2001", "\377\377\377\377\377\377\377\377", "5.\256123",
+        // The edges of the 64-bit range.
+        "999999999999999999", "9999999999999999999", "9223372036854775807", "9223372036854775808",
+        "-9223372036854775808", "-9223372036854775809", "+9223372036854775807",
+        "9.223.372.036.854.775.807", "9.223.372.036.854.775.808", "-9.223.372.036.854.775.808",
+        "00000000000000000009", "0000000000000000000000009223372036854775807"};
+    std::vector<std::string> campos(std::begin(fixos), std::end(fixos));
+    // Every length up to twenty, plain and with each byte made a dot, a sign or a letter.
+    const std::string_view algarismos = "98765432109876543210";
+    for (std::size_t tamanho = 1; tamanho <= algarismos.size(); ++tamanho) {
+        const std::string campo(algarismos.substr(0, tamanho));
+        campos.push_back(campo);
+        for (std::size_t k = 0; k < tamanho; ++k) {
+            for (const char outro : {'.', '-', 'x'}) {
+                std::string mudado = campo;
+                mudado[k] = outro;
+                campos.push_back(mudado);
+            }
+        }
+    }
+    const auto confere = [](std::string_view texto) {
+        const InteiroLido completa = inteiros::leituraCompleta(texto);
+        const InteiroLido lido = leInteiro(texto);
+        EXPECT_EQ(completa.erro, lido.erro) << "caso: " << escapaControles(texto);
+        EXPECT_EQ(completa.valor, lido.valor) << "caso: " << escapaControles(texto);
+        const InteiroLido semPontos = inteiros::leituraCompletaSemPontos(texto);
+        const InteiroLido lidoSemPontos = leInteiroSemPontos(texto);
+        EXPECT_EQ(semPontos.erro, lidoSemPontos.erro) << "sem pontos: " << escapaControles(texto);
+        EXPECT_EQ(semPontos.valor, lidoSemPontos.valor) << "sem pontos: " << escapaControles(texto);
+    };
+    for (const std::string& campo : campos) {
+        const std::vector<char> so(campo.begin(), campo.end());
+        confere(std::string_view(so.data(), so.size()));
+        for (const std::string_view vizinhos : {"99999999", "........", "1.2.3.4."}) {
+            const std::string linha = std::string(vizinhos) + campo + std::string(vizinhos);
+            confere(std::string_view(linha).substr(vizinhos.size(), campo.size()));
+        }
+    }
+}
+
 TEST(Texto, AcrescentaHexadecimal) {
     struct Caso {
         std::uint32_t valor;
