@@ -1,12 +1,10 @@
 #include "plataforma/Destino.hpp"
 
-#include "plataforma/Texto.hpp"
-
 namespace apurix {
 
-void Destino::acrescentaDecimal(std::int64_t valor) {
+void Destino::acrescentaDecimalAParte(std::int64_t valor) {
     char espaco[maiorDecimal];
-    acrescenta(emDecimal(valor, espaco));
+    acrescenta({espaco, escreveDecimal(valor, espaco)});
 }
 
 void DestinoEmTexto::transborda(std::string_view pedaco) { texto += pedaco; }

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "plataforma/Texto.hpp"
+
 namespace apurix {
 
 /// Takes a text as pieces appended in order, texts and integers. A piece is copied into the room
@@ -27,7 +29,14 @@ class Destino {
     }
 
     /// The integer in plain decimal, as `decimal` writes it.
-    void acrescentaDecimal(std::int64_t valor);
+    void acrescentaDecimal(std::int64_t valor) {
+        // Written straight into the room when the longest number fits there.
+        if (static_cast<std::size_t>(fim - cursor) >= maiorDecimal) {
+            cursor = escreveDecimal(valor, cursor);
+        } else {
+            acrescentaDecimalAParte(valor);
+        }
+    }
 
   protected:
     constexpr Destino() = default;
@@ -38,6 +47,10 @@ class Destino {
 
     char* cursor = nullptr;
     char* fim = nullptr;
+
+  private:
+    // Near the end of the room, the digits are made apart and appended as a piece.
+    void acrescentaDecimalAParte(std::int64_t valor);
 };
 
 /// A destination that appends every piece to a text, for the builders that return their text.

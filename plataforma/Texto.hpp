@@ -176,8 +176,9 @@ std::string decimal(std::int64_t valor);
 /// Room for the longest of those: a sign and 19 digits.
 inline constexpr std::size_t maiorDecimal = 20;
 
-/// The same digits written at the end of `espaco`, which the view returned points into.
-std::string_view emDecimal(std::int64_t valor, char (&espaco)[maiorDecimal]);
+/// The same digits written from `destino` on, where `maiorDecimal` bytes must be free. Returns
+/// the end of what it wrote.
+char* escreveDecimal(std::int64_t valor, char* destino);
 
 /// The same digits appended to `texto`: report lines are built in place, with no text apart.
 void acrescentaDecimal(std::string& texto, std::int64_t valor);

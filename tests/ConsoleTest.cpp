@@ -4,10 +4,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <string>
 
 #include "plataforma/Console.hpp"
 #include "plataforma/Destino.hpp"
+#include "plataforma/Texto.hpp"
 #include "tests/kit/Redirecionamento.hpp"
 
 namespace apurix {
@@ -37,6 +40,39 @@ TEST(Console, LinhasSaemEmOrdemMesmoAsMaioresQueUmBloco) {
     EXPECT_TRUE(esperado == obtido)
         << "difere no byte " << (diferenca.first - esperado.begin()) << " de " << esperado.size()
         << ", com " << obtido.size() << " escritos";
+}
+
+TEST(Console, NumerosSaemInteirosComQualquerEspacoNoFimDoBloco) {
+    // A number goes straight into the block when the longest would fit in the room left, and
+    // apart from it otherwise: each is written with every room from none to a little more than
+    // the longest, the block first filled by a line that leaves just that much.
+    constexpr std::size_t bloco = std::size_t{64} * 1024;
+    const std::int64_t valores[] = {
+        0,
+        7,
+        -7,
+        99,
+        100,
+        4294967295,
+        4294967296,
+        -4294967296,
+        std::numeric_limits<std::int64_t>::max(),
+        std::numeric_limits<std::int64_t>::min(),
+    };
+    for (const std::int64_t valor : valores) {
+        for (std::size_t espaco = 0; espaco <= maiorDecimal + 2; ++espaco) {
+            const std::string enchimento(bloco - espaco - 1, '.');
+            const Redirecionamento saida(STDOUT_FILENO, "");
+            console::saida().acrescenta(enchimento);
+            console::saida().acrescenta([valor](Destino& linha) {
+                linha.acrescentaDecimal(valor);
+                linha.acrescenta(" votos");
+            });
+            console::descarrega();
+            EXPECT_EQ(enchimento + "\n" + decimal(valor) + " votos\n", saida.conteudo())
+                << "valor " << valor << " com " << espaco << " bytes livres";
+        }
+    }
 }
 
 }  // namespace
