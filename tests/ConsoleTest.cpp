@@ -42,6 +42,25 @@ TEST(Console, LinhasSaemEmOrdemMesmoAsMaioresQueUmBloco) {
         << ", com " << obtido.size() << " escritos";
 }
 
+TEST(Console, PedacosDeCadaTamanhoSaemInteiros) {
+    // A short piece is copied by moves of its first and last bytes, sized by its length: every
+    // length up to past the longest of those, each piece of bytes that all differ.
+    std::string fonte;
+    for (int k = 0; k < 40; ++k) fonte += static_cast<char>('0' + k);
+    std::string esperado;
+    const Redirecionamento saida(STDOUT_FILENO, "");
+    console::saida().acrescenta([&fonte, &esperado](Destino& linha) {
+        for (std::size_t tamanho = 0; tamanho <= fonte.size(); ++tamanho) {
+            const std::string_view pedaco = std::string_view(fonte).substr(0, tamanho);
+            linha.acrescenta(pedaco);
+            linha.acrescenta("|");
+            esperado += std::string(pedaco) + "|";
+        }
+    });
+    console::descarrega();
+    EXPECT_EQ(esperado + "\n", saida.conteudo());
+}
+
 TEST(Console, NumerosSaemInteirosComQualquerEspacoNoFimDoBloco) {
     // A number goes straight into the block when the longest would fit in the room left, and
     // apart from it otherwise: each is written with every room from none to a little more than
