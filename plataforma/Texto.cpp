@@ -683,7 +683,7 @@ void escreveAlgarismos(Inteiro resto, char* inicio, char* fim) {
 
 }  // namespace
 
-char* escreveDecimal(std::int64_t valor, char* destino) {
+char* escreveDecimalLongo(std::int64_t valor, char* destino) {
     // Every report line has numbers, most of them short: the count of digits first, so that
     // they go straight where they belong.
     std::uint64_t resto =
