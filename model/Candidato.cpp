@@ -29,11 +29,6 @@ std::int64_t Candidato::getPosicao() const {
     return posicao;
 }
 
-void Candidato::setPosicao(std::int64_t novaPosicao) {
-    posicao = novaPosicao;
-    temPosicao = true;
-}
-
 std::string Candidato::getCandidato() const { return std::string(getNome()); }
 
 void Candidato::setPartido(Partido& novoPartido) { partido = &novoPartido; }

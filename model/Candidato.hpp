@@ -36,7 +36,11 @@ class Candidato {
 
     /// The ranking position last stored; stops the program when none was ever stored.
     std::int64_t getPosicao() const;
-    void setPosicao(std::int64_t posicao);
+    /// Stores the position; inline, as the ranking stores one for every candidate of a file.
+    void setPosicao(std::int64_t novaPosicao) {
+        posicao = novaPosicao;
+        temPosicao = true;
+    }
 
     /// A new text equal to the name.
     std::string getCandidato() const;
