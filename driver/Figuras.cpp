@@ -12,13 +12,15 @@ Contagem conta(std::span<Candidato* const> listaCandidatos) {
     if (!listaCandidatos.empty()) {
         contagem.menosVotos = contagem.maisVotos = listaCandidatos.front()->getVotos();
     }
-    for (const Candidato* candidato : listaCandidatos) {
-        if (candidato->isEleito()) ++contagem.vagas;
+    for (std::size_t k = 0; k < listaCandidatos.size(); ++k) {
+        const Candidato* candidato = listaCandidatos[k];
+        if (candidato->isEleito()) contagem.lugaresDosEleitos.push_back(k);
         contagem.tvotos = somaVerificada(contagem.tvotos, candidato->getVotos(),
                                          [] { return std::string("o total de votos nominais"); });
         contagem.menosVotos = std::min(contagem.menosVotos, candidato->getVotos());
         contagem.maisVotos = std::max(contagem.maisVotos, candidato->getVotos());
     }
+    contagem.vagas = static_cast<std::int64_t>(contagem.lugaresDosEleitos.size());
     return contagem;
 }
 

@@ -103,7 +103,9 @@ TEST(Relatorios, CadaUmInteiroNumArquivoPequeno) {
          },
          "Número de vagas: 3\n\n", 0},
         {"eleitos", candidatos,
-         [](Linhas& saida, Apuracao& a) { return relatorioDeEleitos(saida, a.listaCandidatos); },
+         [](Linhas& saida, Apuracao& a) {
+             return relatorioDeEleitos(saida, a.listaCandidatos, a.contagem.lugaresDosEleitos);
+         },
          "Vereadores eleitos:\n"
          "2 - Beto (BETA, 300 votos) - Coligação ALFA / BETA\n"
          "3 - Caio (GAMA, 800 votos) - Coligação \n",
@@ -167,7 +169,7 @@ TEST(Relatorios, SemCandidatosCadaUmESoSeuTitulo) {
     Apuracao apuracao("");
     const Relatorio todos = [](Linhas& saida, Apuracao& a) {
         relatorioDeVagas(saida, a.contagem.vagas);
-        relatorioDeEleitos(saida, a.listaCandidatos);
+        relatorioDeEleitos(saida, a.listaCandidatos, a.contagem.lugaresDosEleitos);
         relatorioDoRanking(saida, a.listaCandidatosVotos, 0);
         relatoriosDeComparacao(saida, Comparacao(a.subListaCandidatos1, a.subListaCandidatos2));
         resumoDasColigacoes(saida, a.listaColigacoes, a.figuras);
