@@ -39,23 +39,22 @@ void Comparacao::marca(std::span<Candidato* const> grupo, std::uint8_t grupoBit,
             marcasAdiante[k % adiante] = porNome.antecipa(grupo[k + adiante]->getNome());
         }
         bool nova = false;
-        std::uint8_t* presenca = nullptr;
-        if (jaCanonica(nome)) {
-            presenca = &porNome.obtem(nome, marca, nova).valor;
-        } else {
-            auto& grafia = porGrafia.obtem(nome, marca, nova);
+        auto& grafia = porNome.obtem(nome, marca, nova);
+        if (nova && jaCanonica(nome)) {
+            grafia.valor.presenca = &grafia.valor.marcas;
+        } else if (nova) {
+            const std::string_view forma = formaCanonica(nome, normalizada);
+            auto& entrada = porNome.obtem(forma, nova);
             if (nova) {
-                const std::string_view forma = formaCanonica(nome, normalizada);
-                auto& entrada = porNome.obtem(forma, nova);
                 // The form was made in `normalizada`, which the next name reuses: the table's
                 // key must be a text of its own.
-                if (nova) entrada.chave = formas.emplace_back(std::move(normalizada));
-                grafia.valor = &entrada.valor;
+                entrada.chave = formas.emplace_back(std::move(normalizada));
+                entrada.valor.presenca = &entrada.valor.marcas;
             }
-            presenca = grafia.valor;
+            grafia.valor.presenca = entrada.valor.presenca;
         }
-        *presenca |= grupoBit;
-        marcas.push_back(presenca);
+        *grafia.valor.presenca |= grupoBit;
+        marcas.push_back(grafia.valor.presenca);
     }
 }
 

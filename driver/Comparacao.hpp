@@ -46,15 +46,20 @@ class Comparacao {
     void marca(std::span<Candidato* const> grupo, std::uint8_t grupoBit,
                std::vector<const std::uint8_t*>& marcas);
 
+    // A text of the index: a canonical form, which holds the marks of its names, or a spelling
+    // not in NFC, which points to its form's. No spelling not in NFC equals a canonical form.
+    struct Nome {
+        std::uint8_t* presenca = nullptr;  // the marks of the form
+        std::uint8_t marcas = 0;           // a form's own
+    };
+
     std::span<Candidato* const> primeiro;
     std::span<Candidato* const> segundo;
-    // The marks of each name, by its canonical form.
-    Tabela<std::uint8_t> porNome;
+    // Every name, by its spelling: a name met again, in its group or in the other, is neither
+    // checked for its form nor normalised again.
+    Tabela<Nome> porNome;
     // The forms that differ from the names as written; the others are the names themselves.
     std::deque<std::string> formas;
-    // The marks of the spellings that are not in NFC, by the spelling: a name met again, in its
-    // group or in the other, is not normalised again.
-    Tabela<std::uint8_t*> porGrafia;
     // Each candidate's marks, in its group's order: entries of porNome, which never move.
     std::vector<const std::uint8_t*> doPrimeiro;
     std::vector<const std::uint8_t*> doSegundo;
