@@ -53,10 +53,14 @@ std::vector<std::uint64_t> ordemDecrescente(std::vector<std::int64_t>& chaves) {
     // place, where the words below take their making and two passes of eleven bits each.
     if (amplitude < n) {
         ordem.resize(n);
+        // The keys in order come from each value's places, once no key is read any more.
         ordenaPorContagem(
             n, *menor, *maior, [&chaves](std::size_t k) { return chaves[k]; },
-            [&ordem](std::size_t k, std::size_t lugar) { ordem[lugar] = k; });
-        poeNaOrdem(chaves, ordem);
+            [&ordem](std::size_t k, std::size_t lugar) { ordem[lugar] = k; },
+            [&chaves](std::int64_t chave, std::size_t inicio, std::size_t fim) {
+                std::fill(chaves.begin() + static_cast<std::ptrdiff_t>(inicio),
+                          chaves.begin() + static_cast<std::ptrdiff_t>(fim), chave);
+            });
         return ordem;
     }
     // Each key becomes one word: its distance below the greatest key above its place. Distances
