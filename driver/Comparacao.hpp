@@ -19,7 +19,8 @@ class Comparacao {
     enum class Grupo { primeiro, segundo };
 
     /// Compares the groups, which must outlive it: two candidates bear the same name when their
-    /// names are canonically equivalent.
+    /// names are canonically equivalent. The first group's candidates have their ranking
+    /// positions.
     Comparacao(std::span<Candidato* const> primeiro, std::span<Candidato* const> segundo);
 
     Comparacao(const Comparacao&) = delete;
@@ -40,11 +41,14 @@ class Comparacao {
     // A name's marks: which groups hold a candidate of that name.
     static constexpr std::uint8_t noPrimeiro = 1;
     static constexpr std::uint8_t noSegundo = 2;
+    // The marks of a name in both groups, and of every candidate in both.
+    static constexpr std::uint8_t emAmbosOsGrupos = noPrimeiro | noSegundo;
 
     // Marks the names of the group as present in it; `marcas` takes, for each candidate in the
-    // group's order, the groups its name is in.
+    // group's order, the groups its name is in. A candidate whose place in `emAmbos` is not 0
+    // (shorter than the group, or empty, for none) is in both groups, and marks its name so.
     void marca(std::span<Candidato* const> grupo, std::uint8_t grupoBit,
-               std::vector<const std::uint8_t*>& marcas);
+               std::span<const std::uint8_t> emAmbos, std::vector<const std::uint8_t*>& marcas);
 
     // A text of the index: a canonical form, which holds the marks of its names, or a spelling
     // not in NFC, which points to its form's. No spelling not in NFC equals a canonical form.
@@ -60,7 +64,8 @@ class Comparacao {
     Tabela<Nome> porNome;
     // The forms that differ from the names as written; the others are the names themselves.
     std::deque<std::string> formas;
-    // Each candidate's marks, in its group's order: entries of porNome, which never move.
+    // Each candidate's marks, in its group's order: entries of porNome, which never move, or
+    // emAmbosOsGrupos for a candidate of the second group that is in the first.
     std::vector<const std::uint8_t*> doPrimeiro;
     std::vector<const std::uint8_t*> doSegundo;
 };

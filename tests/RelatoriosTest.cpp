@@ -239,6 +239,39 @@ TEST(Comparacao, UmNomeEmQualquerFormaCanonicamenteEquivalente) {
     }
 }
 
+TEST(Comparacao, UmCandidatoNosDoisGruposDaSeuNomeAosDois) {
+    // Ana of line 1 is the most voted and in both groups; another candidate of her name, in one
+    // group only, is not absent from the other: the name came there with her.
+    struct Caso {
+        const char* caso;
+        std::string linhas;
+        std::string majoritaria;   // the lines of the first report
+        std::string proporcional;  // the lines of the second
+    };
+    const Caso casos[] = {
+        {"o nome dela no primeiro grupo só",
+         "*1;1;Ana;ALFA;100\n*2;2;Ana;ALFA;10\n3;3;Bia;BETA;50\n",
+         "2 - Bia (BETA, 50 votos) - Coligação \n", ""},
+        {"o nome dela no segundo grupo só",
+         "*1;1;Ana;ALFA;100\n*2;2;Rui;ALFA;10\n3;3;Ana;BETA;50\n", "",
+         "3 - Rui (ALFA, 10 votos) - Coligação \n"},
+        {"o nome dela decomposto no primeiro grupo só",
+         "*1;1;Jos\u00e9;ALFA;100\n*2;2;Jose\u0301;ALFA;10\n3;3;Bia;BETA;50\n",
+         "2 - Bia (BETA, 50 votos) - Coligação \n", ""},
+    };
+    for (const Caso& caso : casos) {
+        Apuracao a(caso.linhas);
+        std::string texto;
+        DestinoEmTexto destino(texto);
+        Linhas saida(destino);
+        relatoriosDeComparacao(saida, Comparacao(a.subListaCandidatos1, a.subListaCandidatos2));
+        EXPECT_EQ(std::string(majoritaria) + caso.majoritaria + std::string(proporcional) +
+                      caso.proporcional,
+                  texto)
+            << "caso: " << caso.caso;
+    }
+}
+
 TEST(Classificacao, AsPosicoesDeUmaOrdenacaoEstavelPorVotos) {
     // Votes of a narrow span, ranked by counting, and of a wide one, ranked by a sort of keys.
     std::mt19937_64 sorteio(22);
