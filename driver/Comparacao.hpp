@@ -19,7 +19,8 @@ class Comparacao {
     enum class Grupo { primeiro, segundo };
 
     /// Compares the groups, which must outlive it: two candidates bear the same name when their
-    /// names are canonically equivalent.
+    /// names are canonically equivalent. The first group's candidates have their ranking
+    /// positions.
     Comparacao(std::span<Candidato* const> primeiro, std::span<Candidato* const> segundo);
 
     Comparacao(const Comparacao&) = delete;
@@ -40,22 +41,31 @@ class Comparacao {
     // A name's marks: which groups hold a candidate of that name.
     static constexpr std::uint8_t noPrimeiro = 1;
     static constexpr std::uint8_t noSegundo = 2;
+    // The marks of a name in both groups, and of every candidate in both.
+    static constexpr std::uint8_t emAmbosOsGrupos = noPrimeiro | noSegundo;
 
     // Marks the names of the group as present in it; `marcas` takes, for each candidate in the
-    // group's order, the groups its name is in.
+    // group's order, the groups its name is in. A candidate whose place in `emAmbos` is not 0
+    // (shorter than the group, or empty, for none) is in both groups, and marks its name so.
     void marca(std::span<Candidato* const> grupo, std::uint8_t grupoBit,
-               std::vector<const std::uint8_t*>& marcas);
+               std::span<const std::uint8_t> emAmbos, std::vector<const std::uint8_t*>& marcas);
+
+    // A text of the index: a canonical form, which holds the marks of its names, or a spelling
+    // not in NFC, which points to its form's. No spelling not in NFC equals a canonical form.
+    struct Nome {
+        std::uint8_t* presenca = nullptr;  // the marks of the form
+        std::uint8_t marcas = 0;           // a form's own
+    };
 
     std::span<Candidato* const> primeiro;
     std::span<Candidato* const> segundo;
-    // The marks of each name, by its canonical form.
-    Tabela<std::uint8_t> porNome;
+    // Every name, by its spelling: a name met again, in its group or in the other, is neither
+    // checked for its form nor normalised again.
+    Tabela<Nome> porNome;
     // The forms that differ from the names as written; the others are the names themselves.
     std::deque<std::string> formas;
-    // The marks of the spellings that are not in NFC, by the spelling: a name met again, in its
-    // group or in the other, is not normalised again.
-    Tabela<std::uint8_t*> porGrafia;
-    // Each candidate's marks, in its group's order: entries of porNome, which never move.
+    // Each candidate's marks, in its group's order: entries of porNome, which never move, or
+    // emAmbosOsGrupos for a candidate of the second group that is in the first.
     std::vector<const std::uint8_t*> doPrimeiro;
     std::vector<const std::uint8_t*> doSegundo;
 };

@@ -8,17 +8,24 @@
 namespace apurix {
 
 Contagem conta(std::span<Candidato* const> listaCandidatos) {
+    // The sums in locals, which stay in registers: the list of places, growing in the loop,
+    // would make every store to the struct a store to memory.
+    std::int64_t tvotos = 0;
+    std::int64_t menosVotos = listaCandidatos.empty() ? 0 : listaCandidatos.front()->getVotos();
+    std::int64_t maisVotos = menosVotos;
     Contagem contagem;
-    if (!listaCandidatos.empty()) {
-        contagem.menosVotos = contagem.maisVotos = listaCandidatos.front()->getVotos();
+    for (std::size_t k = 0; k < listaCandidatos.size(); ++k) {
+        const Candidato* candidato = listaCandidatos[k];
+        if (candidato->isEleito()) contagem.lugaresDosEleitos.push_back(k);
+        tvotos = somaVerificada(tvotos, candidato->getVotos(),
+                                [] { return std::string("o total de votos nominais"); });
+        menosVotos = std::min(menosVotos, candidato->getVotos());
+        maisVotos = std::max(maisVotos, candidato->getVotos());
     }
-    for (const Candidato* candidato : listaCandidatos) {
-        if (candidato->isEleito()) ++contagem.vagas;
-        contagem.tvotos = somaVerificada(contagem.tvotos, candidato->getVotos(),
-                                         [] { return std::string("o total de votos nominais"); });
-        contagem.menosVotos = std::min(contagem.menosVotos, candidato->getVotos());
-        contagem.maisVotos = std::max(contagem.maisVotos, candidato->getVotos());
-    }
+    contagem.vagas = static_cast<std::int64_t>(contagem.lugaresDosEleitos.size());
+    contagem.tvotos = tvotos;
+    contagem.menosVotos = menosVotos;
+    contagem.maisVotos = maisVotos;
     return contagem;
 }
 

@@ -14,7 +14,9 @@ namespace apurix {
 
 /// What one walk of the candidates counts.
 struct Contagem {
-    std::int64_t vagas = 0;   // the candidates marked elected
+    std::int64_t vagas = 0;  // the candidates marked elected
+    // Their places in the list, in its order: the elected report visits those alone.
+    std::vector<std::size_t> lugaresDosEleitos;
     std::int64_t tvotos = 0;  // the votes of all of them
     // The least and the greatest vote count, which the ranking sorts within; 0 without
     // candidates.

@@ -43,11 +43,11 @@ void relatorioDeVagas(Linhas& saida, std::int64_t vagas) {
     });
 }
 
-std::int64_t relatorioDeEleitos(Linhas& saida, std::span<Candidato* const> listaCandidatos) {
+std::int64_t relatorioDeEleitos(Linhas& saida, std::span<Candidato* const> listaCandidatos,
+                                std::span<const std::size_t> lugaresDosEleitos) {
     saida.acrescenta("Vereadores eleitos:");
-    for (std::size_t k = 0; k < listaCandidatos.size(); ++k) {
-        const Candidato* candidato = listaCandidatos[k];
-        if (candidato->isEleito()) numerada(saida, numeroDoLugar(k), *candidato);
+    for (const std::size_t lugar : lugaresDosEleitos) {
+        numerada(saida, numeroDoLugar(lugar), *listaCandidatos[lugar]);
     }
     return numeroDoLugar(listaCandidatos.size());
 }

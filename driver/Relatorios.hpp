@@ -17,9 +17,11 @@ namespace apurix {
 /// "Número de vagas: " and the seats, then an empty line.
 void relatorioDeVagas(Linhas& saida, std::int64_t vagas);
 
-/// The elected candidates, each numbered by its place in the file. The numbered reports return
-/// the number after their last place: where the line counter ends.
-std::int64_t relatorioDeEleitos(Linhas& saida, std::span<Candidato* const> listaCandidatos);
+/// The elected candidates, each numbered by its place in the file, `lugaresDosEleitos` being
+/// their places in the list as `conta` gives them. The numbered reports return the number after
+/// their last place: where the line counter ends.
+std::int64_t relatorioDeEleitos(Linhas& saida, std::span<Candidato* const> listaCandidatos,
+                                std::span<const std::size_t> lugaresDosEleitos);
 
 /// The first `vagas` candidates of the ranking, numbered by their places in it; `vagas` is at
 /// most the ranking's length.

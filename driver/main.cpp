@@ -72,7 +72,7 @@ int executa(bool comArgumentos) {
     console::comecaRelatorio();
     Linhas& saida = console::saida();
     relatorioDeVagas(saida, vagas);
-    i = relatorioDeEleitos(saida, listaCandidatos);
+    i = relatorioDeEleitos(saida, listaCandidatos, contagem.lugaresDosEleitos);
     i = relatorioDoRanking(saida, listaCandidatosVotos, primeiros);
     relatoriosDeComparacao(saida, comparacao);
     i = resumoDasColigacoes(saida, listaColigacoes, figuras);

@@ -39,6 +39,7 @@ class Candidato {
 
     /// The ranking position last stored; stops the program when none was ever stored.
     std::int64_t getPosicao() const;
+    /// Stores the position; inline, as the ranking stores one for every candidate of a file.
     void setPosicao(std::int64_t novaPosicao) {
         if (novaPosicao >= 1 && novaPosicao < posicaoAParte) {
             posicao = static_cast<std::uint32_t>(novaPosicao);

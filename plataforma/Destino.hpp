@@ -4,8 +4,11 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
+
+#include "plataforma/Texto.hpp"
 
 namespace apurix {
 
@@ -20,17 +23,44 @@ class Destino {
     void acrescenta(std::string_view pedaco) {
         // Every piece of every report line comes by here: the room serves it inline.
         if (pedaco.size() <= static_cast<std::size_t>(fim - cursor)) {
-            cursor = std::copy(pedaco.begin(), pedaco.end(), cursor);
+            cursor = copia(pedaco, cursor);
         } else {
             transborda(pedaco);
         }
     }
 
     /// The integer in plain decimal, as `decimal` writes it.
-    void acrescentaDecimal(std::int64_t valor);
+    void acrescentaDecimal(std::int64_t valor) {
+        // Written straight into the room when the longest number fits there.
+        if (static_cast<std::size_t>(fim - cursor) >= maiorDecimal) {
+            cursor = escreveDecimal(valor, cursor);
+        } else {
+            acrescentaDecimalAParte(valor);
+        }
+    }
 
   protected:
     constexpr Destino() = default;
+
+    /// Copies the piece to `destino` and returns the end of the copy. A piece of up to 32 bytes,
+    /// as most names are, is copied by two moves that may overlap, within the piece, with no call.
+    static char* copia(std::string_view pedaco, char* destino) {
+        const std::size_t n = pedaco.size();
+        const char* origem = pedaco.data();
+        if (n > 32) return std::copy(pedaco.begin(), pedaco.end(), destino);
+        if (n >= 16) {
+            movePedaco<16>(origem, destino, n);
+        } else if (n >= 8) {
+            movePedaco<8>(origem, destino, n);
+        } else if (n >= 4) {
+            movePedaco<4>(origem, destino, n);
+        } else if (n > 0) {
+            destino[0] = origem[0];
+            destino[n / 2] = origem[n / 2];
+            destino[n - 1] = origem[n - 1];
+        }
+        return destino + n;
+    }
     ~Destino() = default;
 
     /// Takes a piece longer than the room between `cursor` and `fim`, which it may set anew.
@@ -38,6 +68,22 @@ class Destino {
 
     char* cursor = nullptr;
     char* fim = nullptr;
+
+  private:
+    // The first and the last `largura` bytes of a piece of `n` bytes, `largura` <= n <= 2 *
+    // `largura`: together they are all of it.
+    template <std::size_t largura>
+    static void movePedaco(const char* origem, char* destino, std::size_t n) {
+        char primeiros[largura];
+        char ultimos[largura];
+        std::memcpy(primeiros, origem, largura);
+        std::memcpy(ultimos, origem + n - largura, largura);
+        std::memcpy(destino, primeiros, largura);
+        std::memcpy(destino + n - largura, ultimos, largura);
+    }
+
+    // Near the end of the room, the digits are made apart and appended as a piece.
+    void acrescentaDecimalAParte(std::int64_t valor);
 };
 
 /// A destination that appends every piece to a text, for the builders that return their text.

@@ -47,11 +47,25 @@ std::vector<std::uint64_t> ordemDecrescente(std::vector<std::int64_t>& chaves) {
     reservaComPaginasGrandes(ordem, n);
     if (n == 0) return ordem;
     const auto [menor, maior] = std::minmax_element(chaves.begin(), chaves.end());
+    const std::uint64_t amplitude =
+        static_cast<std::uint64_t>(*maior) - static_cast<std::uint64_t>(*menor);
+    // Keys that span fewer values than there are places are counted: a walk to count and one to
+    // place, where the words below take their making and two passes of eleven bits each.
+    if (amplitude < n) {
+        ordem.resize(n);
+        // The keys in order come from each value's places, once no key is read any more.
+        ordenaPorContagem(
+            n, *menor, *maior, [&chaves](std::size_t k) { return chaves[k]; },
+            [&ordem](std::size_t k, std::size_t lugar) { ordem[lugar] = k; },
+            [&chaves](std::int64_t chave, std::size_t inicio, std::size_t fim) {
+                std::fill(chaves.begin() + static_cast<std::ptrdiff_t>(inicio),
+                          chaves.begin() + static_cast<std::ptrdiff_t>(fim), chave);
+            });
+        return ordem;
+    }
     // Each key becomes one word: its distance below the greatest key above its place. Distances
     // fit when the keys span less than what the places leave free.
     const auto bitsDoLugar = static_cast<unsigned>(std::bit_width(n - 1));
-    const std::uint64_t amplitude =
-        static_cast<std::uint64_t>(*maior) - static_cast<std::uint64_t>(*menor);
     const auto bitsDaChave = static_cast<unsigned>(std::bit_width(amplitude));
     if (bitsDoLugar + bitsDaChave > 64) {
         for (std::size_t k = 0; k < n; ++k) ordem.push_back(k);

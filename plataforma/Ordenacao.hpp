@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -18,14 +19,21 @@ namespace apurix {
 /// k-th is the key of the k-th place.
 std::vector<std::uint64_t> ordemDecrescente(std::vector<std::int64_t>& chaves);
 
+/// What ordenaPorContagem does with each value's places when it is given nothing to do.
+struct NadaPorValor {
+    void operator()(std::int64_t, std::size_t, std::size_t) const {}
+};
+
 /// Places in descending order of key, a strictly greater key first and equal keys in list order,
 /// when the keys span few values: `coloca(k, lugar)` is called for each element k in list order
-/// with its place from 0, `chaveDe(k)` being its key, all between `menor` and `maior`. Counting
-/// needs no room but one count per value, and no moving of the elements; when the keys span more
-/// values than there are elements, nothing is done and it returns false.
-template <typename ChaveDe, typename Coloca>
+/// with its place from 0, `chaveDe(k)` being its key, all between `menor` and `maior`; then
+/// `porValor(chave, inicio, fim)` for each value from the greatest down, with the places
+/// [inicio, fim) its keys took. Counting needs no room but one count per value, and no moving of
+/// the elements; when the keys span more values than there are elements, nothing is done and it
+/// returns false.
+template <typename ChaveDe, typename Coloca, typename PorValor = NadaPorValor>
 bool ordenaPorContagem(std::size_t n, std::int64_t menor, std::int64_t maior, ChaveDe chaveDe,
-                       Coloca coloca) {
+                       Coloca coloca, PorValor porValor = {}) {
     if (n == 0) return true;
     const std::uint64_t amplitude =
         static_cast<std::uint64_t>(maior) - static_cast<std::uint64_t>(menor);
@@ -40,6 +48,15 @@ bool ordenaPorContagem(std::size_t n, std::int64_t menor, std::int64_t maior, Ch
     std::size_t lugar = 0;
     for (std::size_t& quantos : proximo) lugar += std::exchange(quantos, lugar);
     for (std::size_t k = 0; k < n; ++k) coloca(k, proximo[indice(chaveDe(k))]++);
+    // Each count now holds the end of its value's places, the start of the next value's.
+    if constexpr (!std::is_same_v<PorValor, NadaPorValor>) {
+        std::size_t inicio = 0;
+        for (std::size_t i = 0; i < proximo.size(); ++i) {
+            porValor(static_cast<std::int64_t>(static_cast<std::uint64_t>(maior) - i), inicio,
+                     proximo[i]);
+            inicio = proximo[i];
+        }
+    }
     return true;
 }
 

@@ -724,33 +724,64 @@ constexpr std::array<char, 200> paresDeAlgarismos = [] {
     return pares;
 }();
 
-}  // namespace
+// The count of decimal digits of the value, zero's being 1.
+std::size_t quantosAlgarismos(std::uint64_t valor) {
+    // From the bits to the digits: 1233 / 4096 is just above log10(2), so the guess is the count
+    // or one short of it, and one comparison with the least value of that many digits and one
+    // more settles which. The first bound is 0 where it would be 1: zero then has one digit.
+    static constexpr std::array<std::uint64_t, 20> menores = [] {
+        std::array<std::uint64_t, 20> potencias{};
+        std::uint64_t potencia = 1;
+        for (std::uint64_t& menor : potencias) {
+            menor = potencia;
+            potencia *= 10;
+        }
+        potencias[0] = 0;
+        return potencias;
+    }();
+    const auto estimativa = (static_cast<std::size_t>(std::bit_width(valor | 1)) * 1233) >> 12;
+    return estimativa + (valor >= menores[estimativa] ? 1 : 0);
+}
 
-std::string_view emDecimal(std::int64_t valor, char (&espaco)[maiorDecimal]) {
-    // Every report line has numbers; most are short.
-    char* const fim = espaco + maiorDecimal;
-    char* inicio = fim;
-    std::uint64_t resto =
-        valor < 0 ? 0 - static_cast<std::uint64_t>(valor) : static_cast<std::uint64_t>(valor);
+// Writes the digits of `resto` backwards from `fim`, down to `inicio`, where the last one or two
+// go: a pair at a time from the end.
+template <typename Inteiro>
+void escreveAlgarismos(Inteiro resto, char* inicio, char* fim) {
     while (resto >= 100) {
         const auto par = static_cast<std::size_t>(resto % 100);
         resto /= 100;
-        inicio -= 2;
-        std::memcpy(inicio, &paresDeAlgarismos[2 * par], 2);
+        fim -= 2;
+        std::memcpy(fim, &paresDeAlgarismos[2 * par], 2);
     }
     if (resto >= 10) {
-        inicio -= 2;
         std::memcpy(inicio, &paresDeAlgarismos[2 * static_cast<std::size_t>(resto)], 2);
     } else {
-        *--inicio = static_cast<char>('0' + resto);
+        *inicio = static_cast<char>('0' + resto);
     }
-    if (valor < 0) *--inicio = '-';
-    return {inicio, static_cast<std::size_t>(fim - inicio)};
+}
+
+}  // namespace
+
+char* escreveDecimalLongo(std::int64_t valor, char* destino) {
+    // Every report line has numbers, most of them short: the count of digits first, so that
+    // they go straight where they belong.
+    std::uint64_t resto =
+        valor < 0 ? 0 - static_cast<std::uint64_t>(valor) : static_cast<std::uint64_t>(valor);
+    if (valor < 0) *destino++ = '-';
+    char* const fim = destino + quantosAlgarismos(resto);
+    // Below 2^32, as nearly all are, the pairs come by 32-bit arithmetic: 10 instructions a pair
+    // instead of 17.
+    if (resto > std::numeric_limits<std::uint32_t>::max()) {
+        escreveAlgarismos(resto, destino, fim);
+    } else {
+        escreveAlgarismos(static_cast<std::uint32_t>(resto), destino, fim);
+    }
+    return fim;
 }
 
 void acrescentaDecimal(std::string& texto, std::int64_t valor) {
     char espaco[maiorDecimal];
-    texto += emDecimal(valor, espaco);
+    texto.append(espaco, escreveDecimal(valor, espaco));
 }
 
 void acrescentaHexadecimal(std::string& texto, std::uint32_t valor, int algarismos) {

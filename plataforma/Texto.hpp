@@ -269,8 +269,20 @@ std::string decimal(std::int64_t valor);
 /// Room for the longest of those: a sign and 19 digits.
 inline constexpr std::size_t maiorDecimal = 20;
 
-/// The same digits written at the end of `espaco`, which the view returned points into.
-std::string_view emDecimal(std::int64_t valor, char (&espaco)[maiorDecimal]);
+/// The digits of a value of two digits or more, or negative, as escreveDecimal writes them.
+char* escreveDecimalLongo(std::int64_t valor, char* destino);
+
+/// The same digits written from `destino` on, where `maiorDecimal` bytes must be free. Returns
+/// the end of what it wrote.
+inline char* escreveDecimal(std::int64_t valor, char* destino) {
+    // A summary's counts of elected are mostly one digit: written with no call.
+    const auto natural = static_cast<std::uint64_t>(valor);
+    if (natural < 10) {
+        destino[0] = static_cast<char>('0' + natural);
+        return destino + 1;
+    }
+    return escreveDecimalLongo(valor, destino);
+}
 
 /// The same digits appended to `texto`: report lines are built in place, with no text apart.
 void acrescentaDecimal(std::string& texto, std::int64_t valor);

@@ -4,10 +4,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <string>
 
 #include "plataforma/Console.hpp"
 #include "plataforma/Destino.hpp"
+#include "plataforma/Texto.hpp"
 #include "tests/kit/Redirecionamento.hpp"
 
 namespace apurix {
@@ -37,6 +40,58 @@ TEST(Console, LinhasSaemEmOrdemMesmoAsMaioresQueUmBloco) {
     EXPECT_TRUE(esperado == obtido)
         << "difere no byte " << (diferenca.first - esperado.begin()) << " de " << esperado.size()
         << ", com " << obtido.size() << " escritos";
+}
+
+TEST(Console, PedacosDeCadaTamanhoSaemInteiros) {
+    // A short piece is copied by moves of its first and last bytes, sized by its length: every
+    // length up to past the longest of those, each piece of bytes that all differ.
+    std::string fonte;
+    for (int k = 0; k < 40; ++k) fonte += static_cast<char>('0' + k);
+    std::string esperado;
+    const Redirecionamento saida(STDOUT_FILENO, "");
+    console::saida().acrescenta([&fonte, &esperado](Destino& linha) {
+        for (std::size_t tamanho = 0; tamanho <= fonte.size(); ++tamanho) {
+            const std::string_view pedaco = std::string_view(fonte).substr(0, tamanho);
+            linha.acrescenta(pedaco);
+            linha.acrescenta("|");
+            esperado += std::string(pedaco) + "|";
+        }
+    });
+    console::descarrega();
+    EXPECT_EQ(esperado + "\n", saida.conteudo());
+}
+
+TEST(Console, NumerosSaemInteirosComQualquerEspacoNoFimDoBloco) {
+    // A number goes straight into the block when the longest would fit in the room left, and
+    // apart from it otherwise: each is written with every room from none to a little more than
+    // the longest, the block first filled by a line that leaves just that much.
+    constexpr std::size_t bloco = std::size_t{64} * 1024;
+    const std::int64_t valores[] = {
+        0,
+        7,
+        -7,
+        99,
+        100,
+        4294967295,
+        4294967296,
+        -4294967296,
+        std::numeric_limits<std::int64_t>::max(),
+        std::numeric_limits<std::int64_t>::min(),
+    };
+    for (const std::int64_t valor : valores) {
+        for (std::size_t espaco = 0; espaco <= maiorDecimal + 2; ++espaco) {
+            const std::string enchimento(bloco - espaco - 1, '.');
+            const Redirecionamento saida(STDOUT_FILENO, "");
+            console::saida().acrescenta(enchimento);
+            console::saida().acrescenta([valor](Destino& linha) {
+                linha.acrescentaDecimal(valor);
+                linha.acrescenta(" votos");
+            });
+            console::descarrega();
+            EXPECT_EQ(enchimento + "\n" + decimal(valor) + " votos\n", saida.conteudo())
+                << "valor " << valor << " com " << espaco << " bytes livres";
+        }
+    }
 }
 
 }  // namespace

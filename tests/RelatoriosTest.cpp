@@ -103,7 +103,9 @@ TEST(Relatorios, CadaUmInteiroNumArquivoPequeno) {
          },
          "Número de vagas: 3\n\n", 0},
         {"eleitos", candidatos,
-         [](Linhas& saida, Apuracao& a) { return relatorioDeEleitos(saida, a.listaCandidatos); },
+         [](Linhas& saida, Apuracao& a) {
+             return relatorioDeEleitos(saida, a.listaCandidatos, a.contagem.lugaresDosEleitos);
+         },
          "Vereadores eleitos:\n"
          "2 - Beto (BETA, 300 votos) - Coligação ALFA / BETA\n"
          "3 - Caio (GAMA, 800 votos) - Coligação \n",
@@ -167,7 +169,7 @@ TEST(Relatorios, SemCandidatosCadaUmESoSeuTitulo) {
     Apuracao apuracao("");
     const Relatorio todos = [](Linhas& saida, Apuracao& a) {
         relatorioDeVagas(saida, a.contagem.vagas);
-        relatorioDeEleitos(saida, a.listaCandidatos);
+        relatorioDeEleitos(saida, a.listaCandidatos, a.contagem.lugaresDosEleitos);
         relatorioDoRanking(saida, a.listaCandidatosVotos, 0);
         relatoriosDeComparacao(saida, Comparacao(a.subListaCandidatos1, a.subListaCandidatos2));
         resumoDasColigacoes(saida, a.listaColigacoes, a.figuras);
@@ -223,6 +225,39 @@ TEST(Comparacao, UmNomeEmQualquerFormaCanonicamenteEquivalente) {
          "", "3 - Rui (ALFA, 20 votos) - Coligação \n"},
         {"caixa diferente é outro nome", "*1;1;Ana;ALFA;10\n2;2;ANA;BETA;20\n",
          "1 - ANA (BETA, 20 votos) - Coligação \n", "2 - Ana (ALFA, 10 votos) - Coligação \n"},
+    };
+    for (const Caso& caso : casos) {
+        Apuracao a(caso.linhas);
+        std::string texto;
+        DestinoEmTexto destino(texto);
+        Linhas saida(destino);
+        relatoriosDeComparacao(saida, Comparacao(a.subListaCandidatos1, a.subListaCandidatos2));
+        EXPECT_EQ(std::string(majoritaria) + caso.majoritaria + std::string(proporcional) +
+                      caso.proporcional,
+                  texto)
+            << "caso: " << caso.caso;
+    }
+}
+
+TEST(Comparacao, UmCandidatoNosDoisGruposDaSeuNomeAosDois) {
+    // Ana of line 1 is the most voted and in both groups; another candidate of her name, in one
+    // group only, is not absent from the other: the name came there with her.
+    struct Caso {
+        const char* caso;
+        std::string linhas;
+        std::string majoritaria;   // the lines of the first report
+        std::string proporcional;  // the lines of the second
+    };
+    const Caso casos[] = {
+        {"o nome dela no primeiro grupo só",
+         "*1;1;Ana;ALFA;100\n*2;2;Ana;ALFA;10\n3;3;Bia;BETA;50\n",
+         "2 - Bia (BETA, 50 votos) - Coligação \n", ""},
+        {"o nome dela no segundo grupo só",
+         "*1;1;Ana;ALFA;100\n*2;2;Rui;ALFA;10\n3;3;Ana;BETA;50\n", "",
+         "3 - Rui (ALFA, 10 votos) - Coligação \n"},
+        {"o nome dela decomposto no primeiro grupo só",
+         "*1;1;Jos\u00e9;ALFA;100\n*2;2;Jose\u0301;ALFA;10\n3;3;Bia;BETA;50\n",
+         "2 - Bia (BETA, 50 votos) - Coligação \n", ""},
     };
     for (const Caso& caso : casos) {
         Apuracao a(caso.linhas);
