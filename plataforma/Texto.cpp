@@ -448,21 +448,75 @@ namespace {
 // Blanks that a reader does not tell apart: the no-break space comes with text pasted from a PDF.
 bool ehBranco(UChar32 c) { return c == ' ' || c == '\t' || c == 0xA0; }
 
-// ASCII holds no format character and no other blank, and folds by its capitals alone. A name
-// is copied and its letters folded in one plain loop, which also tells whether it is ASCII at all
-// and whether it has blanks; only a name with a blank is walked again to join them. False, with
-// `guarda` spoilt, for a text beyond ASCII.
-bool dobraAscii(std::string_view texto, std::string& guarda) {
-    guarda.assign(texto);
-    unsigned altos = 0;
-    bool brancos = false;
-    for (char& c : guarda) {
-        altos |= static_cast<unsigned char>(c);
-        brancos = brancos || c == ' ' || c == '\t';
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+// Eight ASCII bytes at a time, each byte of a word on its own: no sum below carries into the
+// next byte, as every byte is below 0x80 and the constants are below 0x40.
+constexpr std::uint64_t unsEmCadaByte = 0x0101010101010101;
+constexpr std::uint64_t altosEmCadaByte = 0x8080808080808080;
+
+// The high bit of each byte that is zero, or none when no byte is: exact for the whole word.
+std::uint64_t bytesZero(std::uint64_t palavra) {
+    return (palavra - unsEmCadaByte) & ~palavra & altosEmCadaByte;
+}
+
+// The word with its capitals made small: a byte plus 0x3F reaches the high bit from 'A' on, plus
+// 0x25 from past 'Z' on, and a capital takes 0x20, the high bit moved down two places.
+std::uint64_t minusculas(std::uint64_t palavra) {
+    const std::uint64_t maiusculas =
+        (palavra + 0x3F * unsEmCadaByte) & ~(palavra + 0x25 * unsEmCadaByte) & altosEmCadaByte;
+    return palavra | maiusculas >> 2;
+}
+
+// A word's bytes beyond ASCII, and its blanks, as high bits.
+struct Vistos {
+    std::uint64_t altos = 0;
+    std::uint64_t brancos = 0;
+
+    std::uint64_t dobra(std::uint64_t palavra) {
+        altos |= palavra & altosEmCadaByte;
+        brancos |=
+            bytesZero(palavra ^ ' ' * unsEmCadaByte) | bytesZero(palavra ^ '\t' * unsEmCadaByte);
+        return minusculas(palavra);
     }
-    if (altos >= 0x80) return false;
-    if (!brancos) return true;
+};
+
+// ASCII holds no format character and no other blank, and folds by its capitals alone. A name
+// is copied and its letters folded a word at a time, as in the loads of `pontas`, which also
+// tells whether it is ASCII at all and whether it has blanks; only a name with a blank is walked
+// again to join them. False, with `guarda` spoilt, for a text beyond ASCII.
+bool dobraAscii(std::string_view texto, std::string& guarda) {
+    const std::size_t n = texto.size();
+    guarda.resize(n);
+    const char* const de = texto.data();
+    char* const para = guarda.data();
+    Vistos vistos;
+    if (n >= 8) {
+        const auto dobraEm = [&](std::size_t i) {
+            std::uint64_t palavra;
+            std::memcpy(&palavra, de + i, 8);
+            palavra = vistos.dobra(palavra);
+            std::memcpy(para + i, &palavra, 8);
+        };
+        for (std::size_t i = 0; i + 8 < n; i += 8) dobraEm(i);
+        dobraEm(n - 8);
+    } else if (n >= 4) {
+        const Pontas lidas = pontas(texto);
+        const std::uint64_t dobrada = vistos.dobra(lidas.primeira | lidas.ultima << 32);
+        const auto primeira = static_cast<std::uint32_t>(dobrada);
+        const auto ultima = static_cast<std::uint32_t>(dobrada >> 32);
+        std::memcpy(para, &primeira, 4);
+        std::memcpy(para + n - 4, &ultima, 4);
+    } else if (n > 0) {
+        // The first, middle and last bytes, which are all there are.
+        const auto byte = [de](std::size_t i) {
+            return std::uint64_t{static_cast<unsigned char>(de[i])};
+        };
+        const std::uint64_t dobrada = vistos.dobra(byte(0) | byte(n / 2) << 8 | byte(n - 1) << 16);
+        para[0] = static_cast<char>(dobrada);
+        para[n / 2] = static_cast<char>(dobrada >> 8);
+        para[n - 1] = static_cast<char>(dobrada >> 16);
+    }
+    if (vistos.altos != 0) return false;
+    if (vistos.brancos == 0) return true;
     std::size_t escritos = 0;
     bool branco = false;  // blanks stand before the next character, to be written as one
     for (const char c : guarda) {

@@ -2,6 +2,7 @@
 // integers, and control characters shown escaped.
 #include <gtest/gtest.h>
 #include <unicode/normalizer2.h>
+#include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
 #include <cstdint>
@@ -246,6 +247,59 @@ TEST(Texto, FormaDobradaIgualaOQueOLeitorNaoDistingue) {
     std::string guarda;
     for (const Caso& caso : casos) {
         EXPECT_EQ(caso.forma, formaDobrada(caso.texto, guarda)) << "caso: " << caso.texto;
+    }
+}
+
+// ASCII is folded without ICU: every character but the blanks is no format character and folds
+// alone to what ICU folds it to, at every place of texts of the lengths that the word loads cut
+// differently.
+TEST(Texto, FormaDobradaDeAsciiEADoIcu) {
+    std::string guarda;
+    for (UChar32 c = 0; c < 0x80; ++c) {
+        if (c == ' ' || c == '\t') continue;
+        ASSERT_NE(U_FORMAT_CHAR, u_charType(c)) << c;
+        std::string dobrado;
+        icu::UnicodeString(c).foldCase().toUTF8String(dobrado);
+        ASSERT_EQ(1u, dobrado.size()) << c;
+        for (std::size_t tamanho = 1; tamanho <= 40; ++tamanho) {
+            for (std::size_t lugar = 0; lugar < tamanho; ++lugar) {
+                std::string texto(tamanho, 'Q');
+                std::string esperado(tamanho, 'q');
+                texto[lugar] = static_cast<char>(c);
+                esperado[lugar] = dobrado[0];
+                ASSERT_EQ(esperado, formaDobrada(texto, guarda))
+                    << c << " " << tamanho << " " << lugar;
+            }
+        }
+    }
+}
+
+// The blanks of ASCII text are joined and trimmed as ICU's path does it: every text of blanks
+// and letters up to eight bytes, against the same text with its "A"s written "Á", which takes
+// that path and folds them to "á" where the ASCII fold gives "a".
+TEST(Texto, FormaDobradaJuntaOsBrancosDoAsciiComoOsOutros) {
+    const std::string_view letras[] = {" ", "\t", "A", "b"};
+    std::string guarda;
+    std::string esperada;
+    for (std::size_t tamanho = 1; tamanho <= 8; ++tamanho) {
+        for (std::size_t numero = 0; numero < (std::size_t{1} << (2 * tamanho)); ++numero) {
+            std::string texto;
+            std::string longo;
+            for (std::size_t k = 0; k < tamanho; ++k) {
+                const std::string_view letra = letras[(numero >> (2 * k)) & 3];
+                texto += letra;
+                longo += letra == "A" ? "\u00C1" : letra;
+            }
+            esperada.clear();
+            for (const char c : formaDobrada(texto, guarda)) {
+                if (c == 'a') {
+                    esperada += "\u00E1";
+                } else {
+                    esperada += c;
+                }
+            }
+            ASSERT_EQ(esperada, formaDobrada(longo, guarda)) << escapaControles(texto);
+        }
     }
 }
 
