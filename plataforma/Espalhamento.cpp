@@ -32,10 +32,8 @@ std::uint64_t sorteiaChave() {
     return sorteada == 0 || sorteada == primo ? 1 : sorteada;
 }
 
-std::uint64_t chaveDaExecucao() {
-    static const std::uint64_t chave = sorteiaChave();
-    return chave;
-}
+// 0 until the first hash of the run draws it; one thread asks for it.
+std::uint64_t chaveSorteada = 0;
 
 // a * chave modulo the prime, for a below 2^63, as a value below 2^61 + 4 that may still hold
 // the prime once: 2^61 is 1 modulo it, so the bits from 61 on are added to those below.
@@ -66,10 +64,19 @@ inline std::uint64_t finalDe(const char* dados, std::size_t n, std::size_t resto
     return byte(0) | byte(resto / 2) << 8 | byte(resto - 1) << 16;
 }
 
+// The first hash of the run, which draws the key: out of the way of the others, which then need
+// no frame of their own.
+[[gnu::noinline, gnu::cold]] std::uint64_t espalhaComChaveNova(std::string_view texto) {
+    chaveSorteada = sorteiaChave();
+    return espalha(texto);
+}
+
 }  // namespace
 
 std::uint64_t espalha(std::string_view texto) {
-    const std::uint64_t chave = chaveDaExecucao();
+    const std::uint64_t chave = chaveSorteada;
+    if (chave == 0) [[unlikely]]
+        return espalhaComChaveNova(texto);
     const char* const dados = texto.data();
     const std::size_t n = texto.size();
     // Horner's rule over coefficients of 7 bytes each, which stay below the prime, then the
