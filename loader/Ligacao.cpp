@@ -102,6 +102,7 @@ bool Ligacao::liga(Candidato& candidato, std::string_view nomeDoPartido,
         novoAoFaltar = doPartido->primeiro == nullptr;
     }
     Chamados& conhecidos = *doPartido;
+    bool textoJaJunto = false;
     if (conhecidos.primeiro != nullptr) {
         ++conhecidos.ligados;
         candidato.setPartido(conhecidos.ultimo());
@@ -124,9 +125,13 @@ bool Ligacao::liga(Candidato& candidato, std::string_view nomeDoPartido,
             }
         }
         comoOUltimo.clear();
+        std::size_t comoOUltimoQtd = 0;
         for (const Chamados* doMembro : chamadosDosMembros) {
             comoOUltimo.push_back(doMembro == chamadosDosMembros.back());
+            if (comoOUltimo.back()) ++comoOUltimoQtd;
         }
+        // The last alone is equivalent to the last: the names joined are the text as it stands.
+        textoJaJunto = membros.size() >= 2 && comoOUltimoQtd == 1;
         if (nomesLongosDemais(conhecidos, nomeDoPartido, *textoDaColigacao)) return false;
     }
 
@@ -152,7 +157,11 @@ bool Ligacao::liga(Candidato& candidato, std::string_view nomeDoPartido,
     }
     partido.setColigacao(coligacao);
     listaColigacoes.push_back(&coligacao);
-    if (textoDaColigacao) coligacao.guardaNomes(comoOUltimo, arena);
+    if (textoJaJunto) {
+        coligacao.guardaNomesJuntos(*textoDaColigacao, arena);
+    } else if (textoDaColigacao) {
+        coligacao.guardaNomes(comoOUltimo, arena);
+    }
     return true;
 }
 
