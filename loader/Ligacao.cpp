@@ -88,7 +88,8 @@ Ligacao::Ligacao(Arena& arena, std::vector<Partido*>& listaPartidos,
 bool Ligacao::liga(Candidato& candidato, std::string_view nomeDoPartido,
                    std::optional<std::string_view> textoDaColigacao) {
     Lembranca& lembranca = recentes[lugarDaLembranca(nomeDoPartido)];
-    Chamados* doPartido = lembranca.grafia == nomeDoPartido ? lembranca.chamados : nullptr;
+    Chamados* doPartido =
+        mesmoTexto(lembranca.grafia, nomeDoPartido) ? lembranca.chamados : nullptr;
     marcasDosMembros.clear();
     if (doPartido == nullptr) {
         // Where the last party missing from the recent ones was a new one, so is this one most
@@ -116,7 +117,7 @@ bool Ligacao::liga(Candidato& candidato, std::string_view nomeDoPartido,
         chamadosDosMembros.clear();
         for (std::size_t k = 0; k < membros.size(); ++k) {
             const std::string_view membro = membros[k];
-            if (membro == nomeDoPartido) {
+            if (mesmoTexto(membro, nomeDoPartido)) {
                 chamadosDosMembros.push_back(&conhecidos);
             } else if (marcasDosMembros.empty()) {
                 chamadosDosMembros.push_back(&chamados(membro));
@@ -214,7 +215,9 @@ void Ligacao::junta(Partido& partido, Chamados& doNome) {
 
 Ligacao::Chamados& Ligacao::chamados(std::string_view grafia, std::optional<std::uint32_t> marca) {
     Lembranca& lembranca = recentes[lugarDaLembranca(grafia)];
-    if (lembranca.chamados != nullptr && lembranca.grafia == grafia) return *lembranca.chamados;
+    if (lembranca.chamados != nullptr && mesmoTexto(lembranca.grafia, grafia)) {
+        return *lembranca.chamados;
+    }
     const Achado achado = procura(grafia, marca ? *marca : porNome.antecipa(grafia));
     lembranca = {*achado.grafia, achado.chamados};
     return *achado.chamados;
@@ -225,7 +228,8 @@ Ligacao::Chamados& Ligacao::chamados(std::string_view grafia, std::optional<std:
 void Ligacao::antecipaMembros(std::string_view textoDaColigacao, std::string_view nomeDoPartido) {
     corta(textoDaColigacao, " / ", membros);
     for (const std::string_view membro : membros) {
-        marcasDosMembros.push_back(membro == nomeDoPartido ? 0 : porNome.antecipa(membro));
+        marcasDosMembros.push_back(mesmoTexto(membro, nomeDoPartido) ? 0
+                                                                     : porNome.antecipa(membro));
     }
 }
 

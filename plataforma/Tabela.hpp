@@ -13,6 +13,7 @@
 
 #include "plataforma/Espalhamento.hpp"
 #include "plataforma/Falha.hpp"
+#include "plataforma/Mascaras.hpp"
 #include "plataforma/Memoria.hpp"
 
 namespace apurix {
@@ -104,7 +105,7 @@ class Tabela {
             if (lugar == 0) break;
             if (lugar >> 32 == marca) {
                 Entrada& achada = entrada((lugar & 0xffffffff) - 1);
-                if (achada.chave == chave) return achada;
+                if (mesmoTexto(achada.chave, chave)) return achada;
             }
         }
         if (quantas >= 0xffffffff) falhaInterna("Tabela", "entradas demais");

@@ -1,11 +1,12 @@
 // Tests of the index by text: every key finds its entry, and entries never move; and of the hash
-// that places the keys.
+// that places the keys and the comparison that tells them apart.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "plataforma/Espalhamento.hpp"
+#include "plataforma/Mascaras.hpp"
 #include "plataforma/Tabela.hpp"
 
 namespace apurix {
@@ -109,6 +110,23 @@ TEST(Espalhamento, CadaByteDoTextoENenhumOutro) {
                 EXPECT_EQ(original, espalha(std::string_view(espaco).substr(desvio, tamanho)))
                     << tamanho << " " << desvio << " " << +emVolta;
             }
+        }
+    }
+}
+
+// Keys are compared by loads that overlap in short texts: a byte that differs at any place of
+// any length is seen, and so is a text one byte longer.
+TEST(Tabela, MesmoTextoVeCadaByte) {
+    for (std::size_t tamanho = 0; tamanho <= 20; ++tamanho) {
+        std::string texto;
+        for (std::size_t i = 0; i < tamanho; ++i) texto += static_cast<char>('a' + i);
+        const std::string copia = texto;
+        EXPECT_TRUE(mesmoTexto(texto, copia)) << tamanho;
+        EXPECT_FALSE(mesmoTexto(texto, copia + "x")) << tamanho;
+        for (std::size_t lugar = 0; lugar < tamanho; ++lugar) {
+            std::string mudado = texto;
+            mudado[lugar] = 'Z';
+            EXPECT_FALSE(mesmoTexto(texto, mudado)) << tamanho << " " << lugar;
         }
     }
 }
