@@ -125,14 +125,12 @@ bool Ligacao::liga(Candidato& candidato, std::string_view nomeDoPartido,
                 chamadosDosMembros.push_back(&chamados(membro, marcasDosMembros[k]));
             }
         }
+        // The last alone is equivalent to the last: the names joined are the text as it stands,
+        // and the marks of which are equivalent to it are made only where they are needed.
+        textoJaJunto =
+            membros.size() >= 2 && std::count(chamadosDosMembros.begin(), chamadosDosMembros.end(),
+                                              chamadosDosMembros.back()) == 1;
         comoOUltimo.clear();
-        std::size_t comoOUltimoQtd = 0;
-        for (const Chamados* doMembro : chamadosDosMembros) {
-            comoOUltimo.push_back(doMembro == chamadosDosMembros.back());
-            if (comoOUltimo.back()) ++comoOUltimoQtd;
-        }
-        // The last alone is equivalent to the last: the names joined are the text as it stands.
-        textoJaJunto = membros.size() >= 2 && comoOUltimoQtd == 1;
         if (nomesLongosDemais(conhecidos, nomeDoPartido, *textoDaColigacao)) return false;
     }
 
@@ -161,7 +159,7 @@ bool Ligacao::liga(Candidato& candidato, std::string_view nomeDoPartido,
     if (textoJaJunto) {
         coligacao.guardaNomesJuntos(*textoDaColigacao, arena);
     } else if (textoDaColigacao) {
-        coligacao.guardaNomes(comoOUltimo, arena);
+        coligacao.guardaNomes(marcaComoOUltimo(), arena);
     }
     return true;
 }
@@ -179,7 +177,17 @@ bool Ligacao::nomesLongosDemais(const Chamados& conhecidos, std::string_view nom
         nomesDosMembros.push_back(chamadosDosMembros[k] == &conhecidos ? nomeDoPartido
                                                                        : membros[k]);
     }
-    return Coligacao::tamanhoDosNomes(nomesDosMembros, comoOUltimo) > maiorTexto;
+    return Coligacao::tamanhoDosNomes(nomesDosMembros, marcaComoOUltimo()) > maiorTexto;
+}
+
+// Which members of the coalition about to be made are equivalent to its last, made once.
+const std::vector<bool>& Ligacao::marcaComoOUltimo() {
+    if (comoOUltimo.empty()) {
+        for (const Chamados* doMembro : chamadosDosMembros) {
+            comoOUltimo.push_back(doMembro == chamadosDosMembros.back());
+        }
+    }
+    return comoOUltimo;
 }
 
 void Ligacao::fecha(std::span<Candidato* const> ligados) {

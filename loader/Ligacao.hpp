@@ -95,6 +95,7 @@ class Ligacao {
     void junta(Partido& partido, Chamados& doNome);
     bool nomesLongosDemais(const Chamados& conhecidos, std::string_view nomeDoPartido,
                            std::string_view textoDaColigacao);
+    const std::vector<bool>& marcaComoOUltimo();
     Chamados& chamados(std::string_view grafia, std::optional<std::uint32_t> marca = std::nullopt);
     void antecipaMembros(std::string_view textoDaColigacao, std::string_view nomeDoPartido);
     // What a lookup found: the spelling as the index keeps it, in an entry that never moves, and
