@@ -4,6 +4,7 @@
 // placed by a keyed hash, so that the probes stay short whatever names a file holds.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstddef>
@@ -34,7 +35,7 @@ class Tabela {
     Tabela& operator=(const Tabela&) = delete;
 
     ~Tabela() {
-        for (std::size_t k = 0; k < quantas; ++k) std::destroy_at(&entrada(k));
+        paraCada([](Valor& valor) { std::destroy_at(&valor); });
         for (std::size_t b = 0; b < blocos.size() && blocos[b] != nullptr; ++b) {
             devolveMemoria(blocos[b], tamanhoDoBloco(b) * sizeof(Entrada));
         }
@@ -72,7 +73,12 @@ class Tabela {
     /// Does `faz` with the value of every entry, in the order they were added.
     template <typename Faz>
     void paraCada(Faz faz) {
-        for (std::size_t k = 0; k < quantas; ++k) faz(entrada(k).valor);
+        std::size_t resto = quantas;
+        for (std::size_t b = 0; resto > 0; ++b) {
+            const std::size_t nesteBloco = std::min(resto, tamanhoDoBloco(b));
+            for (std::size_t k = 0; k < nesteBloco; ++k) faz(blocos[b][k].valor);
+            resto -= nesteBloco;
+        }
     }
 
   private:
@@ -109,16 +115,21 @@ class Tabela {
             }
         }
         if (quantas >= 0xffffffff) falhaInterna("Tabela", "entradas demais");
-        const std::size_t bloco = blocoDe(quantas);
-        if (blocos[bloco] == nullptr) {
-            blocos[bloco] =
-                static_cast<Entrada*>(reservaMemoria(tamanhoDoBloco(bloco) * sizeof(Entrada)));
-        }
-        Entrada* criada = std::construct_at(&entrada(quantas), Entrada{chave, Valor{}});
+        if (proxima == fimDoBloco) abreBloco();
+        Entrada* criada = std::construct_at(proxima++, Entrada{chave, Valor{}});
         ++quantas;
         lugares[i] = std::uint64_t{marca} << 32 | quantas;
         nova = true;
         return *criada;
+    }
+
+    // The block where the next entry goes, when the last is full.
+    void abreBloco() {
+        const std::size_t bloco = blocoDe(quantas);
+        blocos[bloco] =
+            static_cast<Entrada*>(reservaMemoria(tamanhoDoBloco(bloco) * sizeof(Entrada)));
+        proxima = blocos[bloco];
+        fimDoBloco = proxima + tamanhoDoBloco(bloco);
     }
 
     // A slot holds the entry's mark and its number counted from 1, so that 0 is a free slot.
@@ -145,6 +156,9 @@ class Tabela {
     // Enough blocks for the 2^32 - 1 entries a slot can number.
     std::array<Entrada*, 27> blocos{};
     std::size_t quantas = 0;
+    // Where the next entry goes, in the last block, and that block's end.
+    Entrada* proxima = nullptr;
+    Entrada* fimDoBloco = nullptr;
 };
 
 }  // namespace apurix
