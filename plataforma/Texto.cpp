@@ -552,10 +552,9 @@ void limpaBrancos(std::string_view texto, std::string& limpo) {
     percorreCaracteres(texto, passo);
 }
 
-}  // namespace
-
-std::string_view formaDobrada(std::string_view texto, std::string& guarda) {
-    if (dobraAscii(texto, guarda)) return guarda;
+// The fold of a text beyond ASCII, apart from the ASCII one, which then needs no frame for
+// ICU's texts.
+[[gnu::noinline]] std::string_view dobraComIcu(std::string_view texto, std::string& guarda) {
     std::string limpo;
     limpo.reserve(texto.size());
     limpaBrancos(texto, limpo);
@@ -575,6 +574,13 @@ std::string_view formaDobrada(std::string_view texto, std::string& guarda) {
     const std::string_view forma = formaCanonica(dobrado, guarda);
     if (forma.data() != guarda.data()) guarda = std::move(dobrado);
     return guarda;
+}
+
+}  // namespace
+
+std::string_view formaDobrada(std::string_view texto, std::string& guarda) {
+    if (dobraAscii(texto, guarda)) return guarda;
+    return dobraComIcu(texto, guarda);
 }
 
 bool comecaComAsterisco(std::string_view texto) {
