@@ -80,16 +80,22 @@ std::uint64_t espalha(std::string_view texto) {
     const char* const dados = texto.data();
     const std::size_t n = texto.size();
     // Horner's rule over coefficients of 7 bytes each, which stay below the prime, then the
-    // length, so that texts that differ only by zero bytes at their end differ too.
+    // length, so that texts that differ only by zero bytes at their end differ too. A text of
+    // fewer than 8 bytes, as most names, is one coefficient with its length above its bytes.
     std::uint64_t valor = 0;
-    std::size_t i = 0;
-    for (; i + 8 <= n; i += 7) {
-        std::uint64_t lida;
-        std::memcpy(&lida, dados + i, 8);
-        valor = multiplica(valor + (lida & 0x00ffffffffffffff), chave);
+    if (n < 8) {
+        const std::uint64_t bytes = n == 0 ? 0 : finalDe(dados, n, n);
+        valor = multiplica(bytes | std::uint64_t{n} << 56, chave);
+    } else {
+        std::size_t i = 0;
+        for (; i + 8 <= n; i += 7) {
+            std::uint64_t lida;
+            std::memcpy(&lida, dados + i, 8);
+            valor = multiplica(valor + (lida & 0x00ffffffffffffff), chave);
+        }
+        if (i < n) valor = multiplica(valor + finalDe(dados, n, n - i), chave);
+        valor = multiplica(valor + n, chave);
     }
-    if (i < n) valor = multiplica(valor + finalDe(dados, n, n - i), chave);
-    valor = multiplica(valor + n, chave);
     // A mix that moves every bit of the value into the upper half, where the tables take their
     // places from: one to one, so that it makes no texts fall together.
     valor ^= valor >> 32;
