@@ -26,11 +26,7 @@ std::size_t Ligacao::lugarDaLembranca(std::string_view grafia) {
     return static_cast<std::size_t>(mistura >> (64 - bitsDasLembrancas));
 }
 
-void Ligacao::Chamados::acrescenta(Partido& partido) {
-    if (primeiro == nullptr) {
-        primeiro = &partido;
-        return;
-    }
+void Ligacao::Chamados::acrescentaAosDemais(Partido& partido) {
     if (!demais) demais = std::make_unique<Demais>();
     demais->membros.push_back({&partido, ligados});
 }
@@ -131,7 +127,12 @@ bool Ligacao::liga(Candidato& candidato, std::string_view nomeDoPartido,
             membros.size() >= 2 && std::count(chamadosDosMembros.begin(), chamadosDosMembros.end(),
                                               chamadosDosMembros.back()) == 1;
         comoOUltimo.clear();
-        if (nomesLongosDemais(conhecidos, nomeDoPartido, *textoDaColigacao)) return false;
+        // Each name joined is at most its spelling in the text, or the party's name, and a
+        // separator: only a line of gigabytes needs them counted.
+        if (membros.size() > (maiorTexto - textoDaColigacao->size()) / (nomeDoPartido.size() + 3) &&
+            nomesLongosDemais(conhecidos, nomeDoPartido)) {
+            return false;
+        }
     }
 
     Partido& partido = novoPartido(nomeDoPartido, conhecidos);
@@ -165,13 +166,8 @@ bool Ligacao::liga(Candidato& candidato, std::string_view nomeDoPartido,
 }
 
 // Whether the names of the coalition about to be made, joined, would be longer than a record
-// keeps. Each is at most its spelling in the text, or the party's name, and a separator: only a
-// line of gigabytes needs them counted.
-bool Ligacao::nomesLongosDemais(const Chamados& conhecidos, std::string_view nomeDoPartido,
-                                std::string_view textoDaColigacao) {
-    if (membros.size() <= (maiorTexto - textoDaColigacao.size()) / (nomeDoPartido.size() + 3)) {
-        return false;
-    }
+// keeps, counted.
+bool Ligacao::nomesLongosDemais(const Chamados& conhecidos, std::string_view nomeDoPartido) {
     nomesDosMembros.clear();
     for (std::size_t k = 0; k < membros.size(); ++k) {
         nomesDosMembros.push_back(chamadosDosMembros[k] == &conhecidos ? nomeDoPartido

@@ -66,7 +66,14 @@ class Ligacao {
         std::size_t ligados = 0;  // the candidates linked to the name since the start
         std::unique_ptr<Demais> demais;
 
-        void acrescenta(Partido& partido);
+        void acrescenta(Partido& partido) {
+            if (primeiro == nullptr) {
+                primeiro = &partido;
+            } else {
+                acrescentaAosDemais(partido);
+            }
+        }
+        void acrescentaAosDemais(Partido& partido);
         Partido& ultimo() const { return demais ? *demais->membros.back().partido : *primeiro; }
         std::size_t qtdMembros() const { return demais ? 1 + demais->membros.size() : 1; }
         Membro membro(std::size_t k) const {
@@ -93,8 +100,7 @@ class Ligacao {
 
     Partido& novoPartido(std::string_view nome, Chamados& doNome);
     void junta(Partido& partido, Chamados& doNome);
-    bool nomesLongosDemais(const Chamados& conhecidos, std::string_view nomeDoPartido,
-                           std::string_view textoDaColigacao);
+    bool nomesLongosDemais(const Chamados& conhecidos, std::string_view nomeDoPartido);
     const std::vector<bool>& marcaComoOUltimo();
     Chamados& chamados(std::string_view grafia, std::optional<std::uint32_t> marca = std::nullopt);
     void antecipaMembros(std::string_view textoDaColigacao, std::string_view nomeDoPartido);
