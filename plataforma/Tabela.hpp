@@ -139,10 +139,13 @@ class Tabela {
         lugares[i] = std::uint64_t{marca} << 32 | numero;
     }
 
+    // Fourfold, so that the slots of a table that ends with n entries are placed again for about
+    // n / 3 of them, not n: adversaria 1,012.0 -> 975.8 million instructions, colisoes 267.0 ->
+    // 262.2, for slots of 11 to 43 bytes an entry instead of 11 to 21.
     void cresce() {
         std::uint64_t* antigos = lugares;
         const std::size_t antigoTamanho = tamanho;
-        tamanho = antigoTamanho == 0 ? 64 : 2 * antigoTamanho;
+        tamanho = antigoTamanho == 0 ? 64 : 4 * antigoTamanho;
         lugares = static_cast<std::uint64_t*>(reservaMemoria(tamanho * sizeof(std::uint64_t)));
         for (std::size_t k = 0; k < antigoTamanho; ++k) {
             const std::uint64_t lugar = antigos[k];

@@ -68,7 +68,7 @@ TEST(Tabela, AchaCadaChaveAcrescentadaENenhumaOutra) {
 }
 
 TEST(Tabela, EntradasNuncaSeMovem) {
-    // The first entries' places, taken before the slots double eleven times and the entries fill
+    // The first entries' places, taken before the slots grow six times and the entries fill
     // ten blocks: each place still holds its entry, and a new search finds the entry there.
     std::vector<std::string> chaves;
     for (int k = 0; k < 50000; ++k) chaves.push_back(chave(k));
