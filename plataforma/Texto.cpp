@@ -179,20 +179,9 @@ void percorreCaracteres(std::string_view texto, Passo passo) {
 
 }  // namespace
 
-namespace {
-
-// The high bit of each byte of the word that is 0xC6 or above: its low seven bits plus 0x3A carry
-// into the high bit from 0x46 on, never into the next byte, and only bytes with the high bit of
-// their own count.
-std::uint64_t desde0xC6(std::uint64_t palavra) {
-    constexpr std::uint64_t baixos = 0x7f7f7f7f7f7f7f7f;
-    constexpr std::uint64_t altos = 0x8080808080808080;
-    return ((palavra & baixos) + 0x3a3a3a3a3a3a3a3a) & palavra & altos;
-}
-
-}  // namespace
-
-bool abaixoDeU0180(std::string_view texto) {
+// The texts that the inline look leaves: those shorter than a load of four bytes and those
+// longer than two of eight.
+bool abaixoDeU0180Longo(std::string_view texto) {
     const std::size_t n = texto.size();
     if (n < 4) {
         for (const char c : texto) {
@@ -200,22 +189,16 @@ bool abaixoDeU0180(std::string_view texto) {
         }
         return true;
     }
-    if (n <= 16) {
-        // Names are mostly this short: two loads, overlapping where the text is shorter. Each is
-        // looked at apart, as bytes of two places joined by OR could reach 0xC6 together.
-        const Pontas lidas = pontas(texto);
-        return (desde0xC6(lidas.primeira) | desde0xC6(lidas.ultima)) == 0;
-    }
     std::uint64_t juntos = 0;
     std::size_t i = 0;
     for (; i + 8 <= n; i += 8) {
         std::uint64_t palavra;
         std::memcpy(&palavra, texto.data() + i, 8);
-        juntos |= desde0xC6(palavra);
+        juntos |= bytesDesde0xC6(palavra);
     }
     std::uint64_t ultima;
     std::memcpy(&ultima, texto.data() + n - 8, 8);
-    return (juntos | desde0xC6(ultima)) == 0;
+    return (juntos | bytesDesde0xC6(ultima)) == 0;
 }
 
 bool jaCanonica(std::string_view texto) {
