@@ -111,14 +111,17 @@ bool Ligacao::liga(Candidato& candidato, std::string_view nomeDoPartido,
         // to the last, with no name normalised again.
         if (marcasDosMembros.empty()) corta(*textoDaColigacao, " / ", membros);
         chamadosDosMembros.clear();
-        for (std::size_t k = 0; k < membros.size(); ++k) {
-            const std::string_view membro = membros[k];
-            if (mesmoTexto(membro, nomeDoPartido)) {
-                chamadosDosMembros.push_back(&conhecidos);
-            } else if (marcasDosMembros.empty()) {
-                chamadosDosMembros.push_back(&chamados(membro));
-            } else {
-                chamadosDosMembros.push_back(&chamados(membro, marcasDosMembros[k]));
+        if (marcasDosMembros.empty()) {
+            for (const std::string_view membro : membros) {
+                chamadosDosMembros.push_back(mesmoTexto(membro, nomeDoPartido) ? &conhecidos
+                                                                               : &chamados(membro));
+            }
+        } else {
+            for (std::size_t k = 0; k < membros.size(); ++k) {
+                const std::uint64_t marca = marcasDosMembros[k];
+                chamadosDosMembros.push_back(
+                    marca == oProprio ? &conhecidos
+                                      : &chamados(membros[k], static_cast<std::uint32_t>(marca)));
             }
         }
         // The last alone is equivalent to the last: the names joined are the text as it stands,
@@ -228,11 +231,11 @@ Ligacao::Chamados& Ligacao::chamados(std::string_view grafia, std::optional<std:
 }
 
 // The members of the coalition cut into `membros`, and the slots of those that are not the
-// party itself asked for, their marks kept in marcasDosMembros.
+// party itself asked for, their marks kept in marcasDosMembros, and oProprio for the party.
 void Ligacao::antecipaMembros(std::string_view textoDaColigacao, std::string_view nomeDoPartido) {
     corta(textoDaColigacao, " / ", membros);
     for (const std::string_view membro : membros) {
-        marcasDosMembros.push_back(mesmoTexto(membro, nomeDoPartido) ? 0
+        marcasDosMembros.push_back(mesmoTexto(membro, nomeDoPartido) ? oProprio
                                                                      : porNome.antecipa(membro));
     }
 }

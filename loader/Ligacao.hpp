@@ -129,7 +129,10 @@ class Ligacao {
     // Reused from line to line.
     std::string normalizada;
     std::vector<std::string_view> membros;
-    std::vector<std::uint32_t> marcasDosMembros;  // their marks in porNome, when asked for early
+    // Their marks in porNome, when asked for early, or, above any mark, oProprio for the party
+    // written again, which needs none.
+    std::vector<std::uint64_t> marcasDosMembros;
+    static constexpr std::uint64_t oProprio = std::uint64_t{1} << 32;
     // Whether the last party missing from `recentes` was new: then the next one's coalition has
     // its slots asked for early, which took adversaria to 0.93 of its time (31 interleaved
     // rounds, twice) for 2 % more instructions.
