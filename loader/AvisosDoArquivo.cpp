@@ -240,7 +240,12 @@ void AvisosDoArquivo::partidoFeito(std::int64_t linha, const Partido& partido) {
         entrada.valor = {&partido, linha, false};
         return;
     }
-    Dobra& primeira = entrada.valor;
+    outroDaDobra(linha, nome, entrada.valor);
+}
+
+// A party of a fold that an earlier party has: rare, and apart, so that the making of the
+// first of a fold, which every new name is, needs no frame for the message.
+void AvisosDoArquivo::outroDaDobra(std::int64_t linha, std::string_view nome, Dobra& primeira) {
     const std::string_view anterior = primeira.partido->getNome();
     if (!primeira.outraForma && equivalentes(nome, anterior)) return;
     primeira.outraForma = true;
