@@ -67,7 +67,7 @@ class Tabela {
     /// Slots for `total` entries at once, when their number is known before they are added: the
     /// table then never grows, nor places its entries again, until they are all in.
     void reserva(std::size_t total) {
-        while (4 * total > 3 * tamanho) cresce();
+        while (total > limite) cresce();
     }
 
     /// Does `faz` with the value of every entry, in the order they were added.
@@ -104,7 +104,7 @@ class Tabela {
     // The entry of the key, or a new one in the first free slot of its walk.
     Entrada& busca(std::string_view chave, std::uint32_t marca, bool& nova) {
         nova = false;
-        if (4 * (quantas + 1) > 3 * tamanho) cresce();
+        if (quantas >= limite) cresce();
         std::size_t i = marca & mascara();
         for (;; i = (i + 1) & mascara()) {
             const std::uint64_t lugar = lugares[i];
@@ -114,7 +114,6 @@ class Tabela {
                 if (mesmoTexto(achada.chave, chave)) return achada;
             }
         }
-        if (quantas >= 0xffffffff) falhaInterna("Tabela", "entradas demais");
         if (proxima == fimDoBloco) abreBloco();
         Entrada* criada = std::construct_at(proxima++, Entrada{chave, Valor{}});
         ++quantas;
@@ -123,13 +122,15 @@ class Tabela {
         return *criada;
     }
 
-    // The block where the next entry goes, when the last is full.
+    // The block where the next entry goes, when the last is full; its end is set no further
+    // than the last entry a slot can number, so that the one after it comes here to stop.
     void abreBloco() {
+        if (quantas >= 0xffffffff) falhaInterna("Tabela", "entradas demais");
         const std::size_t bloco = blocoDe(quantas);
         blocos[bloco] =
             static_cast<Entrada*>(reservaMemoria(tamanhoDoBloco(bloco) * sizeof(Entrada)));
         proxima = blocos[bloco];
-        fimDoBloco = proxima + tamanhoDoBloco(bloco);
+        fimDoBloco = proxima + std::min(tamanhoDoBloco(bloco), 0xffffffff - quantas);
     }
 
     // A slot holds the entry's mark and its number counted from 1, so that 0 is a free slot.
@@ -146,6 +147,7 @@ class Tabela {
         std::uint64_t* antigos = lugares;
         const std::size_t antigoTamanho = tamanho;
         tamanho = antigoTamanho == 0 ? 64 : 4 * antigoTamanho;
+        limite = 3 * tamanho / 4;
         lugares = static_cast<std::uint64_t*>(reservaMemoria(tamanho * sizeof(std::uint64_t)));
         for (std::size_t k = 0; k < antigoTamanho; ++k) {
             const std::uint64_t lugar = antigos[k];
@@ -156,6 +158,7 @@ class Tabela {
 
     std::uint64_t* lugares = nullptr;
     std::size_t tamanho = 0;
+    std::size_t limite = 0;  // the entries that make the slots grow, three quarters of them
     // Enough blocks for the 2^32 - 1 entries a slot can number.
     std::array<Entrada*, 27> blocos{};
     std::size_t quantas = 0;
