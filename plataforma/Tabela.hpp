@@ -67,7 +67,12 @@ class Tabela {
     /// Slots for `total` entries at once, when their number is known before they are added: the
     /// table then never grows, nor places its entries again, until they are all in.
     void reserva(std::size_t total) {
-        while (total > limite) cresce();
+        // Doubling, as a table sized once has nothing to place again: the fewest slots that take
+        // them.
+        if (total <= limite) return;
+        std::size_t novoTamanho = tamanho == 0 ? 64 : tamanho;
+        while (total > 3 * novoTamanho / 4) novoTamanho *= 2;
+        if (novoTamanho > tamanho) cresce(novoTamanho);
     }
 
     /// Does `faz` with the value of every entry, in the order they were added.
@@ -104,7 +109,7 @@ class Tabela {
     // The entry of the key, or a new one in the first free slot of its walk.
     Entrada& busca(std::string_view chave, std::uint32_t marca, bool& nova) {
         nova = false;
-        if (quantas >= limite) cresce();
+        if (quantas >= limite) cresce(tamanho == 0 ? 64 : 4 * tamanho);
         std::size_t i = marca & mascara();
         for (;; i = (i + 1) & mascara()) {
             const std::uint64_t lugar = lugares[i];
@@ -140,13 +145,14 @@ class Tabela {
         lugares[i] = std::uint64_t{marca} << 32 | numero;
     }
 
-    // Fourfold, so that the slots of a table that ends with n entries are placed again for about
-    // n / 3 of them, not n: adversaria 1,012.0 -> 975.8 million instructions, colisoes 267.0 ->
-    // 262.2, for slots of 11 to 43 bytes an entry instead of 11 to 21.
-    void cresce() {
+    // To `novoTamanho`, a power of two. Full, the slots grow fourfold, so that those of a table
+    // that ends with n entries are placed again for about n / 3 of them, not n: adversaria
+    // 1,012.0 -> 975.8 million instructions, colisoes 267.0 -> 262.2, for slots of 11 to 43 bytes
+    // an entry instead of 11 to 21.
+    void cresce(std::size_t novoTamanho) {
         std::uint64_t* antigos = lugares;
         const std::size_t antigoTamanho = tamanho;
-        tamanho = antigoTamanho == 0 ? 64 : 4 * antigoTamanho;
+        tamanho = novoTamanho;
         limite = 3 * tamanho / 4;
         lugares = static_cast<std::uint64_t*>(reservaMemoria(tamanho * sizeof(std::uint64_t)));
         for (std::size_t k = 0; k < antigoTamanho; ++k) {
