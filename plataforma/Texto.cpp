@@ -611,6 +611,37 @@ void corta(std::string_view texto, std::string_view separador,
     if (separador.empty()) falhaInterna("corta", "separador vazio");
     pedacos.clear();
     std::size_t inicio = 0;
+    const std::size_t n = texto.size();
+    const std::size_t m = separador.size();
+    if (n >= 8 && n <= 64 && m <= n) {
+        // A coalition's text is mostly this short. A separator stands where its middle byte
+        // does, which names seldom hold (" / " and the like): its places come from words of 8
+        // bytes, the last ending at the text's end, as the high bits of the bytes that equal it,
+        // and each is looked at from the left, as a search from the end of the last separator
+        // would find them. A place read twice, or marked past one that equals, is checked again.
+        const std::size_t meio = m / 2;
+        const std::uint64_t procurado = unsEmCadaByte * static_cast<unsigned char>(separador[meio]);
+        const char* const dados = texto.data();
+        for (std::size_t desde = 0;; desde = std::min(desde + 8, n - 8)) {
+            std::uint64_t palavra;
+            std::memcpy(&palavra, dados + desde, 8);
+            for (std::uint64_t iguais = bytesZero(palavra ^ procurado); iguais != 0;
+                 iguais &= iguais - 1) {
+                const std::size_t lugar =
+                    desde + static_cast<std::size_t>(std::countr_zero(iguais)) / 8;
+                if (lugar < inicio + meio || lugar - meio + m > n) continue;
+                const std::size_t achado = lugar - meio;
+                std::size_t j = 0;
+                while (j < m && dados[achado + j] == separador[j]) ++j;
+                if (j < m) continue;
+                pedacos.push_back(texto.substr(inicio, achado - inicio));
+                inicio = achado + m;
+            }
+            if (desde + 8 >= n) break;
+        }
+        pedacos.push_back(texto.substr(inicio));
+        return;
+    }
     for (std::size_t achado; (achado = texto.find(separador, inicio)) != std::string_view::npos;
          inicio = achado + separador.size()) {
         pedacos.push_back(texto.substr(inicio, achado - inicio));

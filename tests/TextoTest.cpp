@@ -519,6 +519,48 @@ TEST(Texto, CortaGuardaTodosOsPedacos) {
     }
 }
 
+// The cut of texts of 8 to 64 bytes looks at the places of the separator's middle byte a word at
+// a time: against the search from the end of each separator, over texts of blanks, slashes and
+// letters where separators overlap, follow one another, cross the words and stand at both ends.
+TEST(Texto, CortaAchaOsSeparadoresComoABuscaOsAcha) {
+    const auto pelaBusca = [](std::string_view texto, std::string_view separador) {
+        std::vector<std::string_view> pedacos;
+        std::size_t inicio = 0;
+        for (std::size_t achado; (achado = texto.find(separador, inicio)) != texto.npos;
+             inicio = achado + separador.size()) {
+            pedacos.push_back(texto.substr(inicio, achado - inicio));
+        }
+        pedacos.push_back(texto.substr(inicio));
+        return pedacos;
+    };
+    const char letras[] = {' ', '/', 'a'};
+    std::vector<std::string_view> pedacos;
+    std::uint32_t sorteio = 12345;
+    std::size_t todos = 1;  // the texts of the three letters of the length
+    for (std::size_t tamanho = 1; tamanho <= 70; ++tamanho) {
+        // Every text of the three letters up to 8 bytes; beyond, 300 of each length.
+        todos *= tamanho <= 8 ? 3 : 1;
+        const std::size_t textos = tamanho <= 8 ? todos : 300;
+        for (std::size_t numero = 0; numero < textos; ++numero) {
+            std::string texto;
+            for (std::size_t k = 0, resto = numero; k < tamanho; ++k) {
+                if (tamanho <= 8) {
+                    texto += letras[resto % 3];
+                    resto /= 3;
+                } else {
+                    sorteio = sorteio * 1103515245 + 12345;
+                    texto += letras[(sorteio >> 16) % 3];
+                }
+            }
+            for (const std::string_view separador : {" / ", "/", " /", "/ / "}) {
+                corta(texto, separador, pedacos);
+                ASSERT_EQ(pelaBusca(texto, separador), pedacos)
+                    << "\"" << texto << "\" em \"" << separador << "\"";
+            }
+        }
+    }
+}
+
 // An empty separator occurs everywhere: cutting at it could never end.
 TEST(TextoDeathTest, SeparadorVazioParaOPrograma) {
     std::vector<std::string_view> pedacos;
