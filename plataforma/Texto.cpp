@@ -465,12 +465,10 @@ struct Vistos {
 // ASCII holds no format character and no other blank, and folds by its capitals alone. A name
 // is copied and its letters folded a word at a time, as in the loads of `pontas`, which also
 // tells whether it is ASCII at all and whether it has blanks; only a name with a blank is walked
-// again to join them. False, with `guarda` spoilt, for a text beyond ASCII.
-bool dobraAscii(std::string_view texto, std::string& guarda) {
+// again to join them.
+std::optional<std::size_t> dobraAscii(std::string_view texto, char* para) {
     const std::size_t n = texto.size();
-    guarda.resize(n);
     const char* const de = texto.data();
-    char* const para = guarda.data();
     Vistos vistos;
     if (n >= 8) {
         const auto dobraEm = [&](std::size_t i) {
@@ -498,21 +496,21 @@ bool dobraAscii(std::string_view texto, std::string& guarda) {
         para[n / 2] = static_cast<char>(dobrada >> 8);
         para[n - 1] = static_cast<char>(dobrada >> 16);
     }
-    if (vistos.altos != 0) return false;
-    if (vistos.brancos == 0) return true;
+    if (vistos.altos != 0) return std::nullopt;
+    if (vistos.brancos == 0) return n;
     std::size_t escritos = 0;
     bool branco = false;  // blanks stand before the next character, to be written as one
-    for (const char c : guarda) {
+    for (std::size_t i = 0; i < n; ++i) {
+        const char c = para[i];
         if (c == ' ' || c == '\t') {
             branco = escritos > 0;
             continue;
         }
-        if (branco) guarda[escritos++] = ' ';
+        if (branco) para[escritos++] = ' ';
         branco = false;
-        guarda[escritos++] = c;
+        para[escritos++] = c;
     }
-    guarda.resize(escritos);
-    return true;
+    return escritos;
 }
 
 // The text without format characters and with its blanks joined, appended to `limpo`.
@@ -561,8 +559,16 @@ void limpaBrancos(std::string_view texto, std::string& limpo) {
 
 }  // namespace
 
+std::optional<std::size_t> formaDobradaAscii(std::string_view texto, char* destino) {
+    return dobraAscii(texto, destino);
+}
+
 std::string_view formaDobrada(std::string_view texto, std::string& guarda) {
-    if (dobraAscii(texto, guarda)) return guarda;
+    guarda.resize(texto.size());
+    if (const std::optional<std::size_t> tamanho = dobraAscii(texto, guarda.data())) {
+        guarda.resize(*tamanho);
+        return guarda;
+    }
     return dobraComIcu(texto, guarda);
 }
 

@@ -100,6 +100,11 @@ bool equivalentes(std::string_view a, std::string_view b);
 /// "ss") and in NFC. The form is written into `guarda`, which the view returned is of.
 std::string_view formaDobrada(std::string_view texto, std::string& guarda);
 
+/// The same form of an ASCII text, written at `destino`, which has room for the text's bytes,
+/// as the form is never longer: its length, or nothing, with `destino` spoilt, for a text beyond
+/// ASCII.
+std::optional<std::size_t> formaDobradaAscii(std::string_view texto, char* destino);
+
 /// Canonical equivalence with one text, whose form is worked out once however many texts are
 /// compared with it. The text must outlive the comparison.
 class EquivalenteA {

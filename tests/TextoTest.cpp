@@ -269,6 +269,10 @@ TEST(Texto, FormaDobradaDeAsciiEADoIcu) {
                 esperado[lugar] = dobrado[0];
                 ASSERT_EQ(esperado, formaDobrada(texto, guarda))
                     << c << " " << tamanho << " " << lugar;
+                // The same form written in room of the text's length.
+                std::string lugarDaForma(tamanho, '\0');
+                ASSERT_EQ(tamanho, formaDobradaAscii(texto, lugarDaForma.data()));
+                ASSERT_EQ(esperado, lugarDaForma) << c << " " << tamanho << " " << lugar;
             }
         }
     }
@@ -299,6 +303,12 @@ TEST(Texto, FormaDobradaJuntaOsBrancosDoAsciiComoOsOutros) {
                 }
             }
             ASSERT_EQ(esperada, formaDobrada(longo, guarda)) << escapaControles(texto);
+            if (longo != texto) {
+                // A text beyond ASCII is left to the fold that asks ICU.
+                std::string lugar(longo.size(), '\0');
+                ASSERT_EQ(std::nullopt, formaDobradaAscii(longo, lugar.data()))
+                    << escapaControles(texto);
+            }
         }
     }
 }
