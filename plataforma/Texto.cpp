@@ -462,11 +462,13 @@ struct Vistos {
     }
 };
 
+}  // namespace
+
 // ASCII holds no format character and no other blank, and folds by its capitals alone. A name
 // is copied and its letters folded a word at a time, as in the loads of `pontas`, which also
 // tells whether it is ASCII at all and whether it has blanks; only a name with a blank is walked
 // again to join them.
-std::optional<std::size_t> dobraAscii(std::string_view texto, char* para) {
+std::optional<std::size_t> formaDobradaAscii(std::string_view texto, char* para) {
     const std::size_t n = texto.size();
     const char* const de = texto.data();
     Vistos vistos;
@@ -513,9 +515,11 @@ std::optional<std::size_t> dobraAscii(std::string_view texto, char* para) {
     return escritos;
 }
 
+namespace {
+
 // The text without format characters and with its blanks joined, appended to `limpo`.
 void limpaBrancos(std::string_view texto, std::string& limpo) {
-    bool branco = false;  // as in dobraAscii
+    bool branco = false;  // as in formaDobradaAscii
     const auto passo = [&](const std::uint8_t* s, std::int32_t& i, std::int32_t, std::size_t) {
         const std::int32_t inicio = i;
         UChar32 c;
@@ -559,13 +563,9 @@ void limpaBrancos(std::string_view texto, std::string& limpo) {
 
 }  // namespace
 
-std::optional<std::size_t> formaDobradaAscii(std::string_view texto, char* destino) {
-    return dobraAscii(texto, destino);
-}
-
 std::string_view formaDobrada(std::string_view texto, std::string& guarda) {
     guarda.resize(texto.size());
-    if (const std::optional<std::size_t> tamanho = dobraAscii(texto, guarda.data())) {
+    if (const std::optional<std::size_t> tamanho = formaDobradaAscii(texto, guarda.data())) {
         guarda.resize(*tamanho);
         return guarda;
     }
