@@ -612,6 +612,22 @@ std::string_view inicioEmBytes(std::string_view texto, std::size_t maximo) {
     return texto.substr(0, inicioDoCaractere(texto, maximo));
 }
 
+namespace {
+
+// The cut of the other texts, by the search from the end of each separator: apart, so that the
+// cut of the short ones needs no frame for its calls.
+[[gnu::noinline]] void cortaPelaBusca(std::string_view texto, std::string_view separador,
+                                      std::vector<std::string_view>& pedacos) {
+    std::size_t inicio = 0;
+    for (std::size_t achado; (achado = texto.find(separador, inicio)) != std::string_view::npos;
+         inicio = achado + separador.size()) {
+        pedacos.push_back(texto.substr(inicio, achado - inicio));
+    }
+    pedacos.push_back(texto.substr(inicio));
+}
+
+}  // namespace
+
 void corta(std::string_view texto, std::string_view separador,
            std::vector<std::string_view>& pedacos) {
     if (separador.empty()) falhaInterna("corta", "separador vazio");
@@ -648,11 +664,7 @@ void corta(std::string_view texto, std::string_view separador,
         pedacos.push_back(texto.substr(inicio));
         return;
     }
-    for (std::size_t achado; (achado = texto.find(separador, inicio)) != std::string_view::npos;
-         inicio = achado + separador.size()) {
-        pedacos.push_back(texto.substr(inicio, achado - inicio));
-    }
-    pedacos.push_back(texto.substr(inicio));
+    cortaPelaBusca(texto, separador, pedacos);
 }
 
 namespace {
