@@ -96,9 +96,11 @@ std::uint64_t espalha(std::string_view texto) {
         if (i < n) valor = multiplica(valor + finalDe(dados, n, n - i), chave);
         valor = multiplica(valor + n, chave);
     }
-    // An odd product, one to one, so that it makes no texts fall together, moves the value's
-    // low bits into the upper half, where the tables take their places from.
-    return valor * 0xd6e8feb86659fd93;
+    // A mix that moves every bit of the value into the upper half, where the tables take their
+    // places from: one to one, so that it makes no texts fall together.
+    valor ^= valor >> 32;
+    valor *= 0xd6e8feb86659fd93;
+    return valor ^ valor >> 32;
 }
 
 }  // namespace apurix
