@@ -232,15 +232,33 @@ void AvisosDoArquivo::candidato(std::int64_t linha, const LinhaDeCandidato& camp
 // every later party of the fold differs from one before it, whichever it is equivalent to.
 void AvisosDoArquivo::partidoFeito(std::int64_t linha, const Partido& partido) {
     const std::string_view nome = partido.getNome();
-    const std::string_view forma = formaDobrada(nome, dobrada);
+    // An ASCII name, as most are, is folded straight into room of the arena as long as the
+    // name, where a new fold stays; another name's fold is kept there too when it fits. Only the
+    // room of a fold already met, or longer than its name, is left unused.
+    char* const lugar = nome.empty() ? nullptr : static_cast<char*>(arena.reserva(nome.size(), 1));
+    const std::optional<std::size_t> emAscii = formaDobradaAscii(nome, lugar);
+    const std::string_view forma =
+        emAscii ? std::string_view(lugar, *emAscii) : formaDobrada(nome, dobrada);
     bool nova = false;
     Tabela<Dobra>::Entrada& entrada = porDobra.obtem(forma, nova);
     if (nova) {
-        entrada.chave = arena.copia(forma);
+        if (emAscii) {
+            entrada.chave = forma;
+        } else if (forma.size() <= nome.size()) {
+            std::copy(forma.begin(), forma.end(), lugar);
+            entrada.chave = {lugar, forma.size()};
+        } else {
+            entrada.chave = arena.copia(forma);
+        }
         entrada.valor = {&partido, linha, false};
         return;
     }
-    Dobra& primeira = entrada.valor;
+    outroDaDobra(linha, nome, entrada.valor);
+}
+
+// A party of a fold that an earlier party has: rare, and apart, so that the making of the
+// first of a fold, which every new name is, needs no frame for the message.
+void AvisosDoArquivo::outroDaDobra(std::int64_t linha, std::string_view nome, Dobra& primeira) {
     const std::string_view anterior = primeira.partido->getNome();
     if (!primeira.outraForma && equivalentes(nome, anterior)) return;
     primeira.outraForma = true;

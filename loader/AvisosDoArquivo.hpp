@@ -70,6 +70,7 @@ class AvisosDoArquivo {
     // The kind seen on the line, its text made at the first line that has it from the fields
     // of the line, when the kind is about one.
     void nota(Tipo tipo, std::int64_t linha, const LinhaDeCandidato& campos);
+    [[gnu::noinline]] void outroDaDobra(std::int64_t linha, std::string_view nome, Dobra& primeira);
     // Whether the line is the first that has the kind; when it is not, it is counted.
     bool ve(Tipo tipo, std::int64_t linha);
 

@@ -26,11 +26,7 @@ std::size_t Ligacao::lugarDaLembranca(std::string_view grafia) {
     return static_cast<std::size_t>(mistura >> (64 - bitsDasLembrancas));
 }
 
-void Ligacao::Chamados::acrescenta(Partido& partido) {
-    if (primeiro == nullptr) {
-        primeiro = &partido;
-        return;
-    }
+void Ligacao::Chamados::acrescentaAosDemais(Partido& partido) {
     if (!demais) demais = std::make_unique<Demais>();
     demais->membros.push_back({&partido, ligados});
 }
@@ -88,7 +84,8 @@ Ligacao::Ligacao(Arena& arena, std::vector<Partido*>& listaPartidos,
 bool Ligacao::liga(Candidato& candidato, std::string_view nomeDoPartido,
                    std::optional<std::string_view> textoDaColigacao) {
     Lembranca& lembranca = recentes[lugarDaLembranca(nomeDoPartido)];
-    Chamados* doPartido = lembranca.grafia == nomeDoPartido ? lembranca.chamados : nullptr;
+    Chamados* doPartido =
+        mesmoTexto(lembranca.grafia, nomeDoPartido) ? lembranca.chamados : nullptr;
     marcasDosMembros.clear();
     if (doPartido == nullptr) {
         // Where the last party missing from the recent ones was a new one, so is this one most
@@ -102,6 +99,7 @@ bool Ligacao::liga(Candidato& candidato, std::string_view nomeDoPartido,
         novoAoFaltar = doPartido->primeiro == nullptr;
     }
     Chamados& conhecidos = *doPartido;
+    bool textoJaJunto = false;
     if (conhecidos.primeiro != nullptr) {
         ++conhecidos.ligados;
         candidato.setPartido(conhecidos.ultimo());
@@ -113,21 +111,31 @@ bool Ligacao::liga(Candidato& candidato, std::string_view nomeDoPartido,
         // to the last, with no name normalised again.
         if (marcasDosMembros.empty()) corta(*textoDaColigacao, " / ", membros);
         chamadosDosMembros.clear();
-        for (std::size_t k = 0; k < membros.size(); ++k) {
-            const std::string_view membro = membros[k];
-            if (membro == nomeDoPartido) {
-                chamadosDosMembros.push_back(&conhecidos);
-            } else if (marcasDosMembros.empty()) {
-                chamadosDosMembros.push_back(&chamados(membro));
-            } else {
-                chamadosDosMembros.push_back(&chamados(membro, marcasDosMembros[k]));
+        if (marcasDosMembros.empty()) {
+            for (const std::string_view membro : membros) {
+                chamadosDosMembros.push_back(mesmoTexto(membro, nomeDoPartido) ? &conhecidos
+                                                                               : &chamados(membro));
+            }
+        } else {
+            for (std::size_t k = 0; k < membros.size(); ++k) {
+                const std::uint64_t marca = marcasDosMembros[k];
+                chamadosDosMembros.push_back(
+                    marca == oProprio ? &conhecidos
+                                      : &chamados(membros[k], static_cast<std::uint32_t>(marca)));
             }
         }
+        // The last alone is equivalent to the last: the names joined are the text as it stands,
+        // and the marks of which are equivalent to it are made only where they are needed.
+        textoJaJunto =
+            membros.size() >= 2 && std::count(chamadosDosMembros.begin(), chamadosDosMembros.end(),
+                                              chamadosDosMembros.back()) == 1;
         comoOUltimo.clear();
-        for (const Chamados* doMembro : chamadosDosMembros) {
-            comoOUltimo.push_back(doMembro == chamadosDosMembros.back());
+        // Each name joined is at most its spelling in the text, or the party's name, and a
+        // separator: only a line of gigabytes needs them counted.
+        if (membros.size() > (maiorTexto - textoDaColigacao->size()) / (nomeDoPartido.size() + 3) &&
+            nomesLongosDemais(conhecidos, nomeDoPartido)) {
+            return false;
         }
-        if (nomesLongosDemais(conhecidos, nomeDoPartido, *textoDaColigacao)) return false;
     }
 
     Partido& partido = novoPartido(nomeDoPartido, conhecidos);
@@ -153,24 +161,33 @@ bool Ligacao::liga(Candidato& candidato, std::string_view nomeDoPartido,
     }
     partido.setColigacao(coligacao);
     listaColigacoes.push_back(&coligacao);
-    if (textoDaColigacao) coligacao.guardaNomes(comoOUltimo, arena);
+    if (textoJaJunto) {
+        coligacao.guardaNomesJuntos(*textoDaColigacao, arena);
+    } else if (textoDaColigacao) {
+        coligacao.guardaNomes(marcaComoOUltimo(), arena);
+    }
     return true;
 }
 
 // Whether the names of the coalition about to be made, joined, would be longer than a record
-// keeps. Each is at most its spelling in the text, or the party's name, and a separator: only a
-// line of gigabytes needs them counted.
-bool Ligacao::nomesLongosDemais(const Chamados& conhecidos, std::string_view nomeDoPartido,
-                                std::string_view textoDaColigacao) {
-    if (membros.size() <= (maiorTexto - textoDaColigacao.size()) / (nomeDoPartido.size() + 3)) {
-        return false;
-    }
+// keeps, counted.
+bool Ligacao::nomesLongosDemais(const Chamados& conhecidos, std::string_view nomeDoPartido) {
     nomesDosMembros.clear();
     for (std::size_t k = 0; k < membros.size(); ++k) {
         nomesDosMembros.push_back(chamadosDosMembros[k] == &conhecidos ? nomeDoPartido
                                                                        : membros[k]);
     }
-    return Coligacao::tamanhoDosNomes(nomesDosMembros, comoOUltimo) > maiorTexto;
+    return Coligacao::tamanhoDosNomes(nomesDosMembros, marcaComoOUltimo()) > maiorTexto;
+}
+
+// Which members of the coalition about to be made are equivalent to its last, made once.
+const std::vector<bool>& Ligacao::marcaComoOUltimo() {
+    if (comoOUltimo.empty()) {
+        for (const Chamados* doMembro : chamadosDosMembros) {
+            comoOUltimo.push_back(doMembro == chamadosDosMembros.back());
+        }
+    }
+    return comoOUltimo;
 }
 
 void Ligacao::fecha(std::span<Candidato* const> ligados) {
@@ -210,18 +227,21 @@ void Ligacao::junta(Partido& partido, Chamados& doNome) {
 
 Ligacao::Chamados& Ligacao::chamados(std::string_view grafia, std::optional<std::uint32_t> marca) {
     Lembranca& lembranca = recentes[lugarDaLembranca(grafia)];
-    if (lembranca.chamados != nullptr && lembranca.grafia == grafia) return *lembranca.chamados;
+    if (lembranca.chamados != nullptr && mesmoTexto(lembranca.grafia, grafia)) {
+        return *lembranca.chamados;
+    }
     const Achado achado = procura(grafia, marca ? *marca : porNome.antecipa(grafia));
     lembranca = {*achado.grafia, achado.chamados};
     return *achado.chamados;
 }
 
 // The members of the coalition cut into `membros`, and the slots of those that are not the
-// party itself asked for, their marks kept in marcasDosMembros.
+// party itself asked for, their marks kept in marcasDosMembros, and oProprio for the party.
 void Ligacao::antecipaMembros(std::string_view textoDaColigacao, std::string_view nomeDoPartido) {
     corta(textoDaColigacao, " / ", membros);
     for (const std::string_view membro : membros) {
-        marcasDosMembros.push_back(membro == nomeDoPartido ? 0 : porNome.antecipa(membro));
+        marcasDosMembros.push_back(mesmoTexto(membro, nomeDoPartido) ? oProprio
+                                                                     : porNome.antecipa(membro));
     }
 }
 

@@ -66,7 +66,14 @@ class Ligacao {
         std::size_t ligados = 0;  // the candidates linked to the name since the start
         std::unique_ptr<Demais> demais;
 
-        void acrescenta(Partido& partido);
+        void acrescenta(Partido& partido) {
+            if (primeiro == nullptr) {
+                primeiro = &partido;
+            } else {
+                acrescentaAosDemais(partido);
+            }
+        }
+        void acrescentaAosDemais(Partido& partido);
         Partido& ultimo() const { return demais ? *demais->membros.back().partido : *primeiro; }
         std::size_t qtdMembros() const { return demais ? 1 + demais->membros.size() : 1; }
         Membro membro(std::size_t k) const {
@@ -93,8 +100,8 @@ class Ligacao {
 
     Partido& novoPartido(std::string_view nome, Chamados& doNome);
     void junta(Partido& partido, Chamados& doNome);
-    bool nomesLongosDemais(const Chamados& conhecidos, std::string_view nomeDoPartido,
-                           std::string_view textoDaColigacao);
+    bool nomesLongosDemais(const Chamados& conhecidos, std::string_view nomeDoPartido);
+    const std::vector<bool>& marcaComoOUltimo();
     Chamados& chamados(std::string_view grafia, std::optional<std::uint32_t> marca = std::nullopt);
     void antecipaMembros(std::string_view textoDaColigacao, std::string_view nomeDoPartido);
     // What a lookup found: the spelling as the index keeps it, in an entry that never moves, and
@@ -124,7 +131,10 @@ class Ligacao {
     // Reused from line to line.
     std::string normalizada;
     std::vector<std::string_view> membros;
-    std::vector<std::uint32_t> marcasDosMembros;  // their marks in porNome, when asked for early
+    // Their marks in porNome, when asked for early, or, above any mark, oProprio for the party
+    // written again, which needs none.
+    std::vector<std::uint64_t> marcasDosMembros;
+    static constexpr std::uint64_t oProprio = std::uint64_t{1} << 32;
     // Whether the last party missing from `recentes` was new: then the next one's coalition has
     // its slots asked for early, which took adversaria to 0.93 of its time (31 interleaved
     // rounds, twice) for 2 % more instructions.

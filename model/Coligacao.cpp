@@ -156,4 +156,10 @@ void Coligacao::guardaNomes(const std::vector<bool>& comoOUltimo, Arena& arena) 
     guardados = true;
 }
 
+void Coligacao::guardaNomesJuntos(std::string_view juntos, Arena& arena) const {
+    nomes = arena.copia(juntos).data();
+    tamanhoDosGuardados = tamanhoDeRegistro(juntos.size(), "nomesDosPartidos");
+    guardados = true;
+}
+
 }  // namespace apurix

@@ -97,6 +97,11 @@ class Coligacao {
     /// known: `comoOUltimo[k]` tells whether member k's name is equivalent to the last member's.
     void guardaNomes(const std::vector<bool>& comoOUltimo, Arena& arena) const;
 
+    /// Keeps a copy of `juntos` in `arena` as that text, for a caller that knows it to be the
+    /// members' names joined: those of a coalition made from its text in a file, which no member
+    /// but the last is equivalent to the last of, are that text itself.
+    void guardaNomesJuntos(std::string_view juntos, Arena& arena) const;
+
     /// The length of that text for members of these names, equivalent to the last one's as
     /// `comoOUltimo` says: what a coalition about to be made would show.
     static std::size_t tamanhoDosNomes(std::span<const std::string_view> nomesDosMembros,

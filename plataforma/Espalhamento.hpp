@@ -7,8 +7,8 @@
 
 namespace apurix {
 
-/// SipHash-1-3 of the text under the run's key. Only the speed of a table depends on it, never
-/// what the table answers.
+/// The text's hash under the run's key, which two texts of equal length that differ in one place
+/// never share. Only the speed of a table depends on it, never what the table answers.
 std::uint64_t espalha(std::string_view texto);
 
 }  // namespace apurix

@@ -83,6 +83,17 @@ inline Pontas pontas(std::string_view texto) {
     return {primeira, ultima};
 }
 
+/// Whether the texts are equal: those of 4 to 16 bytes by two loads each, with no call. The
+/// indexes compare names of a few bytes this way at every lookup.
+inline bool mesmoTexto(std::string_view a, std::string_view b) {
+    const std::size_t n = a.size();
+    if (n != b.size()) return false;
+    if (n < 4 || n > 16) return a == b;
+    const Pontas deA = pontas(a);
+    const Pontas deB = pontas(b);
+    return ((deA.primeira ^ deB.primeira) | (deA.ultima ^ deB.ultima)) == 0;
+}
+
 /// One bit for each byte from `inicio` to at most 64 bytes on that equals `byte`: bit k for the
 /// byte at inicio + k. `inicio` is within the text.
 inline std::uint64_t mascaraDoByte(std::string_view texto, std::size_t inicio, char byte) {

@@ -4,6 +4,7 @@
 // placed by a keyed hash, so that the probes stay short whatever names a file holds.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstddef>
@@ -13,6 +14,7 @@
 
 #include "plataforma/Espalhamento.hpp"
 #include "plataforma/Falha.hpp"
+#include "plataforma/Mascaras.hpp"
 #include "plataforma/Memoria.hpp"
 
 namespace apurix {
@@ -33,7 +35,7 @@ class Tabela {
     Tabela& operator=(const Tabela&) = delete;
 
     ~Tabela() {
-        for (std::size_t k = 0; k < quantas; ++k) std::destroy_at(&entrada(k));
+        paraCada([](Valor& valor) { std::destroy_at(&valor); });
         for (std::size_t b = 0; b < blocos.size() && blocos[b] != nullptr; ++b) {
             devolveMemoria(blocos[b], tamanhoDoBloco(b) * sizeof(Entrada));
         }
@@ -65,13 +67,23 @@ class Tabela {
     /// Slots for `total` entries at once, when their number is known before they are added: the
     /// table then never grows, nor places its entries again, until they are all in.
     void reserva(std::size_t total) {
-        while (4 * total > 3 * tamanho) cresce();
+        // Doubling, as a table sized once has nothing to place again: the fewest slots that take
+        // them.
+        if (total <= limite) return;
+        std::size_t novoTamanho = tamanho == 0 ? 64 : tamanho;
+        while (total > 3 * novoTamanho / 4) novoTamanho *= 2;
+        if (novoTamanho > tamanho) cresce(novoTamanho);
     }
 
     /// Does `faz` with the value of every entry, in the order they were added.
     template <typename Faz>
     void paraCada(Faz faz) {
-        for (std::size_t k = 0; k < quantas; ++k) faz(entrada(k).valor);
+        std::size_t resto = quantas;
+        for (std::size_t b = 0; resto > 0; ++b) {
+            const std::size_t nesteBloco = std::min(resto, tamanhoDoBloco(b));
+            for (std::size_t k = 0; k < nesteBloco; ++k) faz(blocos[b][k].valor);
+            resto -= nesteBloco;
+        }
     }
 
   private:
@@ -97,27 +109,33 @@ class Tabela {
     // The entry of the key, or a new one in the first free slot of its walk.
     Entrada& busca(std::string_view chave, std::uint32_t marca, bool& nova) {
         nova = false;
-        if (4 * (quantas + 1) > 3 * tamanho) cresce();
+        if (quantas >= limite) cresce(tamanho == 0 ? 64 : 4 * tamanho);
         std::size_t i = marca & mascara();
         for (;; i = (i + 1) & mascara()) {
             const std::uint64_t lugar = lugares[i];
             if (lugar == 0) break;
             if (lugar >> 32 == marca) {
                 Entrada& achada = entrada((lugar & 0xffffffff) - 1);
-                if (achada.chave == chave) return achada;
+                if (mesmoTexto(achada.chave, chave)) return achada;
             }
         }
-        if (quantas >= 0xffffffff) falhaInterna("Tabela", "entradas demais");
-        const std::size_t bloco = blocoDe(quantas);
-        if (blocos[bloco] == nullptr) {
-            blocos[bloco] =
-                static_cast<Entrada*>(reservaMemoria(tamanhoDoBloco(bloco) * sizeof(Entrada)));
-        }
-        Entrada* criada = std::construct_at(&entrada(quantas), Entrada{chave, Valor{}});
+        if (proxima == fimDoBloco) abreBloco();
+        Entrada* criada = std::construct_at(proxima++, Entrada{chave, Valor{}});
         ++quantas;
         lugares[i] = std::uint64_t{marca} << 32 | quantas;
         nova = true;
         return *criada;
+    }
+
+    // The block where the next entry goes, when the last is full; its end is set no further
+    // than the last entry a slot can number, so that the one after it comes here to stop.
+    void abreBloco() {
+        if (quantas >= 0xffffffff) falhaInterna("Tabela", "entradas demais");
+        const std::size_t bloco = blocoDe(quantas);
+        blocos[bloco] =
+            static_cast<Entrada*>(reservaMemoria(tamanhoDoBloco(bloco) * sizeof(Entrada)));
+        proxima = blocos[bloco];
+        fimDoBloco = proxima + std::min(tamanhoDoBloco(bloco), 0xffffffff - quantas);
     }
 
     // A slot holds the entry's mark and its number counted from 1, so that 0 is a free slot.
@@ -127,10 +145,15 @@ class Tabela {
         lugares[i] = std::uint64_t{marca} << 32 | numero;
     }
 
-    void cresce() {
+    // To `novoTamanho`, a power of two. Full, the slots grow fourfold, so that those of a table
+    // that ends with n entries are placed again for about n / 3 of them, not n: adversaria
+    // 1,012.0 -> 975.8 million instructions, colisoes 267.0 -> 262.2, for slots of 11 to 43 bytes
+    // an entry instead of 11 to 21.
+    void cresce(std::size_t novoTamanho) {
         std::uint64_t* antigos = lugares;
         const std::size_t antigoTamanho = tamanho;
-        tamanho = antigoTamanho == 0 ? 64 : 2 * antigoTamanho;
+        tamanho = novoTamanho;
+        limite = 3 * tamanho / 4;
         lugares = static_cast<std::uint64_t*>(reservaMemoria(tamanho * sizeof(std::uint64_t)));
         for (std::size_t k = 0; k < antigoTamanho; ++k) {
             const std::uint64_t lugar = antigos[k];
@@ -141,9 +164,13 @@ class Tabela {
 
     std::uint64_t* lugares = nullptr;
     std::size_t tamanho = 0;
+    std::size_t limite = 0;  // the entries that make the slots grow, three quarters of them
     // Enough blocks for the 2^32 - 1 entries a slot can number.
     std::array<Entrada*, 27> blocos{};
     std::size_t quantas = 0;
+    // Where the next entry goes, in the last block, and that block's end.
+    Entrada* proxima = nullptr;
+    Entrada* fimDoBloco = nullptr;
 };
 
 }  // namespace apurix

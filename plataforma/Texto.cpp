@@ -179,20 +179,9 @@ void percorreCaracteres(std::string_view texto, Passo passo) {
 
 }  // namespace
 
-namespace {
-
-// The high bit of each byte of the word that is 0xC6 or above: its low seven bits plus 0x3A carry
-// into the high bit from 0x46 on, never into the next byte, and only bytes with the high bit of
-// their own count.
-std::uint64_t desde0xC6(std::uint64_t palavra) {
-    constexpr std::uint64_t baixos = 0x7f7f7f7f7f7f7f7f;
-    constexpr std::uint64_t altos = 0x8080808080808080;
-    return ((palavra & baixos) + 0x3a3a3a3a3a3a3a3a) & palavra & altos;
-}
-
-}  // namespace
-
-bool abaixoDeU0180(std::string_view texto) {
+// The texts that the inline look leaves: those shorter than a load of four bytes and those
+// longer than two of eight.
+bool abaixoDeU0180Longo(std::string_view texto) {
     const std::size_t n = texto.size();
     if (n < 4) {
         for (const char c : texto) {
@@ -200,22 +189,16 @@ bool abaixoDeU0180(std::string_view texto) {
         }
         return true;
     }
-    if (n <= 16) {
-        // Names are mostly this short: two loads, overlapping where the text is shorter. Each is
-        // looked at apart, as bytes of two places joined by OR could reach 0xC6 together.
-        const Pontas lidas = pontas(texto);
-        return (desde0xC6(lidas.primeira) | desde0xC6(lidas.ultima)) == 0;
-    }
     std::uint64_t juntos = 0;
     std::size_t i = 0;
     for (; i + 8 <= n; i += 8) {
         std::uint64_t palavra;
         std::memcpy(&palavra, texto.data() + i, 8);
-        juntos |= desde0xC6(palavra);
+        juntos |= bytesDesde0xC6(palavra);
     }
     std::uint64_t ultima;
     std::memcpy(&ultima, texto.data() + n - 8, 8);
-    return (juntos | desde0xC6(ultima)) == 0;
+    return (juntos | bytesDesde0xC6(ultima)) == 0;
 }
 
 bool jaCanonica(std::string_view texto) {
@@ -513,39 +496,95 @@ namespace {
 // Blanks that a reader does not tell apart: the no-break space comes with text pasted from a PDF.
 bool ehBranco(UChar32 c) { return c == ' ' || c == '\t' || c == 0xA0; }
 
-// ASCII holds no format character and no other blank, and folds by its capitals alone. A name
-// is copied and its letters folded in one plain loop, which also tells whether it is ASCII at all
-// and whether it has blanks; only a name with a blank is walked again to join them. False, with
-// `guarda` spoilt, for a text beyond ASCII.
-bool dobraAscii(std::string_view texto, std::string& guarda) {
-    guarda.assign(texto);
-    unsigned altos = 0;
-    bool brancos = false;
-    for (char& c : guarda) {
-        altos |= static_cast<unsigned char>(c);
-        brancos = brancos || c == ' ' || c == '\t';
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+// Eight ASCII bytes at a time, each byte of a word on its own: no sum below carries into the
+// next byte, as every byte is below 0x80 and the constants are below 0x40.
+constexpr std::uint64_t unsEmCadaByte = 0x0101010101010101;
+constexpr std::uint64_t altosEmCadaByte = 0x8080808080808080;
+
+// The high bit of each byte that is zero, or none when no byte is: exact for the whole word.
+std::uint64_t bytesZero(std::uint64_t palavra) {
+    return (palavra - unsEmCadaByte) & ~palavra & altosEmCadaByte;
+}
+
+// The word with its capitals made small: a byte plus 0x3F reaches the high bit from 'A' on, plus
+// 0x25 from past 'Z' on, and a capital takes 0x20, the high bit moved down two places.
+std::uint64_t minusculas(std::uint64_t palavra) {
+    const std::uint64_t maiusculas =
+        (palavra + 0x3F * unsEmCadaByte) & ~(palavra + 0x25 * unsEmCadaByte) & altosEmCadaByte;
+    return palavra | maiusculas >> 2;
+}
+
+// A word's bytes beyond ASCII, and its blanks, as high bits.
+struct Vistos {
+    std::uint64_t altos = 0;
+    std::uint64_t brancos = 0;
+
+    std::uint64_t dobra(std::uint64_t palavra) {
+        altos |= palavra & altosEmCadaByte;
+        brancos |=
+            bytesZero(palavra ^ ' ' * unsEmCadaByte) | bytesZero(palavra ^ '\t' * unsEmCadaByte);
+        return minusculas(palavra);
     }
-    if (altos >= 0x80) return false;
-    if (!brancos) return true;
+};
+
+}  // namespace
+
+// ASCII holds no format character and no other blank, and folds by its capitals alone. A name
+// is copied and its letters folded a word at a time, as in the loads of `pontas`, which also
+// tells whether it is ASCII at all and whether it has blanks; only a name with a blank is walked
+// again to join them.
+std::optional<std::size_t> formaDobradaAscii(std::string_view texto, char* para) {
+    const std::size_t n = texto.size();
+    const char* const de = texto.data();
+    Vistos vistos;
+    if (n >= 8) {
+        const auto dobraEm = [&](std::size_t i) {
+            std::uint64_t palavra;
+            std::memcpy(&palavra, de + i, 8);
+            palavra = vistos.dobra(palavra);
+            std::memcpy(para + i, &palavra, 8);
+        };
+        for (std::size_t i = 0; i + 8 < n; i += 8) dobraEm(i);
+        dobraEm(n - 8);
+    } else if (n >= 4) {
+        const Pontas lidas = pontas(texto);
+        const std::uint64_t dobrada = vistos.dobra(lidas.primeira | lidas.ultima << 32);
+        const auto primeira = static_cast<std::uint32_t>(dobrada);
+        const auto ultima = static_cast<std::uint32_t>(dobrada >> 32);
+        std::memcpy(para, &primeira, 4);
+        std::memcpy(para + n - 4, &ultima, 4);
+    } else if (n > 0) {
+        // The first, middle and last bytes, which are all there are.
+        const auto byte = [de](std::size_t i) {
+            return std::uint64_t{static_cast<unsigned char>(de[i])};
+        };
+        const std::uint64_t dobrada = vistos.dobra(byte(0) | byte(n / 2) << 8 | byte(n - 1) << 16);
+        para[0] = static_cast<char>(dobrada);
+        para[n / 2] = static_cast<char>(dobrada >> 8);
+        para[n - 1] = static_cast<char>(dobrada >> 16);
+    }
+    if (vistos.altos != 0) return std::nullopt;
+    if (vistos.brancos == 0) return n;
     std::size_t escritos = 0;
     bool branco = false;  // blanks stand before the next character, to be written as one
-    for (const char c : guarda) {
+    for (std::size_t i = 0; i < n; ++i) {
+        const char c = para[i];
         if (c == ' ' || c == '\t') {
             branco = escritos > 0;
             continue;
         }
-        if (branco) guarda[escritos++] = ' ';
+        if (branco) para[escritos++] = ' ';
         branco = false;
-        guarda[escritos++] = c;
+        para[escritos++] = c;
     }
-    guarda.resize(escritos);
-    return true;
+    return escritos;
 }
+
+namespace {
 
 // The text without format characters and with its blanks joined, appended to `limpo`.
 void limpaBrancos(std::string_view texto, std::string& limpo) {
-    bool branco = false;  // as in dobraAscii
+    bool branco = false;  // as in formaDobradaAscii
     const auto passo = [&](const std::uint8_t* s, std::int32_t& i, std::int32_t, std::size_t) {
         const std::int32_t inicio = i;
         UChar32 c;
@@ -563,10 +602,9 @@ void limpaBrancos(std::string_view texto, std::string& limpo) {
     percorreCaracteres(texto, passo);
 }
 
-}  // namespace
-
-std::string_view formaDobrada(std::string_view texto, std::string& guarda) {
-    if (dobraAscii(texto, guarda)) return guarda;
+// The fold of a text beyond ASCII, apart from the ASCII one, which then needs no frame for
+// ICU's texts.
+[[gnu::noinline]] std::string_view dobraComIcu(std::string_view texto, std::string& guarda) {
     std::string limpo;
     limpo.reserve(texto.size());
     limpaBrancos(texto, limpo);
@@ -586,6 +624,17 @@ std::string_view formaDobrada(std::string_view texto, std::string& guarda) {
     const std::string_view forma = formaCanonica(dobrado, guarda);
     if (forma.data() != guarda.data()) guarda = std::move(dobrado);
     return guarda;
+}
+
+}  // namespace
+
+std::string_view formaDobrada(std::string_view texto, std::string& guarda) {
+    guarda.resize(texto.size());
+    if (const std::optional<std::size_t> tamanho = formaDobradaAscii(texto, guarda.data())) {
+        guarda.resize(*tamanho);
+        return guarda;
+    }
+    return dobraComIcu(texto, guarda);
 }
 
 bool comecaComAsterisco(std::string_view texto) {
@@ -628,16 +677,59 @@ std::string_view inicioEmBytes(std::string_view texto, std::size_t maximo) {
     return texto.substr(0, inicioDoCaractere(texto, maximo));
 }
 
-void corta(std::string_view texto, std::string_view separador,
-           std::vector<std::string_view>& pedacos) {
-    if (separador.empty()) falhaInterna("corta", "separador vazio");
-    pedacos.clear();
+namespace {
+
+// The cut of the other texts, by the search from the end of each separator: apart, so that the
+// cut of the short ones needs no frame for its calls.
+[[gnu::noinline]] void cortaPelaBusca(std::string_view texto, std::string_view separador,
+                                      std::vector<std::string_view>& pedacos) {
     std::size_t inicio = 0;
     for (std::size_t achado; (achado = texto.find(separador, inicio)) != std::string_view::npos;
          inicio = achado + separador.size()) {
         pedacos.push_back(texto.substr(inicio, achado - inicio));
     }
     pedacos.push_back(texto.substr(inicio));
+}
+
+}  // namespace
+
+void corta(std::string_view texto, std::string_view separador,
+           std::vector<std::string_view>& pedacos) {
+    if (separador.empty()) falhaInterna("corta", "separador vazio");
+    pedacos.clear();
+    std::size_t inicio = 0;
+    const std::size_t n = texto.size();
+    const std::size_t m = separador.size();
+    if (n >= 8 && n <= 64 && m <= n) {
+        // A coalition's text is mostly this short. A separator stands where its middle byte
+        // does, which names seldom hold (" / " and the like): its places come from words of 8
+        // bytes, the last ending at the text's end, as the high bits of the bytes that equal it,
+        // and each is looked at from the left, as a search from the end of the last separator
+        // would find them. A place read twice, or marked past one that equals, is checked again.
+        const std::size_t meio = m / 2;
+        const std::uint64_t procurado = unsEmCadaByte * static_cast<unsigned char>(separador[meio]);
+        const char* const dados = texto.data();
+        for (std::size_t desde = 0;; desde = std::min(desde + 8, n - 8)) {
+            std::uint64_t palavra;
+            std::memcpy(&palavra, dados + desde, 8);
+            for (std::uint64_t iguais = bytesZero(palavra ^ procurado); iguais != 0;
+                 iguais &= iguais - 1) {
+                const std::size_t lugar =
+                    desde + static_cast<std::size_t>(std::countr_zero(iguais)) / 8;
+                if (lugar < inicio + meio || lugar - meio + m > n) continue;
+                const std::size_t achado = lugar - meio;
+                std::size_t j = 0;
+                while (j < m && dados[achado + j] == separador[j]) ++j;
+                if (j < m) continue;
+                pedacos.push_back(texto.substr(inicio, achado - inicio));
+                inicio = achado + m;
+            }
+            if (desde + 8 >= n) break;
+        }
+        pedacos.push_back(texto.substr(inicio));
+        return;
+    }
+    cortaPelaBusca(texto, separador, pedacos);
 }
 
 template <bool ignoraPontos>

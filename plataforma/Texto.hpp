@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "plataforma/Falha.hpp"
+#include "plataforma/Mascaras.hpp"
 
 namespace apurix {
 
@@ -82,11 +83,29 @@ bool temTrechoSemFronteira(std::string_view texto,
 bool cortaEmSegmentos(std::string_view texto, std::size_t maximo,
                       std::vector<std::string_view>& pedacos);
 
+// The high bit of each byte of the word that is 0xC6 or above: its low seven bits plus 0x3A
+// carry into the high bit from 0x46 on, never into the next byte, and only bytes with the high
+// bit of their own count.
+constexpr std::uint64_t bytesDesde0xC6(std::uint64_t palavra) {
+    constexpr std::uint64_t baixos = 0x7f7f7f7f7f7f7f7f;
+    constexpr std::uint64_t altos = 0x8080808080808080;
+    return ((palavra & baixos) + 0x3a3a3a3a3a3a3a3a) & palavra & altos;
+}
+
+/// abaixoDeU0180 of a text shorter than 4 bytes or longer than 16.
+bool abaixoDeU0180Longo(std::string_view texto);
+
 /// Whether every character of a valid UTF-8 text is below U+0180 (ASCII, Latin-1 and Latin
 /// Extended-A): each is its own canonical form and none combines with the character before it,
 /// so such a text is in NFC with no look at Unicode's data. In UTF-8 that is no byte of 0xC6 or
-/// above, the lead bytes of the characters from U+0180 on.
-bool abaixoDeU0180(std::string_view texto);
+/// above, the lead bytes of the characters from U+0180 on. Names are mostly of 4 to 16 bytes,
+/// looked at inline in two loads, overlapping where the text is shorter; each is looked at apart,
+/// as bytes of two places joined by OR could reach 0xC6 together.
+inline bool abaixoDeU0180(std::string_view texto) {
+    if (texto.size() < 4 || texto.size() > 16) return abaixoDeU0180Longo(texto);
+    const Pontas lidas = pontas(texto);
+    return (bytesDesde0xC6(lidas.primeira) | bytesDesde0xC6(lidas.ultima)) == 0;
+}
 
 /// Whether a valid UTF-8 text is in NFC already, its own canonical form.
 bool jaCanonica(std::string_view texto);
@@ -107,6 +126,11 @@ bool equivalentes(std::string_view a, std::string_view b);
 /// tab) at its ends and with each run of them made one space, then case folded in full ("ß" as
 /// "ss") and in NFC. The form is written into `guarda`, which the view returned is of.
 std::string_view formaDobrada(std::string_view texto, std::string& guarda);
+
+/// The same form of an ASCII text, written at `destino`, which has room for the text's bytes,
+/// as the form is never longer: its length, or nothing, with `destino` spoilt, for a text beyond
+/// ASCII.
+std::optional<std::size_t> formaDobradaAscii(std::string_view texto, char* destino);
 
 /// Canonical equivalence with one text, whose form is worked out once however many texts are
 /// compared with it. The text must outlive the comparison.

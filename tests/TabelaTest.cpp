@@ -1,9 +1,12 @@
-// Tests of the index by text: every key finds its entry, and entries never move.
+// Tests of the index by text: every key finds its entry, and entries never move; and of the hash
+// that places the keys and the comparison that tells them apart.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "plataforma/Espalhamento.hpp"
+#include "plataforma/Mascaras.hpp"
 #include "plataforma/Tabela.hpp"
 
 namespace apurix {
@@ -65,7 +68,7 @@ TEST(Tabela, AchaCadaChaveAcrescentadaENenhumaOutra) {
 }
 
 TEST(Tabela, EntradasNuncaSeMovem) {
-    // The first entries' places, taken before the slots double eleven times and the entries fill
+    // The first entries' places, taken before the slots grow six times and the entries fill
     // ten blocks: each place still holds its entry, and a new search finds the entry there.
     std::vector<std::string> chaves;
     for (int k = 0; k < 50000; ++k) chaves.push_back(chave(k));
@@ -81,6 +84,50 @@ TEST(Tabela, EntradasNuncaSeMovem) {
         EXPECT_EQ(chaves[k].data(), primeiras[k]->chave.data()) << k;
         EXPECT_EQ(static_cast<int>(k), primeiras[k]->valor) << k;
         EXPECT_EQ(primeiras[k], &tabela.obtem(chaves[k], nova)) << k;
+    }
+}
+
+// Every byte of a text, and none beyond it, goes into its hash, at each place of every length
+// that the reads of several bytes cut differently: texts of one length that differ in one byte
+// never share a hash, and a text's hash is the same wherever it lies, whatever bytes surround it.
+TEST(Espalhamento, CadaByteDoTextoENenhumOutro) {
+    for (std::size_t tamanho = 0; tamanho <= 40; ++tamanho) {
+        std::string texto;
+        for (std::size_t i = 0; i < tamanho; ++i) texto += static_cast<char>(0x41 + 37 * i);
+        const std::uint64_t original = espalha(texto);
+        for (std::size_t lugar = 0; lugar < tamanho; ++lugar) {
+            for (const char outro : {'\0', '\xFF', static_cast<char>(texto[lugar] ^ 1)}) {
+                if (outro == texto[lugar]) continue;
+                std::string mudado = texto;
+                mudado[lugar] = outro;
+                EXPECT_NE(original, espalha(mudado)) << tamanho << " " << lugar << " " << +outro;
+            }
+        }
+        for (const char emVolta : {'\0', '\xFF'}) {
+            for (std::size_t desvio = 0; desvio < 8; ++desvio) {
+                std::string espaco(desvio + tamanho + 8, emVolta);
+                espaco.replace(desvio, tamanho, texto);
+                EXPECT_EQ(original, espalha(std::string_view(espaco).substr(desvio, tamanho)))
+                    << tamanho << " " << desvio << " " << +emVolta;
+            }
+        }
+    }
+}
+
+// Keys are compared by loads that overlap in short texts: a byte that differs at any place of
+// any length is seen, and so is a text one byte longer.
+TEST(Tabela, MesmoTextoVeCadaByte) {
+    for (std::size_t tamanho = 0; tamanho <= 20; ++tamanho) {
+        std::string texto;
+        for (std::size_t i = 0; i < tamanho; ++i) texto += static_cast<char>('a' + i);
+        const std::string copia = texto;
+        EXPECT_TRUE(mesmoTexto(texto, copia)) << tamanho;
+        EXPECT_FALSE(mesmoTexto(texto, copia + "x")) << tamanho;
+        for (std::size_t lugar = 0; lugar < tamanho; ++lugar) {
+            std::string mudado = texto;
+            mudado[lugar] = 'Z';
+            EXPECT_FALSE(mesmoTexto(texto, mudado)) << tamanho << " " << lugar;
+        }
     }
 }
 

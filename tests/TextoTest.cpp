@@ -2,6 +2,7 @@
 // integers, and control characters shown escaped.
 #include <gtest/gtest.h>
 #include <unicode/normalizer2.h>
+#include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
 #include <algorithm>
@@ -305,6 +306,69 @@ TEST(Texto, FormaDobradaIgualaOQueOLeitorNaoDistingue) {
     }
 }
 
+// ASCII is folded without ICU: every character but the blanks is no format character and folds
+// alone to what ICU folds it to, at every place of texts of the lengths that the word loads cut
+// differently.
+TEST(Texto, FormaDobradaDeAsciiEADoIcu) {
+    std::string guarda;
+    for (UChar32 c = 0; c < 0x80; ++c) {
+        if (c == ' ' || c == '\t') continue;
+        ASSERT_NE(U_FORMAT_CHAR, u_charType(c)) << c;
+        std::string dobrado;
+        icu::UnicodeString(c).foldCase().toUTF8String(dobrado);
+        ASSERT_EQ(1u, dobrado.size()) << c;
+        for (std::size_t tamanho = 1; tamanho <= 40; ++tamanho) {
+            for (std::size_t lugar = 0; lugar < tamanho; ++lugar) {
+                std::string texto(tamanho, 'Q');
+                std::string esperado(tamanho, 'q');
+                texto[lugar] = static_cast<char>(c);
+                esperado[lugar] = dobrado[0];
+                ASSERT_EQ(esperado, formaDobrada(texto, guarda))
+                    << c << " " << tamanho << " " << lugar;
+                // The same form written in room of the text's length.
+                std::string lugarDaForma(tamanho, '\0');
+                ASSERT_EQ(tamanho, formaDobradaAscii(texto, lugarDaForma.data()));
+                ASSERT_EQ(esperado, lugarDaForma) << c << " " << tamanho << " " << lugar;
+            }
+        }
+    }
+}
+
+// The blanks of ASCII text are joined and trimmed as ICU's path does it: every text of blanks
+// and letters up to eight bytes, against the same text with its "A"s written "Á", which takes
+// that path and folds them to "á" where the ASCII fold gives "a".
+TEST(Texto, FormaDobradaJuntaOsBrancosDoAsciiComoOsOutros) {
+    const std::string_view letras[] = {" ", "\t", "A", "b"};
+    std::string guarda;
+    std::string esperada;
+    for (std::size_t tamanho = 1; tamanho <= 8; ++tamanho) {
+        for (std::size_t numero = 0; numero < (std::size_t{1} << (2 * tamanho)); ++numero) {
+            std::string texto;
+            std::string longo;
+            for (std::size_t k = 0; k < tamanho; ++k) {
+                const std::string_view letra = letras[(numero >> (2 * k)) & 3];
+                texto += letra;
+                longo += letra == "A" ? "\u00C1" : letra;
+            }
+            esperada.clear();
+            for (const char c : formaDobrada(texto, guarda)) {
+                if (c == 'a') {
+                    esperada += "\u00E1";
+                } else {
+                    esperada += c;
+                }
+            }
+            ASSERT_EQ(esperada, formaDobrada(longo, guarda)) << escapaControles(texto);
+            if (longo != texto) {
+                // A text beyond ASCII is left to the fold that asks ICU.
+                std::string lugar(longo.size(), '\0');
+                ASSERT_EQ(std::nullopt, formaDobradaAscii(longo, lugar.data()))
+                    << escapaControles(texto);
+            }
+        }
+    }
+}
+
 // One text compared with many keeps its own form apart from theirs.
 TEST(Texto, EquivalenteAUmTextoServeAMuitos) {
     EquivalenteA aoDecomposto("E\xCC\x81");
@@ -518,6 +582,48 @@ TEST(Texto, CortaGuardaTodosOsPedacos) {
         corta(caso.texto, caso.separador, pedacos);
         EXPECT_EQ(caso.esperado, pedacos)
             << "caso: \"" << caso.texto << "\" em \"" << caso.separador << "\"";
+    }
+}
+
+// The cut of texts of 8 to 64 bytes looks at the places of the separator's middle byte a word at
+// a time: against the search from the end of each separator, over texts of blanks, slashes and
+// letters where separators overlap, follow one another, cross the words and stand at both ends.
+TEST(Texto, CortaAchaOsSeparadoresComoABuscaOsAcha) {
+    const auto pelaBusca = [](std::string_view texto, std::string_view separador) {
+        std::vector<std::string_view> pedacos;
+        std::size_t inicio = 0;
+        for (std::size_t achado; (achado = texto.find(separador, inicio)) != texto.npos;
+             inicio = achado + separador.size()) {
+            pedacos.push_back(texto.substr(inicio, achado - inicio));
+        }
+        pedacos.push_back(texto.substr(inicio));
+        return pedacos;
+    };
+    const char letras[] = {' ', '/', 'a'};
+    std::vector<std::string_view> pedacos;
+    std::uint32_t sorteio = 12345;
+    std::size_t todos = 1;  // the texts of the three letters of the length
+    for (std::size_t tamanho = 1; tamanho <= 70; ++tamanho) {
+        // Every text of the three letters up to 8 bytes; beyond, 300 of each length.
+        todos *= tamanho <= 8 ? 3 : 1;
+        const std::size_t textos = tamanho <= 8 ? todos : 300;
+        for (std::size_t numero = 0; numero < textos; ++numero) {
+            std::string texto;
+            for (std::size_t k = 0, resto = numero; k < tamanho; ++k) {
+                if (tamanho <= 8) {
+                    texto += letras[resto % 3];
+                    resto /= 3;
+                } else {
+                    sorteio = sorteio * 1103515245 + 12345;
+                    texto += letras[(sorteio >> 16) % 3];
+                }
+            }
+            for (const std::string_view separador : {" / ", "/", " /", "/ / "}) {
+                corta(texto, separador, pedacos);
+                ASSERT_EQ(pelaBusca(texto, separador), pedacos)
+                    << "\"" << texto << "\" em \"" << separador << "\"";
+            }
+        }
     }
 }
 
