@@ -9,6 +9,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "loader/Mensagens.hpp"
 #include "plataforma/Mascaras.hpp"
 #include "plataforma/Texto.hpp"
@@ -135,15 +139,72 @@ std::size_t campoEntreAspas(std::string_view linha, std::size_t inicio, char sep
     return true;
 }
 
-// A party field split at its first " - ": the party's name before it, and the coalition's text
-// after it up to a second " - ", which ends what the coalition is. False for a field with a
-// hyphen that no " - " holds. The field is a part of `texto`, whose bytes around it the scan may
-// read.
-bool separaColigacao(std::string_view campo, std::string_view texto, LinhaDeCandidato& campos) {
+// The hyphens, slashes, blanks and bytes beyond ASCII of a party field of up to 64 bytes, as one
+// bit a byte (bit k for its byte k): the split and the warnings' looks both start from them.
+struct MarcasDoCampo {
+    std::uint64_t hifens = 0;
+    std::uint64_t barras = 0;
+    std::uint64_t brancos = 0;
+    std::uint64_t altos = 0;
+};
+
+// The marks of the `tamanho` bytes of `texto` from `inicio`, sixteen bytes at a time: the last
+// load of a field of sixteen bytes or more ends where it ends and marks again, alike, bytes seen
+// before; a shorter field is marked from a load around it, its other bytes shifted out. A text
+// shorter than sixteen bytes is marked byte by byte.
+[[gnu::always_inline]] inline MarcasDoCampo marcasDoCampo(std::string_view texto,
+                                                          std::size_t inicio, std::size_t tamanho) {
+    MarcasDoCampo marcas;
+#ifdef __SSE2__
+    if (texto.size() >= 16) {
+        const auto junta = [&marcas, bytes = texto.data()](std::size_t de, auto poe) {
+            const __m128i lidos = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + de));
+            const auto bits = [](int mascara) {
+                return static_cast<std::uint64_t>(static_cast<std::uint16_t>(mascara));
+            };
+            poe(marcas.hifens, bits(_mm_movemask_epi8(_mm_cmpeq_epi8(lidos, _mm_set1_epi8('-')))));
+            poe(marcas.barras, bits(_mm_movemask_epi8(_mm_cmpeq_epi8(lidos, _mm_set1_epi8('/')))));
+            poe(marcas.brancos, bits(_mm_movemask_epi8(_mm_cmpeq_epi8(lidos, _mm_set1_epi8(' ')))));
+            poe(marcas.altos, bits(_mm_movemask_epi8(lidos)));
+        };
+        if (tamanho < 16) {
+            const std::size_t de = std::min(inicio, texto.size() - 16);
+            const std::size_t desloca = inicio - de;
+            const std::uint64_t seus = (std::uint64_t{1} << tamanho) - 1;
+            junta(de, [desloca, seus](std::uint64_t& mascara, std::uint64_t b) {
+                mascara = b >> desloca & seus;
+            });
+            return marcas;
+        }
+        junta(inicio, [](std::uint64_t& mascara, std::uint64_t b) { mascara = b; });
+        std::size_t k = 16;
+        for (; k + 16 <= tamanho; k += 16) {
+            junta(inicio + k, [k](std::uint64_t& mascara, std::uint64_t b) { mascara |= b << k; });
+        }
+        if (k < tamanho) {
+            const std::size_t ultimos = tamanho - 16;
+            junta(inicio + ultimos,
+                  [ultimos](std::uint64_t& mascara, std::uint64_t b) { mascara |= b << ultimos; });
+        }
+        return marcas;
+    }
+#endif
+    for (std::size_t k = 0; k < tamanho; ++k) {
+        const auto byte = static_cast<unsigned char>(texto[inicio + k]);
+        marcas.hifens |= std::uint64_t{byte == '-'} << k;
+        marcas.barras |= std::uint64_t{byte == '/'} << k;
+        marcas.brancos |= std::uint64_t{byte == ' '} << k;
+        marcas.altos |= std::uint64_t{byte >= 0x80} << k;
+    }
+    return marcas;
+}
+
+// The split of a field longer than 64 bytes, which no real party field is: its hyphens are
+// looked at from the left, 64 bytes at a time, as the marks of a shorter one are at once.
+bool separaColigacaoLonga(std::string_view campo, std::string_view texto,
+                          LinhaDeCandidato& campos) {
     const auto desde = static_cast<std::size_t>(campo.data() - texto.data());
     const std::size_t ate = desde + campo.size();
-    campos.nomeDoPartido = campo;
-    campos.textoDaColigacao.reset();
     std::size_t primeiro = std::string_view::npos;
     std::size_t depois = desde;  // the hyphen of the next separator lies beyond this place
     bool hifen = false;
@@ -171,13 +232,43 @@ bool separaColigacao(std::string_view campo, std::string_view texto, LinhaDeCand
     return !hifen || primeiro != std::string_view::npos;
 }
 
+// A party field split at its first " - ": the party's name before it, and the coalition's text
+// after it up to a second " - ", which ends what the coalition is. False for a field with a
+// hyphen that no " - " holds. The field is a part of `texto`, whose bytes around it the scan may
+// read.
+[[gnu::always_inline]] inline bool separaColigacao(std::string_view campo, std::string_view texto,
+                                                   LinhaDeCandidato& campos) {
+    campos.nomeDoPartido = campo;
+    campos.textoDaColigacao.reset();
+    campos.campoMarcado = campo.size() <= 64;
+    if (!campos.campoMarcado) return separaColigacaoLonga(campo, texto, campos);
+    const MarcasDoCampo marcas =
+        marcasDoCampo(texto, static_cast<std::size_t>(campo.data() - texto.data()), campo.size());
+    campos.barrasDoPartido = marcas.barras;
+    campos.brancosDoPartido = marcas.brancos;
+    campos.altosDoPartido = marcas.altos;
+    if (marcas.hifens == 0) return true;
+    // A separator's hyphen has a blank of the field on each side; the next one starts past the
+    // blank after it, three places or more on.
+    const std::uint64_t separadores = marcas.hifens & marcas.brancos << 1 & marcas.brancos >> 1;
+    if (separadores == 0) return false;
+    const auto h = static_cast<std::size_t>(std::countr_zero(separadores));
+    campos.nomeDoPartido = std::string_view(campo.data(), h - 1);
+    const std::uint64_t seguintes = separadores >> (h + 1) >> 2;
+    const std::size_t fim = seguintes == 0
+                                ? campo.size()
+                                : h + 2 + static_cast<std::size_t>(std::countr_zero(seguintes));
+    campos.textoDaColigacao = std::string_view(campo.data() + h + 2, fim - (h + 2));
+    return true;
+}
+
 // The records keep a name's length in 32 bits, and names are compared in pieces cut between
 // characters: no real name comes near either limit, so only a line long enough is looked at.
 constexpr std::size_t maiorLinhaSemExame = std::min(maiorTexto, maiorTrechoSemFronteira);
 
-bool cabemNosRegistros(const std::array<std::string_view, 5>& texto, std::string& motivo) {
+bool cabemNosRegistros(std::string_view nome, std::string_view partido, std::string& motivo) {
     for (const auto& [campo, oQue] :
-         {std::pair{texto[2], "o nome do candidato"}, std::pair{texto[3], "o campo do partido"}}) {
+         {std::pair{nome, "o nome do candidato"}, std::pair{partido, "o campo do partido"}}) {
         if (campo.size() > maiorTexto) {
             motivo = mensagens::campoLongoDemais(oQue);
             return false;
@@ -191,26 +282,28 @@ bool cabemNosRegistros(const std::array<std::string_view, 5>& texto, std::string
 }
 
 // The number, the votes and the mark, once the party field is read.
-ResultadoDaLinha completa(const std::array<std::string_view, 5>& texto, LinhaDeCandidato& campos,
-                          std::string& motivo) {
-    const InteiroLido numero = leInteiro(texto[1]);
+[[gnu::always_inline]] inline ResultadoDaLinha completa(
+    std::string_view marca, std::string_view numeroLido, std::string_view nome,
+    std::string_view partido, std::string_view votosLidos, LinhaDeCandidato& campos,
+    std::string& motivo) {
+    const InteiroLido numero = leInteiro(numeroLido);
     if (numero.erro != ErroInteiro::nenhum) {
-        motivo = mensagens::inteiroInvalido("o número do candidato", texto[1], numero.erro);
+        motivo = mensagens::inteiroInvalido("o número do candidato", numeroLido, numero.erro);
         return ResultadoDaLinha::recusada;
     }
-    const InteiroLido votos = leInteiroSemPontos(texto[4]);
+    const InteiroLido votos = leInteiroSemPontos(votosLidos);
     if (votos.erro != ErroInteiro::nenhum) {
-        motivo = mensagens::inteiroInvalido("o campo de votos", texto[4], votos.erro);
+        motivo = mensagens::inteiroInvalido("o campo de votos", votosLidos, votos.erro);
         return ResultadoDaLinha::recusada;
     }
     // Only a mark that starts with an asterisk needs its first character found.
-    campos.eleito = texto[0].starts_with('*') && comecaComAsterisco(texto[0]);
+    campos.eleito = marca.starts_with('*') && comecaComAsterisco(marca);
     campos.numero = numero.valor;
-    campos.nome = texto[2];
+    campos.nome = nome;
     campos.votos = votos.valor;
-    campos.marca = texto[0];
-    campos.campoDoPartido = texto[3];
-    campos.campoDosVotos = texto[4];
+    campos.marca = marca;
+    campos.campoDoPartido = partido;
+    campos.campoDosVotos = votosLidos;
     return ResultadoDaLinha::candidato;
 }
 
@@ -220,6 +313,30 @@ bool semDados(const Corte& corte) {
         if (!corte.texto[k].empty()) return false;
     }
     return corte.resto.find_first_not_of(';') == std::string_view::npos;
+}
+
+// The reading of any line, quoted fields and refusals included.
+[[gnu::noinline]] ResultadoDaLinha leLinhaPorCampos(std::string_view linha,
+                                                    LinhaDeCandidato& campos, std::string& motivo) {
+    Corte corte;
+    if (!cortaCampos(linha, ';', corte, campos.refeitos, motivo)) return ResultadoDaLinha::recusada;
+    if (semDados(corte)) return ResultadoDaLinha::semDados;
+    if (corte.campos < corte.texto.size()) {
+        motivo = mensagens::poucosCampos(linha, corte.campos);
+        return ResultadoDaLinha::recusada;
+    }
+    const std::array<std::string_view, 5>& texto = corte.texto;
+    if (linha.size() >= maiorLinhaSemExame && !cabemNosRegistros(texto[2], texto[3], motivo)) {
+        return ResultadoDaLinha::recusada;
+    }
+    // The party field is a part of the line, or of the text made anew when it was quoted.
+    const std::string_view dono =
+        (corte.refeitos & 1u << 3) != 0 ? std::string_view(campos.refeitos) : linha;
+    if (!separaColigacao(texto[3], dono, campos)) {
+        motivo = mensagens::hifenSemEspacos(texto[3]);
+        return ResultadoDaLinha::recusada;
+    }
+    return completa(texto[0], texto[1], texto[2], texto[3], texto[4], campos, motivo);
 }
 
 }  // namespace
@@ -234,27 +351,39 @@ std::optional<std::size_t> primeirosCampos(std::string_view linha, char separado
     return corte.campos;
 }
 
+// Nearly every line has five fields or more, none of them quoted: those are cut here with their
+// places in registers, and any other line is read by the whole cut.
 ResultadoDaLinha leLinhaDeCandidato(std::string_view linha, LinhaDeCandidato& campos,
                                     std::string& motivo) {
-    Corte corte;
-    if (!cortaCampos(linha, ';', corte, campos.refeitos, motivo)) return ResultadoDaLinha::recusada;
-    if (semDados(corte)) return ResultadoDaLinha::semDados;
-    if (corte.campos < corte.texto.size()) {
-        motivo = mensagens::poucosCampos(linha, corte.campos);
+    const std::size_t n = linha.size();
+    const char* const bytes = linha.data();
+    Separadores separadores(linha, ';');
+    const std::size_t fim0 = separadores.proximo();
+    const std::size_t fim1 = separadores.proximo();
+    const std::size_t fim2 = separadores.proximo();
+    const std::size_t fim3 = separadores.proximo();
+    // Each of the five fields is there, and none starts with a quote: the tests are joined, so
+    // that one branch takes them all.
+    if (fim3 + 1 >= n) return leLinhaPorCampos(linha, campos, motivo);
+    const auto aspas = [bytes](std::size_t k) { return bytes[k] == '"'; };
+    if (aspas(0) | aspas(fim0 + 1) | aspas(fim1 + 1) | aspas(fim2 + 1) | aspas(fim3 + 1)) {
+        return leLinhaPorCampos(linha, campos, motivo);
+    }
+    const std::size_t fim4 = separadores.proximo();
+    // Five empty fields: a line without data, perhaps, which the whole cut tells.
+    if (fim4 == 4) return leLinhaPorCampos(linha, campos, motivo);
+    const std::string_view nome(bytes + fim1 + 1, fim2 - fim1 - 1);
+    const std::string_view partido(bytes + fim2 + 1, fim3 - fim2 - 1);
+    if (n >= maiorLinhaSemExame && !cabemNosRegistros(nome, partido, motivo)) {
         return ResultadoDaLinha::recusada;
     }
-    const std::array<std::string_view, 5>& texto = corte.texto;
-    if (linha.size() >= maiorLinhaSemExame && !cabemNosRegistros(texto, motivo)) {
+    if (!separaColigacao(partido, linha, campos)) {
+        motivo = mensagens::hifenSemEspacos(partido);
         return ResultadoDaLinha::recusada;
     }
-    // The party field is a part of the line, or of the text made anew when it was quoted.
-    const std::string_view dono =
-        (corte.refeitos & 1u << 3) != 0 ? std::string_view(campos.refeitos) : linha;
-    if (!separaColigacao(texto[3], dono, campos)) {
-        motivo = mensagens::hifenSemEspacos(texto[3]);
-        return ResultadoDaLinha::recusada;
-    }
-    return completa(texto, campos, motivo);
+    return completa(std::string_view(bytes, fim0),
+                    std::string_view(bytes + fim0 + 1, fim1 - fim0 - 1), nome, partido,
+                    std::string_view(bytes + fim3 + 1, fim4 - fim3 - 1), campos, motivo);
 }
 
 }  // namespace apurix

@@ -24,6 +24,13 @@ struct LinhaDeCandidato {
     std::string_view marca;
     std::string_view campoDoPartido;
     std::string_view campoDosVotos;
+    // For a party field of 64 bytes or fewer, its slashes, blanks and bytes beyond ASCII, bit k
+    // for its byte k, found by the split: the warnings' looks start from them. A longer field is
+    // not marked, and its looks read its text.
+    bool campoMarcado = false;
+    std::uint64_t barrasDoPartido = 0;
+    std::uint64_t brancosDoPartido = 0;
+    std::uint64_t altosDoPartido = 0;
     std::string refeitos;
 };
 
