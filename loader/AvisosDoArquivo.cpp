@@ -3,6 +3,7 @@
 #include "loader/AvisosDoArquivo.hpp"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 #include <optional>
@@ -102,14 +103,27 @@ bool temBarraForaDosSeparadores(std::uint64_t barras, std::uint64_t brancos) {
     return (barras & ~((brancos << 1) & (brancos >> 1))) != 0 || (barras & (barras << 2)) != 0;
 }
 
+// The dots of a count of `n` bytes grouped by thousands, bit k for its byte k: one every four
+// bytes from its end, with one to three digits before the first. No count of a multiple of four
+// bytes is grouped with dots: none of them matches it.
+constexpr std::array<std::uint16_t, 17> pontosDosMilhares = [] {
+    std::array<std::uint16_t, 17> pontos{};
+    for (std::size_t n = 0; n < pontos.size(); ++n) {
+        for (std::size_t k = n; n % 4 != 0 && k > 4; k -= 4) {
+            pontos[n] = static_cast<std::uint16_t>(pontos[n] | 1u << (k - 4));
+        }
+    }
+    return pontos;
+}();
+
 }  // namespace
 
 void AvisosDoArquivo::cabecalho(bool comoCandidato) {
     if (comoCandidato) nota(cabecalhoComoCandidato, 1, {});
 }
 
-// Every candidate line passes here: the looks are inline and short, and what a warning needs
-// beyond them is done in `nota`, apart.
+// Every candidate line passes here: most of the looks are cheap tests on the marks the reading
+// of the line gave, and only what they flag reaches the exact looks, apart.
 void AvisosDoArquivo::candidato(std::int64_t linha, const LinhaDeCandidato& campos) {
     if (candidatos == 0) {
         linhaDoPrimeiro = linha;
@@ -118,39 +132,59 @@ void AvisosDoArquivo::candidato(std::int64_t linha, const LinhaDeCandidato& camp
     ++candidatos;
     if (campos.eleito) {
         ++eleitos;
-    } else {
-        if (primeiroNaoEleito < 0) {
-            primeiroNaoEleito = candidatos - 1;
-            linhaDoPrimeiroNaoEleito = linha;
-        }
-        if (temByte(campos.marca, '*')) nota(asteriscoQueNaoElege, linha, campos);
+    } else if (primeiroNaoEleito < 0) {
+        primeiroNaoEleito = candidatos - 1;
+        linhaDoPrimeiroNaoEleito = linha;
     }
-    if (temByte(campos.campoDosVotos, '.') && pontosForaDosMilhares(campos.campoDosVotos)) {
+    unsigned olhar = 0;
+    if (!campos.curtosMarcados) {
+        olhar |= olhaAsterisco | olhaPontos;
+    } else {
+        if (!campos.eleito && campos.asteriscosDaMarca != 0) olhar |= olhaAsterisco;
+        // A count read as a number that starts with a digit has digits alone besides its dots.
+        const std::uint16_t pontos = campos.pontosDosVotos;
+        if (pontos != 0 && (pontos != pontosDosMilhares[campos.campoDosVotos.size()] ||
+                            !ehAlgarismo(campos.campoDosVotos[0]))) {
+            olhar |= olhaPontos;
+        }
+    }
+    if (!campos.campoMarcado) {
+        olhar |= olhaTraco | olhaBarra;
+    } else {
+        if (campos.altosDoPartido != 0) olhar |= olhaTraco;
+        if (campos.textoDaColigacao && !campos.textoDaColigacao->empty()) {
+            // The coalition text is a part of the field: its bits are those from where it starts.
+            const std::string_view coligacao = *campos.textoDaColigacao;
+            const auto inicio =
+                static_cast<std::size_t>(coligacao.data() - campos.campoDoPartido.data());
+            const std::uint64_t seus = coligacao.size() == 64
+                                           ? ~std::uint64_t{0}
+                                           : (std::uint64_t{1} << coligacao.size()) - 1;
+            const std::uint64_t barras = (campos.barrasDoPartido >> inicio) & seus;
+            if (barras != 0 &&
+                temBarraForaDosSeparadores(barras, (campos.brancosDoPartido >> inicio) & seus)) {
+                olhar |= olhaBarra;
+            }
+        }
+    }
+    if (olhar != 0) examina(linha, campos, olhar);
+}
+
+// The exact looks at what the cheap tests flagged, or at every field when they could not tell.
+void AvisosDoArquivo::examina(std::int64_t linha, const LinhaDeCandidato& campos, unsigned olhar) {
+    if ((olhar & olhaAsterisco) != 0 && !campos.eleito && temByte(campos.marca, '*')) {
+        nota(asteriscoQueNaoElege, linha, campos);
+    }
+    if ((olhar & olhaPontos) != 0 && temByte(campos.campoDosVotos, '.') &&
+        pontosForaDosMilhares(campos.campoDosVotos)) {
         nota(pontosNosVotos, linha, campos);
     }
     const std::string_view partido = campos.campoDoPartido;
-    if (!campos.campoMarcado) {
-        // No real party field is this long, or it was not split here: the plain walks judge it.
-        if (!ehAscii(partido) && !tracoNoCampo(partido).empty()) {
-            nota(tracoQueNaoSepara, linha, campos);
-        }
-        if (campos.textoDaColigacao && membroComBarra(*campos.textoDaColigacao)) {
-            nota(barraQueNaoSepara, linha, campos);
-        }
-        return;
-    }
-    if (campos.altosDoPartido != 0 && !tracoNoCampo(partido).empty()) {
+    if ((olhar & olhaTraco) != 0 && !ehAscii(partido) && !tracoNoCampo(partido).empty()) {
         nota(tracoQueNaoSepara, linha, campos);
     }
-    if (!campos.textoDaColigacao || campos.textoDaColigacao->empty()) return;
-    const std::string_view coligacao = *campos.textoDaColigacao;
-    // The coalition text is a part of the field: its bits are those from where it starts.
-    const auto inicio = static_cast<std::size_t>(coligacao.data() - partido.data());
-    const std::uint64_t seus =
-        coligacao.size() == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << coligacao.size()) - 1;
-    const std::uint64_t barras = (campos.barrasDoPartido >> inicio) & seus;
-    if (barras != 0 &&
-        temBarraForaDosSeparadores(barras, (campos.brancosDoPartido >> inicio) & seus)) {
+    if ((olhar & olhaBarra) != 0 && campos.textoDaColigacao &&
+        membroComBarra(*campos.textoDaColigacao)) {
         nota(barraQueNaoSepara, linha, campos);
     }
 }

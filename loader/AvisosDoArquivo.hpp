@@ -67,6 +67,17 @@ class AvisosDoArquivo {
         bool outraForma = false;  // a later party of the fold is not equivalent to this one
     };
 
+    // What the cheap looks at a line flag for the exact ones.
+    enum Olhar : unsigned {
+        olhaAsterisco = 1,
+        olhaPontos = 2,
+        olhaTraco = 4,
+        olhaBarra = 8,
+    };
+    // The exact looks at the fields that `olhar` names, kept out of the path of a line that has
+    // nothing odd.
+    [[gnu::noinline]] void examina(std::int64_t linha, const LinhaDeCandidato& campos,
+                                   unsigned olhar);
     // The kind seen on the line, its text made at the first line that has it from the fields
     // of the line, when the kind is about one.
     void nota(Tipo tipo, std::int64_t linha, const LinhaDeCandidato& campos);

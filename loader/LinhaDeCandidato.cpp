@@ -199,6 +199,20 @@ struct MarcasDoCampo {
     return marcas;
 }
 
+#ifdef __SSE2__
+// The bytes equal to `byte` among the `tamanho` bytes, sixteen at most, of `texto` from `inicio`,
+// bit k for the byte at inicio + k, read in one load around them: the text has sixteen bytes or
+// more.
+inline std::uint16_t iguaisEmDezesseis(std::string_view texto, std::size_t inicio,
+                                       std::size_t tamanho, char byte) {
+    const std::size_t de = std::min(inicio, texto.size() - 16);
+    const __m128i lidos = _mm_loadu_si128(reinterpret_cast<const __m128i*>(texto.data() + de));
+    const auto bits = static_cast<unsigned>(
+        static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(lidos, _mm_set1_epi8(byte)))));
+    return static_cast<std::uint16_t>(bits >> (inicio - de) & ((1u << tamanho) - 1));
+}
+#endif
+
 // The split of a field longer than 64 bytes, which no real party field is: its hyphens are
 // looked at from the left, 64 bytes at a time, as the marks of a shorter one are at once.
 bool separaColigacaoLonga(std::string_view campo, std::string_view texto,
@@ -266,7 +280,8 @@ bool separaColigacaoLonga(std::string_view campo, std::string_view texto,
 // characters: no real name comes near either limit, so only a line long enough is looked at.
 constexpr std::size_t maiorLinhaSemExame = std::min(maiorTexto, maiorTrechoSemFronteira);
 
-bool cabemNosRegistros(std::string_view nome, std::string_view partido, std::string& motivo) {
+[[gnu::noinline]] bool cabemNosRegistros(std::string_view nome, std::string_view partido,
+                                         std::string& motivo) {
     for (const auto& [campo, oQue] :
          {std::pair{nome, "o nome do candidato"}, std::pair{partido, "o campo do partido"}}) {
         if (campo.size() > maiorTexto) {
@@ -281,6 +296,21 @@ bool cabemNosRegistros(std::string_view nome, std::string_view partido, std::str
     return true;
 }
 
+// The refusals of the fields, apart: their texts are made on the way out of the reading of a line,
+// which then keeps no text of its own (nor the stack's guard that one costs).
+[[gnu::noinline, gnu::cold]] ResultadoDaLinha recusaInteiro(const char* oQue,
+                                                            std::string_view texto,
+                                                            ErroInteiro erro, std::string& motivo) {
+    motivo = mensagens::inteiroInvalido(oQue, texto, erro);
+    return ResultadoDaLinha::recusada;
+}
+
+[[gnu::noinline, gnu::cold]] ResultadoDaLinha recusaHifen(std::string_view partido,
+                                                          std::string& motivo) {
+    motivo = mensagens::hifenSemEspacos(partido);
+    return ResultadoDaLinha::recusada;
+}
+
 // The number, the votes and the mark, once the party field is read.
 [[gnu::always_inline]] inline ResultadoDaLinha completa(
     std::string_view marca, std::string_view numeroLido, std::string_view nome,
@@ -288,13 +318,11 @@ bool cabemNosRegistros(std::string_view nome, std::string_view partido, std::str
     std::string& motivo) {
     const InteiroLido numero = leInteiro(numeroLido);
     if (numero.erro != ErroInteiro::nenhum) {
-        motivo = mensagens::inteiroInvalido("o número do candidato", numeroLido, numero.erro);
-        return ResultadoDaLinha::recusada;
+        return recusaInteiro("o número do candidato", numeroLido, numero.erro, motivo);
     }
     const InteiroLido votos = leInteiroSemPontos(votosLidos);
     if (votos.erro != ErroInteiro::nenhum) {
-        motivo = mensagens::inteiroInvalido("o campo de votos", votosLidos, votos.erro);
-        return ResultadoDaLinha::recusada;
+        return recusaInteiro("o campo de votos", votosLidos, votos.erro, motivo);
     }
     // Only a mark that starts with an asterisk needs its first character found.
     campos.eleito = marca.starts_with('*') && comecaComAsterisco(marca);
@@ -318,6 +346,7 @@ bool semDados(const Corte& corte) {
 // The reading of any line, quoted fields and refusals included.
 [[gnu::noinline]] ResultadoDaLinha leLinhaPorCampos(std::string_view linha,
                                                     LinhaDeCandidato& campos, std::string& motivo) {
+    campos.curtosMarcados = false;
     Corte corte;
     if (!cortaCampos(linha, ';', corte, campos.refeitos, motivo)) return ResultadoDaLinha::recusada;
     if (semDados(corte)) return ResultadoDaLinha::semDados;
@@ -332,10 +361,7 @@ bool semDados(const Corte& corte) {
     // The party field is a part of the line, or of the text made anew when it was quoted.
     const std::string_view dono =
         (corte.refeitos & 1u << 3) != 0 ? std::string_view(campos.refeitos) : linha;
-    if (!separaColigacao(texto[3], dono, campos)) {
-        motivo = mensagens::hifenSemEspacos(texto[3]);
-        return ResultadoDaLinha::recusada;
-    }
+    if (!separaColigacao(texto[3], dono, campos)) return recusaHifen(texto[3], motivo);
     return completa(texto[0], texto[1], texto[2], texto[3], texto[4], campos, motivo);
 }
 
@@ -377,13 +403,20 @@ ResultadoDaLinha leLinhaDeCandidato(std::string_view linha, LinhaDeCandidato& ca
     if (n >= maiorLinhaSemExame && !cabemNosRegistros(nome, partido, motivo)) {
         return ResultadoDaLinha::recusada;
     }
-    if (!separaColigacao(partido, linha, campos)) {
-        motivo = mensagens::hifenSemEspacos(partido);
-        return ResultadoDaLinha::recusada;
+    if (!separaColigacao(partido, linha, campos)) return recusaHifen(partido, motivo);
+    const std::size_t tamanhoDosVotos = fim4 - fim3 - 1;
+#ifdef __SSE2__
+    campos.curtosMarcados = n >= 16 && fim0 <= 16 && tamanhoDosVotos <= 16;
+    if (campos.curtosMarcados) {
+        campos.asteriscosDaMarca = iguaisEmDezesseis(linha, 0, fim0, '*');
+        campos.pontosDosVotos = iguaisEmDezesseis(linha, fim3 + 1, tamanhoDosVotos, '.');
     }
+#else
+    campos.curtosMarcados = false;
+#endif
     return completa(std::string_view(bytes, fim0),
                     std::string_view(bytes + fim0 + 1, fim1 - fim0 - 1), nome, partido,
-                    std::string_view(bytes + fim3 + 1, fim4 - fim3 - 1), campos, motivo);
+                    std::string_view(bytes + fim3 + 1, tamanhoDosVotos), campos, motivo);
 }
 
 }  // namespace apurix

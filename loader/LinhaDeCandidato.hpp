@@ -31,6 +31,11 @@ struct LinhaDeCandidato {
     std::uint64_t barrasDoPartido = 0;
     std::uint64_t brancosDoPartido = 0;
     std::uint64_t altosDoPartido = 0;
+    // The same for the asterisks of the mark and the dots of the votes field, when both are 16
+    // bytes or shorter and the line was cut by the usual way.
+    bool curtosMarcados = false;
+    std::uint16_t asteriscosDaMarca = 0;
+    std::uint16_t pontosDosVotos = 0;
     std::string refeitos;
 };
 
