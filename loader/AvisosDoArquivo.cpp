@@ -125,10 +125,7 @@ void AvisosDoArquivo::cabecalho(bool comoCandidato) {
 // Every candidate line passes here: most of the looks are cheap tests on the marks the reading
 // of the line gave, and only what they flag reaches the exact looks, apart.
 void AvisosDoArquivo::candidato(std::int64_t linha, const LinhaDeCandidato& campos) {
-    if (candidatos == 0) {
-        linhaDoPrimeiro = linha;
-        marcaDoPrimeiro = campos.marca;
-    }
+    if (candidatos == 0) guardaOPrimeiro(linha, campos);
     ++candidatos;
     if (campos.eleito) {
         ++eleitos;
@@ -168,6 +165,11 @@ void AvisosDoArquivo::candidato(std::int64_t linha, const LinhaDeCandidato& camp
         }
     }
     if (olhar != 0) examina(linha, campos, olhar);
+}
+
+void AvisosDoArquivo::guardaOPrimeiro(std::int64_t linha, const LinhaDeCandidato& campos) {
+    linhaDoPrimeiro = linha;
+    marcaDoPrimeiro = campos.marca;
 }
 
 // The exact looks at what the cheap tests flagged, or at every field when they could not tell.

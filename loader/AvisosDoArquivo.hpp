@@ -67,6 +67,9 @@ class AvisosDoArquivo {
         bool outraForma = false;  // a later party of the fold is not equivalent to this one
     };
 
+    // The first candidate line, for the warning of a file without elected. Apart, as
+    // `examina` is: the look at every other line then saves no registers.
+    [[gnu::noinline]] void guardaOPrimeiro(std::int64_t linha, const LinhaDeCandidato& campos);
     // What the cheap looks at a line flag for the exact ones.
     enum Olhar : unsigned {
         olhaAsterisco = 1,
