@@ -103,14 +103,14 @@ bool temBarraForaDosSeparadores(std::uint64_t barras, std::uint64_t brancos) {
     return (barras & ~((brancos << 1) & (brancos >> 1))) != 0 || (barras & (barras << 2)) != 0;
 }
 
-// The dots of a count of `n` bytes grouped by thousands, bit k for its byte k: one every four
-// bytes from its end, with one to three digits before the first. No count of a multiple of four
-// bytes is grouped with dots: none of them matches it.
+// The dots of a count of `n` bytes grouped by thousands, as the reading of a line marks them
+// (its last byte at bit 15): one every four bytes from its end, with one to three digits before
+// the first. No count of a multiple of four bytes is grouped with dots: none of them matches it.
 constexpr std::array<std::uint16_t, 17> pontosDosMilhares = [] {
     std::array<std::uint16_t, 17> pontos{};
     for (std::size_t n = 0; n < pontos.size(); ++n) {
-        for (std::size_t k = n; n % 4 != 0 && k > 4; k -= 4) {
-            pontos[n] = static_cast<std::uint16_t>(pontos[n] | 1u << (k - 4));
+        for (std::size_t k = 4; n % 4 != 0 && k < n; k += 4) {
+            pontos[n] = static_cast<std::uint16_t>(pontos[n] | 1u << (16 - k));
         }
     }
     return pontos;

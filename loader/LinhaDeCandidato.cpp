@@ -200,17 +200,22 @@ struct MarcasDoCampo {
 }
 
 #ifdef __SSE2__
-// The bytes equal to `byte` among the `tamanho` bytes, sixteen at most, of `texto` from `inicio`,
-// bit k for the byte at inicio + k, read in one load around them: the text has sixteen bytes or
-// more.
-inline std::uint16_t iguaisEmDezesseis(std::string_view texto, std::size_t inicio,
-                                       std::size_t tamanho, char byte) {
-    const std::size_t de = std::min(inicio, texto.size() - 16);
-    const __m128i lidos = _mm_loadu_si128(reinterpret_cast<const __m128i*>(texto.data() + de));
-    const auto bits = static_cast<unsigned>(
-        static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(lidos, _mm_set1_epi8(byte)))));
-    return static_cast<std::uint16_t>(bits >> (inicio - de) & ((1u << tamanho) - 1));
+// The bytes equal to `byte` among the sixteen of `texto` from `inicio`, bit k for the byte at
+// inicio + k.
+inline unsigned iguaisEmDezesseis(std::string_view texto, std::size_t inicio, char byte) {
+    const __m128i lidos = _mm_loadu_si128(reinterpret_cast<const __m128i*>(texto.data() + inicio));
+    return static_cast<std::uint16_t>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(lidos, _mm_set1_epi8(byte))));
 }
+
+// The bits of the last `n` of sixteen bytes, for the fields read so, where they end.
+constexpr std::array<std::uint16_t, 17> ultimosDeDezesseis = [] {
+    std::array<std::uint16_t, 17> bits{};
+    for (std::size_t n = 1; n < bits.size(); ++n) {
+        bits[n] = static_cast<std::uint16_t>(0xFFFFu << (16 - n));
+    }
+    return bits;
+}();
 #endif
 
 // The split of a field longer than 64 bytes, which no real party field is: its hyphens are
@@ -406,10 +411,13 @@ ResultadoDaLinha leLinhaDeCandidato(std::string_view linha, LinhaDeCandidato& ca
     if (!separaColigacao(partido, linha, campos)) return recusaHifen(partido, motivo);
     const std::size_t tamanhoDosVotos = fim4 - fim3 - 1;
 #ifdef __SSE2__
-    campos.curtosMarcados = n >= 16 && fim0 <= 16 && tamanhoDosVotos <= 16;
+    // The mark is read from the line's start, the votes up to their end: no shift of the bits.
+    campos.curtosMarcados = fim4 >= 16 && (fim0 | tamanhoDosVotos) <= 16;
     if (campos.curtosMarcados) {
-        campos.asteriscosDaMarca = iguaisEmDezesseis(linha, 0, fim0, '*');
-        campos.pontosDosVotos = iguaisEmDezesseis(linha, fim3 + 1, tamanhoDosVotos, '.');
+        campos.asteriscosDaMarca =
+            static_cast<std::uint16_t>(iguaisEmDezesseis(linha, 0, '*') & ((1u << fim0) - 1));
+        campos.pontosDosVotos = static_cast<std::uint16_t>(
+            iguaisEmDezesseis(linha, fim4 - 16, '.') & ultimosDeDezesseis[tamanhoDosVotos]);
     }
 #else
     campos.curtosMarcados = false;

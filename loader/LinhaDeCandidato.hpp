@@ -31,8 +31,10 @@ struct LinhaDeCandidato {
     std::uint64_t barrasDoPartido = 0;
     std::uint64_t brancosDoPartido = 0;
     std::uint64_t altosDoPartido = 0;
-    // The same for the asterisks of the mark and the dots of the votes field, when both are 16
-    // bytes or shorter and the line was cut by the usual way.
+    // The asterisks of the mark, bit k for its byte k, and the dots of the votes field, bit
+    // 16 - n + k for its byte k of n, so that its last byte is bit 15: when both fields are 16
+    // bytes or shorter, the line's first 16 bytes end no later than its votes field, and the line
+    // was cut by the usual way.
     bool curtosMarcados = false;
     std::uint16_t asteriscosDaMarca = 0;
     std::uint16_t pontosDosVotos = 0;
