@@ -257,20 +257,25 @@ bool separaColigacaoLonga(std::string_view campo, std::string_view texto,
 // read.
 [[gnu::always_inline]] inline bool separaColigacao(std::string_view campo, std::string_view texto,
                                                    LinhaDeCandidato& campos) {
-    campos.nomeDoPartido = campo;
-    campos.textoDaColigacao.reset();
     campos.campoMarcado = campo.size() <= 64;
-    if (!campos.campoMarcado) return separaColigacaoLonga(campo, texto, campos);
+    if (!campos.campoMarcado) {
+        campos.nomeDoPartido = campo;
+        campos.textoDaColigacao.reset();
+        return separaColigacaoLonga(campo, texto, campos);
+    }
     const MarcasDoCampo marcas =
         marcasDoCampo(texto, static_cast<std::size_t>(campo.data() - texto.data()), campo.size());
     campos.barrasDoPartido = marcas.barras;
     campos.brancosDoPartido = marcas.brancos;
     campos.altosDoPartido = marcas.altos;
-    if (marcas.hifens == 0) return true;
     // A separator's hyphen has a blank of the field on each side; the next one starts past the
     // blank after it, three places or more on.
     const std::uint64_t separadores = marcas.hifens & marcas.brancos << 1 & marcas.brancos >> 1;
-    if (separadores == 0) return false;
+    if (separadores == 0) {
+        campos.nomeDoPartido = campo;
+        campos.textoDaColigacao.reset();
+        return marcas.hifens == 0;
+    }
     const auto h = static_cast<std::size_t>(std::countr_zero(separadores));
     campos.nomeDoPartido = std::string_view(campo.data(), h - 1);
     const std::uint64_t seguintes = separadores >> (h + 1) >> 2;
