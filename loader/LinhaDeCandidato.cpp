@@ -334,8 +334,12 @@ constexpr std::size_t maiorLinhaSemExame = std::min(maiorTexto, maiorTrechoSemFr
     if (votos.erro != ErroInteiro::nenhum) {
         return recusaInteiro("o campo de votos", votosLidos, votos.erro, motivo);
     }
-    // Only a mark that starts with an asterisk needs its first character found.
-    campos.eleito = marca.starts_with('*') && comecaComAsterisco(marca);
+    // Only a mark that starts with an asterisk needs its first character found, and one whose
+    // asterisk stands alone or before an ASCII byte has it: no ASCII byte joins the character
+    // before it.
+    campos.eleito = marca.starts_with('*') &&
+                    (marca.size() == 1 || static_cast<unsigned char>(marca[1]) < 0x80 ||
+                     comecaComAsterisco(marca));
     campos.numero = numero.valor;
     campos.nome = nome;
     campos.votos = votos.valor;
