@@ -321,11 +321,13 @@ constexpr std::size_t maiorLinhaSemExame = std::min(maiorTexto, maiorTrechoSemFr
     return ResultadoDaLinha::recusada;
 }
 
-// The number, the votes and the mark, once the party field is read.
-[[gnu::always_inline]] inline ResultadoDaLinha completa(
-    std::string_view marca, std::string_view numeroLido, std::string_view nome,
-    std::string_view partido, std::string_view votosLidos, LinhaDeCandidato& campos,
-    std::string& motivo) {
+// The number, the votes and the mark, once the party field is read and the fields' texts are
+// kept in `campos`.
+[[gnu::always_inline]] inline ResultadoDaLinha completa(std::string_view marca,
+                                                        std::string_view numeroLido,
+                                                        std::string_view votosLidos,
+                                                        LinhaDeCandidato& campos,
+                                                        std::string& motivo) {
     const InteiroLido numero = leInteiro(numeroLido);
     if (numero.erro != ErroInteiro::nenhum) {
         return recusaInteiro("o número do candidato", numeroLido, numero.erro, motivo);
@@ -341,11 +343,7 @@ constexpr std::size_t maiorLinhaSemExame = std::min(maiorTexto, maiorTrechoSemFr
                     (marca.size() == 1 || static_cast<unsigned char>(marca[1]) < 0x80 ||
                      comecaComAsterisco(marca));
     campos.numero = numero.valor;
-    campos.nome = nome;
     campos.votos = votos.valor;
-    campos.marca = marca;
-    campos.campoDoPartido = partido;
-    campos.campoDosVotos = votosLidos;
     return ResultadoDaLinha::candidato;
 }
 
@@ -376,7 +374,11 @@ bool semDados(const Corte& corte) {
     const std::string_view dono =
         (corte.refeitos & 1u << 3) != 0 ? std::string_view(campos.refeitos) : linha;
     if (!separaColigacao(texto[3], dono, campos)) return recusaHifen(texto[3], motivo);
-    return completa(texto[0], texto[1], texto[2], texto[3], texto[4], campos, motivo);
+    campos.marca = texto[0];
+    campos.nome = texto[2];
+    campos.campoDoPartido = texto[3];
+    campos.campoDosVotos = texto[4];
+    return completa(texto[0], texto[1], texto[4], campos, motivo);
 }
 
 }  // namespace
@@ -417,6 +419,10 @@ ResultadoDaLinha leLinhaDeCandidato(std::string_view linha, LinhaDeCandidato& ca
     if (n >= maiorLinhaSemExame && !cabemNosRegistros(nome, partido, motivo)) {
         return ResultadoDaLinha::recusada;
     }
+    // Kept as soon as they are known, which spares the registers the rest of the reading needs.
+    campos.marca = std::string_view(bytes, fim0);
+    campos.nome = nome;
+    campos.campoDoPartido = partido;
     if (!separaColigacao(partido, linha, campos)) return recusaHifen(partido, motivo);
     const std::size_t tamanhoDosVotos = fim4 - fim3 - 1;
 #ifdef __SSE2__
@@ -431,9 +437,10 @@ ResultadoDaLinha leLinhaDeCandidato(std::string_view linha, LinhaDeCandidato& ca
 #else
     campos.curtosMarcados = false;
 #endif
+    const std::string_view votos(bytes + fim3 + 1, tamanhoDosVotos);
+    campos.campoDosVotos = votos;
     return completa(std::string_view(bytes, fim0),
-                    std::string_view(bytes + fim0 + 1, fim1 - fim0 - 1), nome, partido,
-                    std::string_view(bytes + fim3 + 1, tamanhoDosVotos), campos, motivo);
+                    std::string_view(bytes + fim0 + 1, fim1 - fim0 - 1), votos, campos, motivo);
 }
 
 }  // namespace apurix
