@@ -150,13 +150,12 @@ void AvisosDoArquivo::candidato(std::int64_t linha, const LinhaDeCandidato& camp
     } else {
         if (campos.altosDoPartido != 0) olhar |= olhaTraco;
         if (campos.textoDaColigacao && !campos.textoDaColigacao->empty()) {
-            // The coalition text is a part of the field: its bits are those from where it starts.
+            // The coalition text is a part of the field: its bits are those from where it starts,
+            // past a party's name and its " - ", so fewer than 64.
             const std::string_view coligacao = *campos.textoDaColigacao;
             const auto inicio =
                 static_cast<std::size_t>(coligacao.data() - campos.campoDoPartido.data());
-            const std::uint64_t seus = coligacao.size() == 64
-                                           ? ~std::uint64_t{0}
-                                           : (std::uint64_t{1} << coligacao.size()) - 1;
+            const std::uint64_t seus = (std::uint64_t{1} << coligacao.size()) - 1;
             const std::uint64_t barras = (campos.barrasDoPartido >> inicio) & seus;
             if (barras != 0 &&
                 temBarraForaDosSeparadores(barras, (campos.brancosDoPartido >> inicio) & seus)) {
