@@ -96,74 +96,10 @@ std::optional<std::string_view> membroComBarra(std::string_view coligacao) {
     return std::nullopt;
 }
 
-// Whether some name of the coalition text holds a "/", as membroComBarra finds it, judged on the
-// masks of the text at once, with no walk from slash to slash: each slash needs a blank on both
-// sides, and one two places after another shares its blank with it.
-bool temBarraForaDosSeparadores(std::uint64_t barras, std::uint64_t brancos) {
-    return (barras & ~((brancos << 1) & (brancos >> 1))) != 0 || (barras & (barras << 2)) != 0;
-}
-
-// The dots of a count of `n` bytes grouped by thousands, as the reading of a line marks them
-// (its last byte at bit 15): one every four bytes from its end, with one to three digits before
-// the first. No count of a multiple of four bytes is grouped with dots: none of them matches it.
-constexpr std::array<std::uint16_t, 17> pontosDosMilhares = [] {
-    std::array<std::uint16_t, 17> pontos{};
-    for (std::size_t n = 0; n < pontos.size(); ++n) {
-        for (std::size_t k = 4; n % 4 != 0 && k < n; k += 4) {
-            pontos[n] = static_cast<std::uint16_t>(pontos[n] | 1u << (16 - k));
-        }
-    }
-    return pontos;
-}();
-
 }  // namespace
 
 void AvisosDoArquivo::cabecalho(bool comoCandidato) {
     if (comoCandidato) nota(cabecalhoComoCandidato, 1, {});
-}
-
-// Every candidate line passes here: most of the looks are cheap tests on the marks the reading
-// of the line gave, and only what they flag reaches the exact looks, apart.
-void AvisosDoArquivo::candidato(std::int64_t linha, const LinhaDeCandidato& campos) {
-    if (candidatos == 0) guardaOPrimeiro(linha, campos);
-    ++candidatos;
-    if (campos.eleito) {
-        ++eleitos;
-    } else if (primeiroNaoEleito < 0) {
-        primeiroNaoEleito = candidatos - 1;
-        linhaDoPrimeiroNaoEleito = linha;
-    }
-    unsigned olhar = 0;
-    if (!campos.curtosMarcados) {
-        olhar |= olhaAsterisco | olhaPontos;
-    } else {
-        if (!campos.eleito && campos.asteriscosDaMarca != 0) olhar |= olhaAsterisco;
-        // A count read as a number that starts with a digit has digits alone besides its dots.
-        const std::uint16_t pontos = campos.pontosDosVotos;
-        if (pontos != 0 && (pontos != pontosDosMilhares[campos.campoDosVotos.size()] ||
-                            !ehAlgarismo(campos.campoDosVotos[0]))) {
-            olhar |= olhaPontos;
-        }
-    }
-    if (!campos.campoMarcado) {
-        olhar |= olhaTraco | olhaBarra;
-    } else {
-        if (campos.altosDoPartido != 0) olhar |= olhaTraco;
-        if (campos.textoDaColigacao && !campos.textoDaColigacao->empty()) {
-            // The coalition text is a part of the field: its bits are those from where it starts,
-            // past a party's name and its " - ", so fewer than 64.
-            const std::string_view coligacao = *campos.textoDaColigacao;
-            const auto inicio =
-                static_cast<std::size_t>(coligacao.data() - campos.campoDoPartido.data());
-            const std::uint64_t seus = (std::uint64_t{1} << coligacao.size()) - 1;
-            const std::uint64_t barras = (campos.barrasDoPartido >> inicio) & seus;
-            if (barras != 0 &&
-                temBarraForaDosSeparadores(barras, (campos.brancosDoPartido >> inicio) & seus)) {
-                olhar |= olhaBarra;
-            }
-        }
-    }
-    if (olhar != 0) examina(linha, campos, olhar);
 }
 
 void AvisosDoArquivo::guardaOPrimeiro(std::int64_t linha, const LinhaDeCandidato& campos) {

@@ -407,8 +407,8 @@ ResultadoDaLinha leLinhaDeCandidato(std::string_view linha, LinhaDeCandidato& ca
     // Each of the five fields is there, and none starts with a quote: the tests are joined, so
     // that one branch takes them all.
     if (fim3 + 1 >= n) return leLinhaPorCampos(linha, campos, motivo);
-    const auto aspas = [bytes](std::size_t k) { return bytes[k] == '"'; };
-    if (aspas(0) | aspas(fim0 + 1) | aspas(fim1 + 1) | aspas(fim2 + 1) | aspas(fim3 + 1)) {
+    const auto aspas = [bytes](std::size_t k) { return static_cast<unsigned>(bytes[k] == '"'); };
+    if ((aspas(0) | aspas(fim0 + 1) | aspas(fim1 + 1) | aspas(fim2 + 1) | aspas(fim3 + 1)) != 0) {
         return leLinhaPorCampos(linha, campos, motivo);
     }
     const std::size_t fim4 = separadores.proximo();
