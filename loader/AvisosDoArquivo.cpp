@@ -3,7 +3,6 @@
 #include "loader/AvisosDoArquivo.hpp"
 
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <cstring>
 #include <optional>
