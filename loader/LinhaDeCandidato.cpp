@@ -24,7 +24,9 @@ namespace {
 // plain field takes the first, and a quoted field moves it past its closing quote.
 class Separadores {
   public:
-    Separadores(std::string_view linha, char separador) : linha(linha), separador(separador) {}
+    // The first window is loaded at once: every line, not empty, asks for it.
+    Separadores(std::string_view linha, char separador)
+        : linha(linha), separador(separador), bits(mascaraDoByte(linha, 0, separador)) {}
 
     // Where the first separator not yet taken is, or the line's end.
     std::size_t proximo() {
@@ -51,11 +53,11 @@ class Separadores {
   private:
     std::string_view linha;
     char separador;
-    // Bit k of `bits` is for the byte at base + k. A window is loaded only when a field asks for
-    // a separator and the window kept has none left, 64 bytes after the kept one: `base` starts a
-    // window before the line, and a skip beyond the window leaves it a window before the place.
-    std::size_t base = 0 - std::size_t{64};
-    std::uint64_t bits = 0;
+    // Bit k of `bits` is for the byte at base + k. A window after the first is loaded only when a
+    // field asks for a separator and the window kept has none left, 64 bytes after the kept one:
+    // a skip beyond the window leaves it a window before the place.
+    std::size_t base = 0;
+    std::uint64_t bits;
 };
 
 // The first five fields of a line and what follows the fifth from its separator on. A quoted
