@@ -179,7 +179,9 @@ struct MarcasDoCampo {
             return marcas;
         }
         junta(inicio, [](std::uint64_t& mascara, std::uint64_t b) { mascara = b; });
+        // At most three loads more, unrolled so that each one's shift is a constant.
         std::size_t k = 16;
+#pragma GCC unroll 3
         for (; k + 16 <= tamanho; k += 16) {
             junta(inicio + k, [k](std::uint64_t& mascara, std::uint64_t b) { mascara |= b << k; });
         }
