@@ -2,10 +2,6 @@
 // the looks are a few bytes each, so that a line that has nothing odd costs next to nothing.
 #include "loader/AvisosDoArquivo.hpp"
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
-
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -99,130 +95,32 @@ std::optional<std::string_view> membroComBarra(std::string_view coligacao) {
     return std::nullopt;
 }
 
-// The slashes, the blanks and the bytes beyond ASCII of a party field of up to 64 bytes, as one
-// bit a byte (bit k for the byte at k). Every line with a coalition has its field looked at for
-// them, so the three come from the same loads, sixteen bytes at a time, and a field shorter than
-// sixteen bytes is read as two words that overlap, never byte by byte.
-struct MarcasDoCampo {
-    std::uint64_t barras = 0;
-    std::uint64_t brancos = 0;
-    std::uint64_t altos = 0;
-};
-
-#ifdef __SSE2__
-// The marks of sixteen bytes, of which those from `partida` on stand at `destino` on: the upper
-// part of a read of two overlapping words goes to where its bytes are in the field.
-void juntaMarcas(MarcasDoCampo& marcas, __m128i lidos, std::size_t partida, std::size_t destino) {
-    const auto poe = [partida, destino](std::uint64_t& mascara, int bits) {
-        const auto b = static_cast<std::uint64_t>(static_cast<std::uint16_t>(bits));
-        const std::uint64_t baixos = b & ((std::uint64_t{1} << partida) - 1);
-        mascara |= baixos | (b >> partida) << destino;
-    };
-    poe(marcas.barras, _mm_movemask_epi8(_mm_cmpeq_epi8(lidos, _mm_set1_epi8('/'))));
-    poe(marcas.brancos, _mm_movemask_epi8(_mm_cmpeq_epi8(lidos, _mm_set1_epi8(' '))));
-    poe(marcas.altos, _mm_movemask_epi8(lidos));
-}
-#endif
-
-MarcasDoCampo marcasDoCampo(std::string_view campo) {
-    MarcasDoCampo marcas;
-    const std::size_t n = campo.size();
-    const char* const bytes = campo.data();
-#ifdef __SSE2__
-    const auto carrega = [bytes](std::size_t k) {
-        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + k));
-    };
-    if (n >= 16) {
-        std::size_t k = 0;
-        for (; k + 16 <= n; k += 16) juntaMarcas(marcas, carrega(k), 0, k);
-        if (k < n) juntaMarcas(marcas, carrega(n - 16), 0, n - 16);
-        return marcas;
-    }
-    if (n >= 8) {
-        const auto palavra = [bytes](std::size_t k) {
-            return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bytes + k));
-        };
-        juntaMarcas(marcas, _mm_unpacklo_epi64(palavra(0), palavra(n - 8)), 8, n - 8);
-        return marcas;
-    }
-    if (n >= 4) {
-        const auto palavra = [bytes](std::size_t k) {
-            std::int32_t lida;
-            std::memcpy(&lida, bytes + k, 4);
-            return _mm_cvtsi32_si128(lida);
-        };
-        juntaMarcas(marcas, _mm_unpacklo_epi32(palavra(0), palavra(n - 4)), 4, n - 4);
-        return marcas;
-    }
-#endif
-    for (std::size_t k = 0; k < n; ++k) {
-        const auto byte = static_cast<unsigned char>(bytes[k]);
-        marcas.barras |= std::uint64_t{byte == '/'} << k;
-        marcas.brancos |= std::uint64_t{byte == ' '} << k;
-        marcas.altos |= std::uint64_t{byte >= 0x80} << k;
-    }
-    return marcas;
-}
-
-// Whether some name of the coalition text holds a "/", as membroComBarra finds it, judged on the
-// masks of the text at once, with no walk from slash to slash: each slash needs a blank on both
-// sides, and one two places after another shares its blank with it.
-bool temBarraForaDosSeparadores(std::uint64_t barras, std::uint64_t brancos) {
-    return (barras & ~((brancos << 1) & (brancos >> 1))) != 0 || (barras & (barras << 2)) != 0;
-}
-
 }  // namespace
 
 void AvisosDoArquivo::cabecalho(bool comoCandidato) {
     if (comoCandidato) nota(cabecalhoComoCandidato, 1, {});
 }
 
-// Every candidate line passes here: the looks are inline and short, and what a warning needs
-// beyond them is done in `nota`, apart.
-void AvisosDoArquivo::candidato(std::int64_t linha, const LinhaDeCandidato& campos) {
-    if (candidatos == 0) {
-        linhaDoPrimeiro = linha;
-        marcaDoPrimeiro = campos.marca;
+void AvisosDoArquivo::guardaOPrimeiro(std::int64_t linha, const LinhaDeCandidato& campos) {
+    linhaDoPrimeiro = linha;
+    marcaDoPrimeiro = campos.marca;
+}
+
+// The exact looks at what the cheap tests flagged, or at every field when they could not tell.
+void AvisosDoArquivo::examina(std::int64_t linha, const LinhaDeCandidato& campos, unsigned olhar) {
+    if ((olhar & olhaAsterisco) != 0 && !campos.eleito && temByte(campos.marca, '*')) {
+        nota(asteriscoQueNaoElege, linha, campos);
     }
-    ++candidatos;
-    if (campos.eleito) {
-        ++eleitos;
-    } else {
-        if (primeiroNaoEleito < 0) {
-            primeiroNaoEleito = candidatos - 1;
-            linhaDoPrimeiroNaoEleito = linha;
-        }
-        if (temByte(campos.marca, '*')) nota(asteriscoQueNaoElege, linha, campos);
-    }
-    if (temByte(campos.campoDosVotos, '.') && pontosForaDosMilhares(campos.campoDosVotos)) {
+    if ((olhar & olhaPontos) != 0 && temByte(campos.campoDosVotos, '.') &&
+        pontosForaDosMilhares(campos.campoDosVotos)) {
         nota(pontosNosVotos, linha, campos);
     }
     const std::string_view partido = campos.campoDoPartido;
-    if (!campos.textoDaColigacao) {
-        // A party alone can only have a dash out of place.
-        if (!ehAscii(partido) && !tracoNoCampo(partido).empty()) {
-            nota(tracoQueNaoSepara, linha, campos);
-        }
-        return;
-    }
-    const std::string_view coligacao = *campos.textoDaColigacao;
-    if (partido.size() > 64) {
-        // No real party field is this long: the plain walks judge it.
-        if (!tracoNoCampo(partido).empty()) nota(tracoQueNaoSepara, linha, campos);
-        if (membroComBarra(coligacao)) nota(barraQueNaoSepara, linha, campos);
-        return;
-    }
-    const MarcasDoCampo marcas = marcasDoCampo(partido);
-    if (marcas.altos != 0 && !tracoNoCampo(partido).empty()) {
+    if ((olhar & olhaTraco) != 0 && !ehAscii(partido) && !tracoNoCampo(partido).empty()) {
         nota(tracoQueNaoSepara, linha, campos);
     }
-    if (coligacao.empty()) return;
-    // The coalition text is a part of the field: its bits are those from where it starts.
-    const auto inicio = static_cast<std::size_t>(coligacao.data() - partido.data());
-    const std::uint64_t seus =
-        coligacao.size() == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << coligacao.size()) - 1;
-    const std::uint64_t barras = (marcas.barras >> inicio) & seus;
-    if (barras != 0 && temBarraForaDosSeparadores(barras, (marcas.brancos >> inicio) & seus)) {
+    if ((olhar & olhaBarra) != 0 && campos.textoDaColigacao &&
+        membroComBarra(*campos.textoDaColigacao)) {
         nota(barraQueNaoSepara, linha, campos);
     }
 }

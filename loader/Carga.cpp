@@ -129,15 +129,11 @@ std::optional<Recusa> Carga::bloco(std::string_view texto, bool ultimo) {
 bool Carga::linha(std::string_view texto) {
     const ResultadoDaLinha lida = leLinhaDeCandidato(texto, campos, motivo);
     if (lida == ResultadoDaLinha::semDados) return true;
-    if (lida == ResultadoDaLinha::recusada) {
-        recusada = recusaLinha(texto);
-        return false;
-    }
+    if (lida == ResultadoDaLinha::recusada) return recusaALinha(texto);
     // The total is summed in file order, as the report sums it: the line where it leaves the
     // range is named here, before any report.
     if (!totalIncerto && __builtin_add_overflow(totalDeVotos, campos.votos, &totalDeVotos)) {
-        recusada = recusa(mensagens::totalForaDoIntervalo());
-        return false;
+        return recusaALinha(mensagens::totalForaDoIntervalo);
     }
     Candidato& candidato =
         arena.cria<Candidato>(arena, campos.eleito, campos.numero, campos.nome, campos.votos);
@@ -146,13 +142,22 @@ bool Carga::linha(std::string_view texto) {
     if (campos.eleito && arena.noLugar(candidato.getNome())) candidato.copiaNome(arena);
     avisosDoArquivo.candidato(numeroDaLinha, campos);
     if (!ligacao.liga(candidato, campos.nomeDoPartido, campos.textoDaColigacao)) {
-        recusada = recusa(mensagens::coligacaoLongaDemais());
-        return false;
+        return recusaALinha(mensagens::coligacaoLongaDemais);
     }
     for (; partidosVistos < listaPartidos.size(); ++partidosVistos) {
         avisosDoArquivo.partidoFeito(numeroDaLinha, *listaPartidos[partidosVistos]);
     }
     return true;
+}
+
+bool Carga::recusaALinha(std::string_view texto) {
+    recusada = recusaLinha(texto);
+    return false;
+}
+
+bool Carga::recusaALinha(std::string (*motivoDaRecusa)()) {
+    recusada = recusa(motivoDaRecusa());
+    return false;
 }
 
 void Carga::cabecalho(std::string_view texto) {

@@ -50,6 +50,10 @@ class Carga {
   private:
     // Whether the line is accepted; when it is not, `recusada` says why.
     bool linha(std::string_view texto);
+    // The line `texto` refused for its fields, or for the reason `motivoDaRecusa` makes; false,
+    // for `linha` to return. Apart, so that `linha` makes no text of a refusal, and keeps none.
+    [[gnu::noinline, gnu::cold]] bool recusaALinha(std::string_view texto);
+    [[gnu::noinline, gnu::cold]] bool recusaALinha(std::string (*motivoDaRecusa)());
     void cabecalho(std::string_view texto);
     std::optional<std::string> somaForaDoIntervalo() const;
     // The refusal of the line of the block `texto` that holds its first bad byte, `invalido`

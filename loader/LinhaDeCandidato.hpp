@@ -24,6 +24,20 @@ struct LinhaDeCandidato {
     std::string_view marca;
     std::string_view campoDoPartido;
     std::string_view campoDosVotos;
+    // For a party field of 64 bytes or fewer, its slashes, blanks and bytes beyond ASCII, bit k
+    // for its byte k, found by the split: the warnings' looks start from them. A longer field is
+    // not marked, and its looks read its text.
+    bool campoMarcado = false;
+    std::uint64_t barrasDoPartido = 0;
+    std::uint64_t brancosDoPartido = 0;
+    std::uint64_t altosDoPartido = 0;
+    // The asterisks of the mark, bit k for its byte k, and the dots of the votes field, bit
+    // 16 - n + k for its byte k of n, so that its last byte is bit 15: when both fields are 16
+    // bytes or shorter, the line's first 16 bytes end no later than its votes field, and the line
+    // was cut by the usual way.
+    bool curtosMarcados = false;
+    std::uint16_t asteriscosDaMarca = 0;
+    std::uint16_t pontosDosVotos = 0;
     std::string refeitos;
 };
 

@@ -113,12 +113,21 @@ TEST(Avisos, PontosQueNaoSeparamMilhares) {
         {"-1.5", "-15 votos"},
         {"-.512", "-512 votos"},
         {".0.1", "1 voto"},
+        {"123.456.789.012", ""},
+        {"1.234.567.890.123", ""},
+        {"1234.5678", "12345678 votos"},
+        {"12.34.567", "1234567 votos"},
+        {"1.234.567.890.1234", "12345678901234 votos"},
     };
-    for (const Caso& caso : casos) {
-        const std::string esperado =
-            caso.lido.empty() ? "" : aviso(2, pontos(caso.votos, caso.lido));
-        EXPECT_EQ(esperado, avisosDe("h\n*1;1;Ana;P;" + std::string(caso.votos) + "\n"))
-            << "votos: " << caso.votos;
+    // A short line is judged by its text, a longer one by the marks of its reading first.
+    for (const std::string_view nome : {"Ana", "Ana Maria da Silva"}) {
+        for (const Caso& caso : casos) {
+            const std::string esperado =
+                caso.lido.empty() ? "" : aviso(2, pontos(caso.votos, caso.lido));
+            EXPECT_EQ(esperado, avisosDe("h\n*1;1;" + std::string(nome) + ";P;" +
+                                         std::string(caso.votos) + "\n"))
+                << "votos: " << caso.votos;
+        }
     }
 }
 
@@ -160,11 +169,13 @@ TEST(Avisos, AsteriscoQueNaoElege) {
         {" *2", true}, {"2*", true},  {"*\u0301", true}, {"Eleito*", true}, {"1 (*)", true},
         {"*", false},  {"*2", false}, {"**", false},     {"2", false},      {"", false},
     };
-    for (const Caso& caso : casos) {
-        const std::string esperado = caso.avisa ? aviso(3, asterisco(caso.marca)) : "";
-        EXPECT_EQ(esperado,
-                  avisosDe("h\n*1;1;Ana;P;5\n" + std::string(caso.marca) + ";2;Bia;P;6\n"))
-            << "marca: " << caso.marca;
+    for (const std::string_view nome : {"Bia", "Bia Maria da Silva"}) {
+        for (const Caso& caso : casos) {
+            const std::string esperado = caso.avisa ? aviso(3, asterisco(caso.marca)) : "";
+            EXPECT_EQ(esperado, avisosDe("h\n*1;1;Ana;P;5\n" + std::string(caso.marca) + ";2;" +
+                                         std::string(nome) + ";P;6\n"))
+                << "marca: " << caso.marca;
+        }
     }
 }
 
@@ -325,22 +336,37 @@ TEST(Avisos, JulgamOCampoSemAspas) {
 
 // --- The looks at the party field, against the rules they implement ---
 
-// The kinds of warning of one elected candidate whose party field is `campo`, with its coalition
-// text from `inicioDaColigacao` on when there is one.
-std::vector<std::string> avisosDoCampo(std::string_view campo,
-                                       std::optional<std::size_t> inicioDaColigacao) {
+// The kinds of warning of one candidate with those fields, as `entrega` gives them.
+std::vector<std::string> tiposDeAviso(const LinhaDeCandidato& campos) {
     Arena arena;
     AvisosDoArquivo avisos(arena);
-    LinhaDeCandidato campos;
-    campos.eleito = true;
-    campos.campoDoPartido = campo;
-    if (inicioDaColigacao) campos.textoDaColigacao = campo.substr(*inicioDaColigacao);
     avisos.candidato(2, campos);
     std::vector<std::string> escritos;
     avisos.entrega("x.csv", escritos);
     std::vector<std::string> tipos;
     for (const std::string& escrito : escritos) {
         tipos.push_back(escrito.find("o traço") != std::string::npos ? "traço" : "barra");
+    }
+    return tipos;
+}
+
+// The kinds of warning of one elected candidate whose party field is `campo`, with its coalition
+// text from `inicioDaColigacao` on when there is one, judged by the exact looks alone; and, when
+// a line's reading splits the field so, the same from the marks of that reading.
+std::vector<std::string> avisosDoCampo(std::string_view campo,
+                                       std::optional<std::size_t> inicioDaColigacao) {
+    LinhaDeCandidato campos;
+    campos.eleito = true;
+    campos.campoDoPartido = campo;
+    if (inicioDaColigacao) campos.textoDaColigacao = campo.substr(*inicioDaColigacao);
+    const std::vector<std::string> tipos = tiposDeAviso(campos);
+
+    const std::string linha = "*1;2;Nome Longo Bastante;" + std::string(campo) + ";3";
+    LinhaDeCandidato lidos;
+    std::string motivo;
+    if (leLinhaDeCandidato(linha, lidos, motivo) == ResultadoDaLinha::candidato &&
+        lidos.textoDaColigacao == campos.textoDaColigacao) {
+        EXPECT_EQ(tipos, tiposDeAviso(lidos)) << "linha: \"" << linha << "\"";
     }
     return tipos;
 }

@@ -1,9 +1,12 @@
 // Tests of the fields of one candidate line, read on their own, with no file around them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <ostream>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -152,6 +155,52 @@ TEST(LinhaDeCandidato, RecusaIgualComOuSemAspas) {
             EXPECT_EQ(caso.campos == 0 ? caso.motivo : mensagens::poucosCampos(linha, caso.campos),
                       motivo)
                 << linha;
+        }
+    }
+}
+
+// The party fields of every length to past 64 bytes, made of the bytes the split looks at, in
+// lines short and long around them, split as the plain rule says: the party's name up to the
+// first " - ", the coalition's text after it up to the next " - " that shares no blank with it,
+// and a refusal for a hyphen without one.
+TEST(LinhaDeCandidato, PartidoSeparadoComoARegraSimples) {
+    const std::string_view pecas[] = {"A", " ", "-", " - ", "/", "é"};
+    std::minstd_rand sorteio(7);
+    for (std::size_t tamanho = 0; tamanho <= 80; ++tamanho) {
+        for (int vez = 0; vez < 40; ++vez) {
+            std::string campo;
+            while (campo.size() < tamanho) campo += pecas[sorteio() % std::size(pecas)];
+            const std::size_t separador = campo.find(" - ");
+            const std::size_t fim = separador == std::string::npos
+                                        ? campo.size()
+                                        : std::min(campo.find(" - ", separador + 3), campo.size());
+            for (const std::string_view nome : {"", "Nome"}) {
+                for (const std::string_view depois : {"", ";x;y;z"}) {
+                    for (const unsigned forma : escritas) {
+                        const std::string linha = escrita(
+                            "1;2;" + std::string(nome) + ";" + campo + ";3" + std::string(depois),
+                            forma);
+                        LinhaDeCandidato campos;
+                        std::string motivo;
+                        const ResultadoDaLinha lida = leLinhaDeCandidato(linha, campos, motivo);
+                        if (separador == std::string::npos &&
+                            campo.find('-') != std::string::npos) {
+                            EXPECT_EQ(ResultadoDaLinha::recusada, lida) << linha;
+                            continue;
+                        }
+                        ASSERT_EQ(ResultadoDaLinha::candidato, lida) << linha << ": " << motivo;
+                        if (separador == std::string::npos) {
+                            EXPECT_EQ(campo, campos.nomeDoPartido) << linha;
+                            EXPECT_EQ(std::nullopt, campos.textoDaColigacao) << linha;
+                            continue;
+                        }
+                        EXPECT_EQ(campo.substr(0, separador), campos.nomeDoPartido) << linha;
+                        EXPECT_EQ(campo.substr(separador + 3, fim - separador - 3),
+                                  campos.textoDaColigacao)
+                            << linha;
+                    }
+                }
+            }
         }
     }
 }
