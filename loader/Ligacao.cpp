@@ -111,24 +111,35 @@ bool Ligacao::liga(Candidato& candidato, std::string_view nomeDoPartido,
         // to the last, with no name normalised again.
         if (marcasDosMembros.empty()) corta(*textoDaColigacao, " / ", membros);
         chamadosDosMembros.clear();
+        // A member found by its entry to be the party is written otherwise than the party.
+        bool partidoEscritoDeOutroJeito = false;
         if (marcasDosMembros.empty()) {
             for (const std::string_view membro : membros) {
-                chamadosDosMembros.push_back(mesmoTexto(membro, nomeDoPartido) ? &conhecidos
-                                                                               : &chamados(membro));
+                Chamados* const doMembro =
+                    mesmoTexto(membro, nomeDoPartido) ? &conhecidos : &chamados(membro);
+                partidoEscritoDeOutroJeito = partidoEscritoDeOutroJeito ||
+                                             (doMembro == &conhecidos && membro != nomeDoPartido);
+                chamadosDosMembros.push_back(doMembro);
             }
         } else {
             for (std::size_t k = 0; k < membros.size(); ++k) {
                 const std::uint64_t marca = marcasDosMembros[k];
-                chamadosDosMembros.push_back(
-                    marca == oProprio ? &conhecidos
-                                      : &chamados(membros[k], static_cast<std::uint32_t>(marca)));
+                if (marca == oProprio) {
+                    chamadosDosMembros.push_back(&conhecidos);
+                    continue;
+                }
+                Chamados* const doMembro = &chamados(membros[k], static_cast<std::uint32_t>(marca));
+                partidoEscritoDeOutroJeito = partidoEscritoDeOutroJeito || doMembro == &conhecidos;
+                chamadosDosMembros.push_back(doMembro);
             }
         }
         // The last alone is equivalent to the last: the names joined are the text as it stands,
-        // and the marks of which are equivalent to it are made only where they are needed.
-        textoJaJunto =
-            membros.size() >= 2 && std::count(chamadosDosMembros.begin(), chamadosDosMembros.end(),
-                                              chamadosDosMembros.back()) == 1;
+        // and the marks of which are equivalent to it are made only where they are needed. The
+        // party among its members shows its own name, so a member that writes it otherwise
+        // needs the names joined one by one.
+        textoJaJunto = membros.size() >= 2 && !partidoEscritoDeOutroJeito &&
+                       std::count(chamadosDosMembros.begin(), chamadosDosMembros.end(),
+                                  chamadosDosMembros.back()) == 1;
         comoOUltimo.clear();
         // Each name joined is at most its spelling in the text, or the party's name, and a
         // separator: only a line of gigabytes needs them counted.

@@ -352,6 +352,9 @@ TEST_F(LeituraTest, NomesDaColigacaoJuntadosComoOModeloOsJunta) {
          "B / E\xCC\x81"},
         {"X - E\xCC\x81 / \xC3\x89", "E\xCC\x81\xC3\x89"},
         {"X - A / X", "A / X"},
+        // The party among its members is shown as the party is written, not as the member is.
+        {"E\xCC\x81 - B / \xC3\x89", "B / E\xCC\x81"},
+        {"E\xCC\x81 - \xC3\x89 / B", "E\xCC\x81 / B"},
     };
     for (const auto& caso : casos) {
         carrega(std::string(cabecalho) + "1;1;Ana;" + std::string(caso.campo) + ";5\n");
