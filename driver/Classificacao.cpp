@@ -8,7 +8,7 @@
 namespace apurix {
 
 void classifica(const std::vector<Candidato*>& listaCandidatos, const Contagem& contagem,
-                std::vector<Candidato*>& listaCandidatosVotos) {
+                ListaClassificada& listaCandidatosVotos) {
     // Vote counts span far fewer values than a large file has candidates: counted, the ranking
     // is two walks of the list, in the order the records lie in memory, and needs no sort keys.
     const std::size_t n = listaCandidatos.size();
@@ -23,7 +23,7 @@ void classifica(const std::vector<Candidato*>& listaCandidatos, const Contagem& 
         });
     if (contados) return;
     // Keys spread wide: a sort of keys and places, its room given back before the list is made.
-    std::vector<Candidato*>().swap(listaCandidatosVotos);
+    ListaClassificada().swap(listaCandidatosVotos);
     std::vector<std::int64_t> votos;
     reservaComPaginasGrandes(votos, listaCandidatos.size());
     for (const Candidato* candidato : listaCandidatos) votos.push_back(candidato->getVotos());
