@@ -14,12 +14,16 @@ void classifica(const std::vector<Candidato*>& listaCandidatos, const Contagem& 
     const std::size_t n = listaCandidatos.size();
     reservaComPaginasGrandes(listaCandidatosVotos, n);
     listaCandidatosVotos.resize(n);
+    // The lists' rooms held apart from the lists: a position stored in a record could, for all
+    // the compiler knows, change where a list lies, which it would then read again every time.
+    Candidato* const* const lista = listaCandidatos.data();
+    Candidato** const ranking = listaCandidatosVotos.data();
     const bool contados = ordenaPorContagem(
         n, contagem.menosVotos, contagem.maisVotos,
-        [&listaCandidatos](std::size_t k) { return listaCandidatos[k]->getVotos(); },
-        [&](std::size_t k, std::size_t lugar) {
-            listaCandidatosVotos[lugar] = listaCandidatos[k];
-            listaCandidatos[k]->setPosicao(static_cast<std::int64_t>(lugar) + 1);
+        [lista](std::size_t k) { return lista[k]->getVotos(); },
+        [lista, ranking](std::size_t k, std::size_t lugar) {
+            ranking[lugar] = lista[k];
+            lista[k]->setPosicao(static_cast<std::int64_t>(lugar) + 1);
         });
     if (contados) return;
     // Keys spread wide: a sort of keys and places, its room given back before the list is made.

@@ -24,6 +24,35 @@ struct NadaPorValor {
     void operator()(std::int64_t, std::size_t, std::size_t) const {}
 };
 
+namespace detalhe {
+
+// The counting itself, its counts of the type `Contador`, which holds every place.
+template <typename Contador, typename ChaveDe, typename Coloca, typename PorValor>
+void contaEColoca(std::size_t n, std::int64_t maior, std::uint64_t amplitude, ChaveDe& chaveDe,
+                  Coloca& coloca, PorValor& porValor) {
+    const auto indice = [maior](std::int64_t chave) {
+        return static_cast<std::size_t>(static_cast<std::uint64_t>(maior) -
+                                        static_cast<std::uint64_t>(chave));
+    };
+    // How many keys of each value, from the greatest down; then where the next of each goes.
+    std::vector<Contador> proximo(static_cast<std::size_t>(amplitude) + 1);
+    for (std::size_t k = 0; k < n; ++k) ++proximo[indice(chaveDe(k))];
+    Contador lugar = 0;
+    for (Contador& quantos : proximo) lugar += std::exchange(quantos, lugar);
+    for (std::size_t k = 0; k < n; ++k) coloca(k, proximo[indice(chaveDe(k))]++);
+    // Each count now holds the end of its value's places, the start of the next value's.
+    if constexpr (!std::is_same_v<PorValor, NadaPorValor>) {
+        std::size_t inicio = 0;
+        for (std::size_t i = 0; i < proximo.size(); ++i) {
+            porValor(static_cast<std::int64_t>(static_cast<std::uint64_t>(maior) - i), inicio,
+                     proximo[i]);
+            inicio = proximo[i];
+        }
+    }
+}
+
+}  // namespace detalhe
+
 /// Places in descending order of key, a strictly greater key first and equal keys in list order,
 /// when the keys span few values: `coloca(k, lugar)` is called for each element k in list order
 /// with its place from 0, `chaveDe(k)` being its key, all between `menor` and `maior`; then
@@ -38,24 +67,12 @@ bool ordenaPorContagem(std::size_t n, std::int64_t menor, std::int64_t maior, Ch
     const std::uint64_t amplitude =
         static_cast<std::uint64_t>(maior) - static_cast<std::uint64_t>(menor);
     if (amplitude >= n) return false;
-    const auto indice = [maior](std::int64_t chave) {
-        return static_cast<std::size_t>(static_cast<std::uint64_t>(maior) -
-                                        static_cast<std::uint64_t>(chave));
-    };
-    // How many keys of each value, from the greatest down; then where the next of each goes.
-    std::vector<std::size_t> proximo(static_cast<std::size_t>(amplitude) + 1);
-    for (std::size_t k = 0; k < n; ++k) ++proximo[indice(chaveDe(k))];
-    std::size_t lugar = 0;
-    for (std::size_t& quantos : proximo) lugar += std::exchange(quantos, lugar);
-    for (std::size_t k = 0; k < n; ++k) coloca(k, proximo[indice(chaveDe(k))]++);
-    // Each count now holds the end of its value's places, the start of the next value's.
-    if constexpr (!std::is_same_v<PorValor, NadaPorValor>) {
-        std::size_t inicio = 0;
-        for (std::size_t i = 0; i < proximo.size(); ++i) {
-            porValor(static_cast<std::int64_t>(static_cast<std::uint64_t>(maior) - i), inicio,
-                     proximo[i]);
-            inicio = proximo[i];
-        }
+    // Counts of 32 bits when every place fits: half the room, and a place that `coloca` knows
+    // to be below 2^32.
+    if (n <= UINT32_MAX) {
+        detalhe::contaEColoca<std::uint32_t>(n, maior, amplitude, chaveDe, coloca, porValor);
+    } else {
+        detalhe::contaEColoca<std::size_t>(n, maior, amplitude, chaveDe, coloca, porValor);
     }
     return true;
 }
