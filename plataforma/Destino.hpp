@@ -39,6 +39,28 @@ class Destino {
         }
     }
 
+    /// Whether pieces of `bytes` bytes in all fit the room left, a number counted as
+    /// `maiorDecimal`: then a `NoLugar` may write them.
+    bool cabe(std::size_t bytes) const { return bytes <= static_cast<std::size_t>(fim - cursor); }
+
+    /// Writes pieces that `cabe` said fit the destination's room, with a cursor of its own that
+    /// stays in a register: the destination's is read again after every byte stored, which may
+    /// be any object's. The destination's cursor is moved past them when it goes.
+    class NoLugar {
+      public:
+        explicit NoLugar(Destino& destino) : destino(destino), cursor(destino.cursor) {}
+        NoLugar(const NoLugar&) = delete;
+        NoLugar& operator=(const NoLugar&) = delete;
+        ~NoLugar() { destino.cursor = cursor; }
+
+        void acrescenta(std::string_view pedaco) { cursor = copia(pedaco, cursor); }
+        void acrescentaDecimal(std::int64_t valor) { cursor = escreveDecimal(valor, cursor); }
+
+      private:
+        Destino& destino;
+        char* cursor;
+    };
+
   protected:
     constexpr Destino() = default;
 
