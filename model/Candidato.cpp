@@ -77,23 +77,16 @@ void Candidato::imprimeCandidato(Destino& linha) const {
     const std::string_view nome = getNome();
     const std::string_view doPartido = doCandidato->getNome();
     constexpr std::string_view votosEColigacao = " votos) - Coligação ";
-    const auto pecas = [&](auto& destino) {
-        destino.acrescenta(nome);
-        destino.acrescenta(" (");
-        destino.acrescenta(doPartido);
-        destino.acrescenta(", ");
-        destino.acrescentaDecimal(votos);
-        destino.acrescenta(votosEColigacao);
-        destino.acrescenta(membros);
-    };
-    // A line that fits the room left, as nearly all do, is written with one look at the room.
-    if (linha.cabe(nome.size() + doPartido.size() + membros.size() + votosEColigacao.size() + 4 +
-                   maiorDecimal)) {
-        Destino::NoLugar noLugar(linha);
-        pecas(noLugar);
-    } else {
-        pecas(linha);
-    }
+    linha.acrescentaJuntos(
+        nome.size() + doPartido.size() + membros.size() + votosEColigacao.size() + 4 + maiorDecimal,
+        [&](auto& destino) {
+            destino.acrescenta(nome);
+            destino.acrescenta(" (");
+            destino.acrescenta(doPartido);
+            destino.acrescenta(", ");
+            destino.acrescentaDecimal(votos);
+            destino.acrescenta(votosEColigacao);
+            destino.acrescenta(membros);
+        });
 }
-
 }  // namespace apurix

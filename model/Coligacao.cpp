@@ -75,13 +75,21 @@ void Coligacao::imprimeColigacao(Destino& texto) const {
 }
 
 void Coligacao::imprimeColigacao(Destino& texto, std::int64_t votos, std::int64_t eleitos) const {
-    texto.acrescenta("Coligacao: ");
-    texto.acrescenta(nomesGuardados());
-    texto.acrescenta(", ");
-    texto.acrescentaDecimal(votos);
-    texto.acrescenta(" votos, ");
-    texto.acrescentaDecimal(eleitos);
-    texto.acrescenta(terminacaoEleitos(eleitos));
+    const std::string_view nomes = nomesGuardados();
+    constexpr std::string_view inicio = "Coligacao: ";
+    constexpr std::string_view votosE = " votos, ";
+    const std::string_view terminacao = terminacaoEleitos(eleitos);
+    texto.acrescentaJuntos(
+        inicio.size() + nomes.size() + 2 + 2 * maiorDecimal + votosE.size() + terminacao.size(),
+        [&](auto& destino) {
+            destino.acrescenta(inicio);
+            destino.acrescenta(nomes);
+            destino.acrescenta(", ");
+            destino.acrescentaDecimal(votos);
+            destino.acrescenta(votosE);
+            destino.acrescentaDecimal(eleitos);
+            destino.acrescenta(terminacao);
+        });
 }
 
 namespace {
