@@ -33,7 +33,7 @@ void classifica(const std::vector<Candidato*>& listaCandidatos, const Contagem& 
     for (const Candidato* candidato : listaCandidatos) votos.push_back(candidato->getVotos());
     // The places in the ranking; the votes' room then holds each candidate's rank by its place
     // in listaCandidatos.
-    const std::vector<std::uint64_t> ordem = ordemDecrescente(votos);
+    const Ordem ordem = ordemDecrescente(votos);
     std::vector<std::int64_t>& posicoes = votos;
     for (std::size_t k = 0; k < ordem.size(); ++k) {
         posicoes[ordem[k]] = static_cast<std::int64_t>(k) + 1;

@@ -13,11 +13,14 @@
 
 namespace apurix {
 
+/// Places in a list, each written before it is read: the list is not cleared as it grows.
+using Ordem = std::vector<std::uint64_t, AlocadorSemZerar<std::uint64_t>>;
+
 /// The places of the keys in descending order of key (a strictly greater key first): element k
 /// is the place in `chaves` of the k-th. Equal keys keep their order, one of the orders a sort
 /// may give. The keys' room serves the sort, and holds afterwards the keys in that order: the
 /// k-th is the key of the k-th place.
-std::vector<std::uint64_t> ordemDecrescente(std::vector<std::int64_t>& chaves);
+Ordem ordemDecrescente(std::vector<std::int64_t>& chaves);
 
 /// What ordenaPorContagem does with each value's places when it is given nothing to do.
 struct NadaPorValor {
@@ -80,7 +83,7 @@ bool ordenaPorContagem(std::size_t n, std::int64_t menor, std::int64_t maior, Ch
 /// The elements of the list taken in the order `ordem` gives: element k of the result is
 /// `lista[ordem[k]]`.
 template <typename Elemento>
-void poeNaOrdem(std::vector<Elemento>& lista, const std::vector<std::uint64_t>& ordem) {
+void poeNaOrdem(std::vector<Elemento>& lista, const Ordem& ordem) {
     std::vector<Elemento> ordenada;
     reservaComPaginasGrandes(ordenada, lista.size());
     for (const std::uint64_t lugar : ordem) ordenada.push_back(lista[lugar]);
@@ -102,7 +105,7 @@ template <typename Registro>
 void ordenaDecrescente(std::vector<Registro*>& lista, std::vector<std::int64_t>& chaves,
                        std::vector<std::int64_t>& figuras) {
     if (lista.size() < 2) return;
-    const std::vector<std::uint64_t> ordem = ordemDecrescente(chaves);
+    const Ordem ordem = ordemDecrescente(chaves);
     poeNaOrdem(lista, ordem);
     poeNaOrdem(figuras, ordem);
 }
