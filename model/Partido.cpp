@@ -105,8 +105,4 @@ std::string Partido::imprimePartido() const {
     return texto;
 }
 
-std::string_view terminacaoEleitos(std::int64_t eleitos) {
-    return eleitos < 2 ? " candidato eleito" : " candidatos eleitos";
-}
-
 }  // namespace apurix
