@@ -37,6 +37,21 @@ std::int64_t Coligacao::totaldeVotosColigacao() const {
     return *soma;
 }
 
+Coligacao::VotosEEleitos Coligacao::votosEEleitos() const {
+    std::int64_t votos = 0;
+    std::int64_t eleitos = 0;
+    bool foraDoIntervalo = false;
+    for (const Partido* membro : partido.itens()) {
+        const std::optional<std::int64_t> doMembro = membro->votosSomados();
+        foraDoIntervalo |=
+            !doMembro || __builtin_add_overflow(votos, *doMembro, &votos) ||
+            __builtin_add_overflow(eleitos, membro->qtdCandidatosEleitos(), &eleitos);
+    }
+    // The walks of each sum apart then stop the program at the first, with its message.
+    if (foraDoIntervalo) return {totaldeVotosColigacao(), totaldeCandidatosEleitos()};
+    return {votos, eleitos};
+}
+
 std::optional<std::string> Coligacao::somaForaDoIntervalo() const {
     const Partido* membroFora = nullptr;
     if (somaDosVotos(&membroFora)) return std::nullopt;

@@ -738,6 +738,10 @@ TEST(Coligacao, SomaForaDoIntervaloEAPrimeiraQueSai) {
         EXPECT_EQ(caso.fora, coligacao.somaForaDoIntervalo()) << caso.fora.value_or("no intervalo");
         if (!caso.fora) {
             EXPECT_EQ(total, coligacao.totaldeVotosColigacao());
+            // The summary's walk of both sums at once gives what each walk gives.
+            const Coligacao::VotosEEleitos figuras = coligacao.votosEEleitos();
+            EXPECT_EQ(total, figuras.votos);
+            EXPECT_EQ(coligacao.totaldeCandidatosEleitos(), figuras.eleitos);
         }
     }
 }
@@ -753,11 +757,15 @@ TEST(ColigacaoDeathTest, SomaDeVotosForaDoIntervaloParaOPrograma) {
                 "consegue contar");
     EXPECT_EXIT(alta.imprimeColigacao(), testing::ExitedWithCode(1),
                 "coligação \"AAA / BBB\" ultrapassa o");
+    EXPECT_EXIT(alta.votosEEleitos(), testing::ExitedWithCode(1),
+                "apurix: a soma dos votos da coligação \"AAA / BBB\" ultrapassa o");
 
     Coligacao& baixa = e.coligacao();
     e.candidato("CAIO", minimo, e.partido("CCC", baixa));
     e.candidato("DUDA", -1, e.partido("DDD", baixa));
     EXPECT_EXIT(baixa.totaldeVotosColigacao(), testing::ExitedWithCode(1),
+                "apurix: a soma dos votos da coligação \"CCC / DDD\" ultrapassa o");
+    EXPECT_EXIT(baixa.votosEEleitos(), testing::ExitedWithCode(1),
                 "apurix: a soma dos votos da coligação \"CCC / DDD\" ultrapassa o");
 
     Coligacao& estranha = e.coligacao();
