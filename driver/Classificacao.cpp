@@ -45,7 +45,9 @@ void classifica(const std::vector<Candidato*>& listaCandidatos, const Contagem& 
     // fresh pages.
     std::vector<std::int64_t>().swap(votos);
     reservaComPaginasGrandes(listaCandidatosVotos, ordem.size());
-    for (const std::uint64_t lugar : ordem) listaCandidatosVotos.push_back(listaCandidatos[lugar]);
+    listaCandidatosVotos.resize(ordem.size());
+    Candidato** const classificada = listaCandidatosVotos.data();
+    for (std::size_t k = 0; k < ordem.size(); ++k) classificada[k] = lista[ordem[k]];
 }
 
 FigurasDasColigacoes ordenaResumos(std::vector<Coligacao*>& listaColigacoes,
