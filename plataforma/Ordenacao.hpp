@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <ranges>
 #include <span>
 #include <type_traits>
 #include <utility>
@@ -87,10 +86,7 @@ template <typename Elemento>
 void poeNaOrdem(std::vector<Elemento>& lista, const Ordem& ordem) {
     std::vector<Elemento> ordenada;
     reservaComPaginasGrandes(ordenada, lista.size());
-    // Copied into the room reserved, whose size is known: no look at the capacity per element.
-    const auto naOrdem = std::views::transform(
-        ordem, [&lista](std::uint64_t lugar) -> const Elemento& { return lista[lugar]; });
-    ordenada.assign(naOrdem.begin(), naOrdem.end());
+    for (const std::uint64_t lugar : ordem) ordenada.push_back(lista[lugar]);
     lista.swap(ordenada);
 }
 
