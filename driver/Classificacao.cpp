@@ -8,28 +8,32 @@
 namespace apurix {
 
 void classifica(const std::vector<Candidato*>& listaCandidatos, const Contagem& contagem,
-                std::vector<Candidato*>& listaCandidatosVotos) {
+                ListaClassificada& listaCandidatosVotos) {
     // Vote counts span far fewer values than a large file has candidates: counted, the ranking
     // is two walks of the list, in the order the records lie in memory, and needs no sort keys.
     const std::size_t n = listaCandidatos.size();
     reservaComPaginasGrandes(listaCandidatosVotos, n);
     listaCandidatosVotos.resize(n);
+    // The lists' rooms held apart from the lists: a position stored in a record could, for all
+    // the compiler knows, change where a list lies, which it would then read again every time.
+    Candidato* const* const lista = listaCandidatos.data();
+    Candidato** const ranking = listaCandidatosVotos.data();
     const bool contados = ordenaPorContagem(
         n, contagem.menosVotos, contagem.maisVotos,
-        [&listaCandidatos](std::size_t k) { return listaCandidatos[k]->getVotos(); },
-        [&](std::size_t k, std::size_t lugar) {
-            listaCandidatosVotos[lugar] = listaCandidatos[k];
-            listaCandidatos[k]->setPosicao(static_cast<std::int64_t>(lugar) + 1);
+        [lista](std::size_t k) { return lista[k]->getVotos(); },
+        [lista, ranking](std::size_t k, std::size_t lugar) {
+            ranking[lugar] = lista[k];
+            lista[k]->setPosicao(static_cast<std::int64_t>(lugar) + 1);
         });
     if (contados) return;
     // Keys spread wide: a sort of keys and places, its room given back before the list is made.
-    std::vector<Candidato*>().swap(listaCandidatosVotos);
+    ListaClassificada().swap(listaCandidatosVotos);
     std::vector<std::int64_t> votos;
     reservaComPaginasGrandes(votos, listaCandidatos.size());
     for (const Candidato* candidato : listaCandidatos) votos.push_back(candidato->getVotos());
     // The places in the ranking; the votes' room then holds each candidate's rank by its place
     // in listaCandidatos.
-    const std::vector<std::uint64_t> ordem = ordemDecrescente(votos);
+    const Ordem ordem = ordemDecrescente(votos);
     std::vector<std::int64_t>& posicoes = votos;
     for (std::size_t k = 0; k < ordem.size(); ++k) {
         posicoes[ordem[k]] = static_cast<std::int64_t>(k) + 1;
@@ -41,7 +45,9 @@ void classifica(const std::vector<Candidato*>& listaCandidatos, const Contagem& 
     // fresh pages.
     std::vector<std::int64_t>().swap(votos);
     reservaComPaginasGrandes(listaCandidatosVotos, ordem.size());
-    for (const std::uint64_t lugar : ordem) listaCandidatosVotos.push_back(listaCandidatos[lugar]);
+    listaCandidatosVotos.resize(ordem.size());
+    Candidato** const classificada = listaCandidatosVotos.data();
+    for (std::size_t k = 0; k < ordem.size(); ++k) classificada[k] = lista[ordem[k]];
 }
 
 FigurasDasColigacoes ordenaResumos(std::vector<Coligacao*>& listaColigacoes,

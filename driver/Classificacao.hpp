@@ -8,14 +8,18 @@
 #include "model/Candidato.hpp"
 #include "model/Coligacao.hpp"
 #include "model/Partido.hpp"
+#include "plataforma/Memoria.hpp"
 
 namespace apurix {
+
+/// The candidates in ranking order, every place written by the ranking before it is read.
+using ListaClassificada = std::vector<Candidato*, AlocadorSemZerar<Candidato*>>;
 
 /// Makes `listaCandidatosVotos` the candidates of `listaCandidatos` in descending order of votes,
 /// those of equal votes in file order, and gives every candidate its position there, from 1.
 /// `contagem` is the list's, whose least and greatest votes bound the keys.
 void classifica(const std::vector<Candidato*>& listaCandidatos, const Contagem& contagem,
-                std::vector<Candidato*>& listaCandidatosVotos);
+                ListaClassificada& listaCandidatosVotos);
 
 /// Puts both summaries' lists in descending order of their keys, those of equal keys in the
 /// order they had, and gives the coalitions' figures in their new order.

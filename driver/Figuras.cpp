@@ -35,8 +35,9 @@ ChavesDosResumos preparaResumos(std::span<Coligacao* const> listaColigacoes,
     chaves.coligacoes.reserve(listaColigacoes.size());
     chaves.eleitosDasColigacoes.reserve(listaColigacoes.size());
     for (const Coligacao* coligacao : listaColigacoes) {
-        chaves.coligacoes.push_back(coligacao->totaldeVotosColigacao());
-        chaves.eleitosDasColigacoes.push_back(coligacao->totaldeCandidatosEleitos());
+        const Coligacao::VotosEEleitos figuras = coligacao->votosEEleitos();
+        chaves.coligacoes.push_back(figuras.votos);
+        chaves.eleitosDasColigacoes.push_back(figuras.eleitos);
         // The names are joined here, in the order the coalitions were made, where their parties
         // lie close together in memory, and not later in the order of votes.
         coligacao->nomesGuardados();

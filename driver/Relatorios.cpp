@@ -8,8 +8,10 @@ namespace {
 
 // A numbered line: the number and " - ", then the rest of the line.
 void numerada(Destino& linha, std::int64_t numero) {
-    linha.acrescentaDecimal(numero);
-    linha.acrescenta(" - ");
+    linha.acrescentaJuntos(maiorDecimal + 3, [numero](auto& destino) {
+        destino.acrescentaDecimal(numero);
+        destino.acrescenta(" - ");
+    });
 }
 
 // A numbered candidate line, written as its pieces: a name may be as long as a file.

@@ -31,7 +31,7 @@ std::optional<Leitura> leiura;
 // The number of the next line of the numbered report being written; each report starts it at 1
 // and the report lines carry their own number, so it ends each report one past its last line.
 std::int64_t i = 0;
-std::vector<Candidato*> listaCandidatosVotos;
+ListaClassificada listaCandidatosVotos;
 std::span<Candidato* const> subListaCandidatos1;
 std::span<Candidato* const> subListaCandidatos2;
 

@@ -74,13 +74,19 @@ void Candidato::imprimeCandidato(Destino& linha) const {
     // A coalition of a single party is not named on the candidate's line.
     const std::string_view membros =
         coligacao->qtdPartidos() < 2 ? std::string_view() : coligacao->nomesGuardados();
-    linha.acrescenta(getNome());
-    linha.acrescenta(" (");
-    linha.acrescenta(doCandidato->getNome());
-    linha.acrescenta(", ");
-    linha.acrescentaDecimal(votos);
-    linha.acrescenta(" votos) - Coligação ");
-    linha.acrescenta(membros);
+    const std::string_view nome = getNome();
+    const std::string_view doPartido = doCandidato->getNome();
+    constexpr std::string_view votosEColigacao = " votos) - Coligação ";
+    linha.acrescentaJuntos(
+        nome.size() + doPartido.size() + membros.size() + votosEColigacao.size() + 4 + maiorDecimal,
+        [&](auto& destino) {
+            destino.acrescenta(nome);
+            destino.acrescenta(" (");
+            destino.acrescenta(doPartido);
+            destino.acrescenta(", ");
+            destino.acrescentaDecimal(votos);
+            destino.acrescenta(votosEColigacao);
+            destino.acrescenta(membros);
+        });
 }
-
 }  // namespace apurix

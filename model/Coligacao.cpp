@@ -37,6 +37,21 @@ std::int64_t Coligacao::totaldeVotosColigacao() const {
     return *soma;
 }
 
+Coligacao::VotosEEleitos Coligacao::votosEEleitos() const {
+    std::int64_t votos = 0;
+    std::int64_t eleitos = 0;
+    bool foraDoIntervalo = false;
+    for (const Partido* membro : partido.itens()) {
+        const std::optional<std::int64_t> doMembro = membro->votosSomados();
+        foraDoIntervalo |=
+            !doMembro || __builtin_add_overflow(votos, *doMembro, &votos) ||
+            __builtin_add_overflow(eleitos, membro->qtdCandidatosEleitos(), &eleitos);
+    }
+    // The walks of each sum apart then stop the program at the first, with its message.
+    if (foraDoIntervalo) return {totaldeVotosColigacao(), totaldeCandidatosEleitos()};
+    return {votos, eleitos};
+}
+
 std::optional<std::string> Coligacao::somaForaDoIntervalo() const {
     const Partido* membroFora = nullptr;
     if (somaDosVotos(&membroFora)) return std::nullopt;
@@ -75,13 +90,21 @@ void Coligacao::imprimeColigacao(Destino& texto) const {
 }
 
 void Coligacao::imprimeColigacao(Destino& texto, std::int64_t votos, std::int64_t eleitos) const {
-    texto.acrescenta("Coligacao: ");
-    texto.acrescenta(nomesGuardados());
-    texto.acrescenta(", ");
-    texto.acrescentaDecimal(votos);
-    texto.acrescenta(" votos, ");
-    texto.acrescentaDecimal(eleitos);
-    texto.acrescenta(terminacaoEleitos(eleitos));
+    const std::string_view nomes = nomesGuardados();
+    constexpr std::string_view inicio = "Coligacao: ";
+    constexpr std::string_view votosE = " votos, ";
+    const std::string_view terminacao = terminacaoEleitos(eleitos);
+    texto.acrescentaJuntos(
+        inicio.size() + nomes.size() + 2 + 2 * maiorDecimal + votosE.size() + terminacao.size(),
+        [&](auto& destino) {
+            destino.acrescenta(inicio);
+            destino.acrescenta(nomes);
+            destino.acrescenta(", ");
+            destino.acrescentaDecimal(votos);
+            destino.acrescenta(votosE);
+            destino.acrescentaDecimal(eleitos);
+            destino.acrescenta(terminacao);
+        });
 }
 
 namespace {

@@ -55,6 +55,14 @@ class Coligacao {
     /// member's own sum, leaves the signed 64-bit range, which a load refuses.
     std::int64_t totaldeVotosColigacao() const;
 
+    /// Both sums of the summary's line, in one walk of the members; a sum out of the range stops
+    /// the program as totaldeVotosColigacao, then totaldeCandidatosEleitos, would.
+    struct VotosEEleitos {
+        std::int64_t votos;
+        std::int64_t eleitos;
+    };
+    VotosEEleitos votosEEleitos() const;
+
     /// The same sum, or nothing when it, or a member's own sum, leaves the range on the way.
     std::optional<std::int64_t> votosSomados() const { return somaDosVotos(nullptr); }
 

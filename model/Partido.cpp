@@ -83,10 +83,16 @@ std::string Partido::votacaoNominal() const {
 
 void Partido::votacaoNominal(Destino& texto) const {
     const std::int64_t eleitos = qtdCandidatosEleitos();
-    texto.acrescentaDecimal(qtdVotosNominais());
-    texto.acrescenta(" votos, ");
-    texto.acrescentaDecimal(eleitos);
-    texto.acrescenta(terminacaoEleitos(eleitos));
+    const std::int64_t votos = qtdVotosNominais();
+    constexpr std::string_view votosE = " votos, ";
+    const std::string_view terminacao = terminacaoEleitos(eleitos);
+    texto.acrescentaJuntos(2 * maiorDecimal + votosE.size() + terminacao.size(),
+                           [&](auto& destino) {
+                               destino.acrescentaDecimal(votos);
+                               destino.acrescenta(votosE);
+                               destino.acrescentaDecimal(eleitos);
+                               destino.acrescenta(terminacao);
+                           });
 }
 
 std::string Partido::imprimePartido() const {
@@ -97,10 +103,6 @@ std::string Partido::imprimePartido() const {
         candidato->imprimeCandidato(destino);
     }
     return texto;
-}
-
-std::string_view terminacaoEleitos(std::int64_t eleitos) {
-    return eleitos < 2 ? " candidato eleito" : " candidatos eleitos";
 }
 
 }  // namespace apurix

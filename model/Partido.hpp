@@ -156,7 +156,10 @@ static_assert(sizeof(Partido) == 48);
 inline Partido::Partido(Arena& arena, std::string_view nome)
     : nome(arena.copia(nome).data()), tamanhoDoNome(tamanhoDeRegistro(nome.size(), "Partido")) {}
 
-/// " candidato eleito" below two, " candidatos eleitos" from two on.
-std::string_view terminacaoEleitos(std::int64_t eleitos);
+/// " candidato eleito" below two, " candidatos eleitos" from two on. Inline, as every line of
+/// both summaries ends with one.
+inline std::string_view terminacaoEleitos(std::int64_t eleitos) {
+    return eleitos < 2 ? " candidato eleito" : " candidatos eleitos";
+}
 
 }  // namespace apurix

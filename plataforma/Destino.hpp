@@ -39,6 +39,20 @@ class Destino {
         }
     }
 
+    /// Appends the pieces that `pecas(destino)` appends, `bytes` bytes at most in all, a number
+    /// counted as `maiorDecimal`. When they fit the room left, as nearly every report line does,
+    /// the room is looked at once, and they are written by a cursor that stays in a register:
+    /// the destination's own is read again after every byte stored, which may be any object's.
+    template <typename Pecas>
+    void acrescentaJuntos(std::size_t bytes, Pecas&& pecas) {
+        if (bytes <= static_cast<std::size_t>(fim - cursor)) {
+            NoLugar noLugar(*this);
+            pecas(noLugar);
+        } else {
+            pecas(*this);
+        }
+    }
+
   protected:
     constexpr Destino() = default;
 
@@ -70,6 +84,23 @@ class Destino {
     char* fim = nullptr;
 
   private:
+    // Writes pieces known to fit the destination's room, and moves its cursor past them when it
+    // goes.
+    class NoLugar {
+      public:
+        explicit NoLugar(Destino& destino) : destino(destino), cursor(destino.cursor) {}
+        NoLugar(const NoLugar&) = delete;
+        NoLugar& operator=(const NoLugar&) = delete;
+        ~NoLugar() { destino.cursor = cursor; }
+
+        void acrescenta(std::string_view pedaco) { cursor = copia(pedaco, cursor); }
+        void acrescentaDecimal(std::int64_t valor) { cursor = escreveDecimal(valor, cursor); }
+
+      private:
+        Destino& destino;
+        char* cursor;
+    };
+
     // The first and the last `largura` bytes of a piece of `n` bytes, `largura` <= n <= 2 *
     // `largura`: together they are all of it.
     template <std::size_t largura>

@@ -2,6 +2,9 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
+#include <new>
+#include <utility>
 #include <vector>
 
 namespace apurix {
@@ -16,14 +19,37 @@ void* reservaMemoria(std::size_t bytes);
 void aconselhaPaginasGrandes(const void* inicio, std::size_t bytes);
 
 /// Room for `quantos` elements in the list, with that advice for the room not yet written.
-template <typename Elemento>
-void reservaComPaginasGrandes(std::vector<Elemento>& lista, std::size_t quantos) {
+template <typename Elemento, typename Alocador>
+void reservaComPaginasGrandes(std::vector<Elemento, Alocador>& lista, std::size_t quantos) {
     lista.reserve(quantos);
     // Elements may be pointers, whose size is the one meant here.
     aconselhaPaginasGrandes(lista.data() + lista.size(),
                             (lista.capacity() - lista.size()) *
                                 sizeof(Elemento));  // NOLINT(bugprone-sizeof-expression)
 }
+
+/// The allocator of a list whose elements are each written before they are read: growing it by
+/// `resize` leaves them as they were, where a plain list clears them (8 MB for a national ranking).
+template <typename Elemento>
+struct AlocadorSemZerar : std::allocator<Elemento> {
+    template <typename Outro>
+    struct rebind {
+        using other = AlocadorSemZerar<Outro>;
+    };
+
+    AlocadorSemZerar() = default;
+    template <typename Outro>
+    explicit AlocadorSemZerar(const AlocadorSemZerar<Outro>& /*outro*/) noexcept {}
+
+    template <typename Tipo>
+    void construct(Tipo* lugar) noexcept {
+        ::new (static_cast<void*>(lugar)) Tipo;
+    }
+    template <typename Tipo, typename... Argumentos>
+    void construct(Tipo* lugar, Argumentos&&... argumentos) {
+        ::new (static_cast<void*>(lugar)) Tipo(std::forward<Argumentos>(argumentos)...);
+    }
+};
 
 /// Gives back a block from reservaMemoria, with the size it was asked for.
 void devolveMemoria(void* bloco, std::size_t bytes);

@@ -40,9 +40,9 @@ void ordenaPorBits(std::span<std::uint64_t> valores, std::span<std::uint64_t> au
 
 }  // namespace
 
-std::vector<std::uint64_t> ordemDecrescente(std::vector<std::int64_t>& chaves) {
+Ordem ordemDecrescente(std::vector<std::int64_t>& chaves) {
     const std::size_t n = chaves.size();
-    std::vector<std::uint64_t> ordem;
+    Ordem ordem;
     // A national file ranks a million candidates: huge pages spare a fault every 4 KiB.
     reservaComPaginasGrandes(ordem, n);
     if (n == 0) return ordem;

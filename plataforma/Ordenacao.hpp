@@ -13,16 +13,48 @@
 
 namespace apurix {
 
+/// Places in a list, each written before it is read: the list is not cleared as it grows.
+using Ordem = std::vector<std::uint64_t, AlocadorSemZerar<std::uint64_t>>;
+
 /// The places of the keys in descending order of key (a strictly greater key first): element k
 /// is the place in `chaves` of the k-th. Equal keys keep their order, one of the orders a sort
 /// may give. The keys' room serves the sort, and holds afterwards the keys in that order: the
 /// k-th is the key of the k-th place.
-std::vector<std::uint64_t> ordemDecrescente(std::vector<std::int64_t>& chaves);
+Ordem ordemDecrescente(std::vector<std::int64_t>& chaves);
 
 /// What ordenaPorContagem does with each value's places when it is given nothing to do.
 struct NadaPorValor {
     void operator()(std::int64_t, std::size_t, std::size_t) const {}
 };
+
+namespace detalhe {
+
+// The counting itself, its counts of the type `Contador`, which holds every place.
+template <typename Contador, typename ChaveDe, typename Coloca, typename PorValor>
+void contaEColoca(std::size_t n, std::int64_t maior, std::uint64_t amplitude, ChaveDe& chaveDe,
+                  Coloca& coloca, PorValor& porValor) {
+    const auto indice = [maior](std::int64_t chave) {
+        return static_cast<std::size_t>(static_cast<std::uint64_t>(maior) -
+                                        static_cast<std::uint64_t>(chave));
+    };
+    // How many keys of each value, from the greatest down; then where the next of each goes.
+    std::vector<Contador> proximo(static_cast<std::size_t>(amplitude) + 1);
+    for (std::size_t k = 0; k < n; ++k) ++proximo[indice(chaveDe(k))];
+    Contador lugar = 0;
+    for (Contador& quantos : proximo) lugar += std::exchange(quantos, lugar);
+    for (std::size_t k = 0; k < n; ++k) coloca(k, proximo[indice(chaveDe(k))]++);
+    // Each count now holds the end of its value's places, the start of the next value's.
+    if constexpr (!std::is_same_v<PorValor, NadaPorValor>) {
+        std::size_t inicio = 0;
+        for (std::size_t i = 0; i < proximo.size(); ++i) {
+            porValor(static_cast<std::int64_t>(static_cast<std::uint64_t>(maior) - i), inicio,
+                     proximo[i]);
+            inicio = proximo[i];
+        }
+    }
+}
+
+}  // namespace detalhe
 
 /// Places in descending order of key, a strictly greater key first and equal keys in list order,
 /// when the keys span few values: `coloca(k, lugar)` is called for each element k in list order
@@ -38,24 +70,12 @@ bool ordenaPorContagem(std::size_t n, std::int64_t menor, std::int64_t maior, Ch
     const std::uint64_t amplitude =
         static_cast<std::uint64_t>(maior) - static_cast<std::uint64_t>(menor);
     if (amplitude >= n) return false;
-    const auto indice = [maior](std::int64_t chave) {
-        return static_cast<std::size_t>(static_cast<std::uint64_t>(maior) -
-                                        static_cast<std::uint64_t>(chave));
-    };
-    // How many keys of each value, from the greatest down; then where the next of each goes.
-    std::vector<std::size_t> proximo(static_cast<std::size_t>(amplitude) + 1);
-    for (std::size_t k = 0; k < n; ++k) ++proximo[indice(chaveDe(k))];
-    std::size_t lugar = 0;
-    for (std::size_t& quantos : proximo) lugar += std::exchange(quantos, lugar);
-    for (std::size_t k = 0; k < n; ++k) coloca(k, proximo[indice(chaveDe(k))]++);
-    // Each count now holds the end of its value's places, the start of the next value's.
-    if constexpr (!std::is_same_v<PorValor, NadaPorValor>) {
-        std::size_t inicio = 0;
-        for (std::size_t i = 0; i < proximo.size(); ++i) {
-            porValor(static_cast<std::int64_t>(static_cast<std::uint64_t>(maior) - i), inicio,
-                     proximo[i]);
-            inicio = proximo[i];
-        }
+    // Counts of 32 bits when every place fits: half the room, and a place that `coloca` knows
+    // to be below 2^32.
+    if (n <= UINT32_MAX) {
+        detalhe::contaEColoca<std::uint32_t>(n, maior, amplitude, chaveDe, coloca, porValor);
+    } else {
+        detalhe::contaEColoca<std::size_t>(n, maior, amplitude, chaveDe, coloca, porValor);
     }
     return true;
 }
@@ -63,7 +83,7 @@ bool ordenaPorContagem(std::size_t n, std::int64_t menor, std::int64_t maior, Ch
 /// The elements of the list taken in the order `ordem` gives: element k of the result is
 /// `lista[ordem[k]]`.
 template <typename Elemento>
-void poeNaOrdem(std::vector<Elemento>& lista, const std::vector<std::uint64_t>& ordem) {
+void poeNaOrdem(std::vector<Elemento>& lista, const Ordem& ordem) {
     std::vector<Elemento> ordenada;
     reservaComPaginasGrandes(ordenada, lista.size());
     for (const std::uint64_t lugar : ordem) ordenada.push_back(lista[lugar]);
@@ -85,7 +105,7 @@ template <typename Registro>
 void ordenaDecrescente(std::vector<Registro*>& lista, std::vector<std::int64_t>& chaves,
                        std::vector<std::int64_t>& figuras) {
     if (lista.size() < 2) return;
-    const std::vector<std::uint64_t> ordem = ordemDecrescente(chaves);
+    const Ordem ordem = ordemDecrescente(chaves);
     poeNaOrdem(lista, ordem);
     poeNaOrdem(figuras, ordem);
 }

@@ -58,6 +58,49 @@ struct Eleicao {
     }
 };
 
+// A destination with a room of `espaco` bytes of its own, as the console's block is, followed by
+// bytes that must stay as they were: a piece that does not fit sends what the room holds to the
+// text, and then itself.
+class DestinoComEspaco final : public Destino {
+  public:
+    explicit DestinoComEspaco(std::size_t espaco) : espaco(espaco), bloco(espaco + guarda, '#') {
+        cursor = bloco.data();
+        fim = bloco.data() + espaco;
+    }
+
+    // What was written, and whether the room kept to its bounds.
+    std::string texto() const {
+        const std::string_view depois = std::string_view(bloco).substr(espaco);
+        if (depois != std::string(guarda, '#')) return "escrito além do espaço: " + bloco;
+        return enviado + std::string(bloco.data(), static_cast<std::size_t>(cursor - bloco.data()));
+    }
+
+  private:
+    static constexpr std::size_t guarda = 64;
+
+    void transborda(std::string_view pedaco) override {
+        enviado.append(bloco.data(), cursor);
+        enviado += pedaco;
+        cursor = bloco.data();
+    }
+
+    std::size_t espaco;
+    std::string bloco;
+    std::string enviado;
+};
+
+// A report line written into a room of its own of every size, from none to past the whole line
+// and its numbers' longest: the same text whether it fits, whole or in part, and nothing beyond
+// the room.
+template <typename Escreve>
+void esperaEmTodoEspaco(std::string_view esperado, Escreve escreve) {
+    for (std::size_t espaco = 0; espaco <= esperado.size() + 2 * maiorDecimal + 4; ++espaco) {
+        DestinoComEspaco destino(espaco);
+        escreve(destino);
+        EXPECT_EQ(esperado, destino.texto()) << "caso: " << esperado << ", espaço " << espaco;
+    }
+}
+
 struct Voto {
     std::int64_t votos;
     bool eleito;
@@ -226,6 +269,7 @@ TEST(Candidato, LinhaDoRelatorio) {
         DestinoEmTexto destino(linha);
         c.imprimeCandidato(destino);
         EXPECT_EQ("7 - " + std::string(caso.esperado), linha) << "caso: " << caso.esperado;
+        esperaEmTodoEspaco(caso.esperado, [&c](Destino& d) { c.imprimeCandidato(d); });
     }
 }
 
@@ -338,6 +382,7 @@ TEST(Partido, VotacaoNominal) {
         EXPECT_EQ(caso.votos, p.votacaoNominalInt()) << "caso: " << caso.esperado;
         EXPECT_EQ(caso.eleitos, p.qtdCandidatosEleitos()) << "caso: " << caso.esperado;
         EXPECT_EQ(caso.esperado, p.votacaoNominal()) << "caso: " << caso.esperado;
+        esperaEmTodoEspaco(caso.esperado, [&p](Destino& d) { p.votacaoNominal(d); });
     }
 }
 
@@ -381,6 +426,8 @@ TEST(Coligacao, ImprimeColigacao) {
         DestinoEmTexto destino(linha);
         coligacao.imprimeColigacao(destino);
         EXPECT_EQ("7 - " + std::string(caso.esperado), linha) << "caso: " << caso.esperado;
+        esperaEmTodoEspaco(caso.esperado,
+                           [&coligacao](Destino& d) { coligacao.imprimeColigacao(d); });
     }
 }
 
@@ -691,6 +738,10 @@ TEST(Coligacao, SomaForaDoIntervaloEAPrimeiraQueSai) {
         EXPECT_EQ(caso.fora, coligacao.somaForaDoIntervalo()) << caso.fora.value_or("no intervalo");
         if (!caso.fora) {
             EXPECT_EQ(total, coligacao.totaldeVotosColigacao());
+            // The summary's walk of both sums at once gives what each walk gives.
+            const Coligacao::VotosEEleitos figuras = coligacao.votosEEleitos();
+            EXPECT_EQ(total, figuras.votos);
+            EXPECT_EQ(coligacao.totaldeCandidatosEleitos(), figuras.eleitos);
         }
     }
 }
@@ -706,11 +757,15 @@ TEST(ColigacaoDeathTest, SomaDeVotosForaDoIntervaloParaOPrograma) {
                 "consegue contar");
     EXPECT_EXIT(alta.imprimeColigacao(), testing::ExitedWithCode(1),
                 "coligação \"AAA / BBB\" ultrapassa o");
+    EXPECT_EXIT(alta.votosEEleitos(), testing::ExitedWithCode(1),
+                "apurix: a soma dos votos da coligação \"AAA / BBB\" ultrapassa o");
 
     Coligacao& baixa = e.coligacao();
     e.candidato("CAIO", minimo, e.partido("CCC", baixa));
     e.candidato("DUDA", -1, e.partido("DDD", baixa));
     EXPECT_EXIT(baixa.totaldeVotosColigacao(), testing::ExitedWithCode(1),
+                "apurix: a soma dos votos da coligação \"CCC / DDD\" ultrapassa o");
+    EXPECT_EXIT(baixa.votosEEleitos(), testing::ExitedWithCode(1),
                 "apurix: a soma dos votos da coligação \"CCC / DDD\" ultrapassa o");
 
     Coligacao& estranha = e.coligacao();

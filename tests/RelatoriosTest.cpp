@@ -50,7 +50,7 @@ class Apuracao {
     Leitura leitura;
     Contagem contagem;
     FigurasDasColigacoes figuras;
-    std::vector<Candidato*> listaCandidatosVotos;
+    ListaClassificada listaCandidatosVotos;
     std::span<Candidato* const> subListaCandidatos1;
     std::span<Candidato* const> subListaCandidatos2;
 };
@@ -285,7 +285,7 @@ TEST(Classificacao, AsPosicoesDeUmaOrdenacaoEstavelPorVotos) {
                       std::to_string(votos) + "\n";
         }
         Apuracao a(linhas);
-        std::vector<Candidato*> esperada = a.listaCandidatos;
+        ListaClassificada esperada(a.listaCandidatos.begin(), a.listaCandidatos.end());
         std::stable_sort(
             esperada.begin(), esperada.end(),
             [](const Candidato* x, const Candidato* y) { return x->getVotos() > y->getVotos(); });
