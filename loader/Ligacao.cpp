@@ -9,23 +9,6 @@
 
 namespace apurix {
 
-// A cheap mix of the spelling's length and ends, its top bits the place: a collision only costs
-// a lookup in the index, so it needs no key. The odd multipliers, 2^64 over the golden ratio and
-// the first of MurmurHash3's finaliser, spread each bit of a word over the top ones; 131, a small
-// prime, does the same for the bytes of a short spelling.
-std::size_t Ligacao::lugarDaLembranca(std::string_view grafia) {
-    std::uint64_t mistura = grafia.size();
-    if (grafia.size() >= 4) {
-        const Pontas lidas = pontas(grafia);
-        mistura ^= lidas.primeira ^
-                   (grafia.size() >= 8 ? lidas.ultima * 0x9e3779b97f4a7c15 : lidas.ultima << 32);
-    } else {
-        for (char c : grafia) mistura = mistura * 131 + static_cast<unsigned char>(c);
-    }
-    mistura *= 0xff51afd7ed558ccd;
-    return static_cast<std::size_t>(mistura >> (64 - bitsDasLembrancas));
-}
-
 void Ligacao::Chamados::acrescentaAosDemais(Partido& partido) {
     if (!demais) demais = std::make_unique<Demais>();
     demais->membros.push_back({&partido, ligados});
@@ -81,11 +64,13 @@ Ligacao::Ligacao(Arena& arena, std::vector<Partido*>& listaPartidos,
     for (Partido* partido : listaPartidos) junta(*partido, chamados(partido->getNome()));
 }
 
-bool Ligacao::liga(Candidato& candidato, std::string_view nomeDoPartido,
-                   std::optional<std::string_view> textoDaColigacao) {
-    Lembranca& lembranca = recentes[lugarDaLembranca(nomeDoPartido)];
-    Chamados* doPartido =
-        mesmoTexto(lembranca.grafia, nomeDoPartido) ? lembranca.chamados : nullptr;
+bool Ligacao::ligaDeNovo(Candidato& candidato, std::string_view nomeDoPartido,
+                         const std::optional<std::string_view>& textoDaColigacao,
+                         Lembranca& lembranca) {
+    const Chave chave = chaveDe(nomeDoPartido);
+    Chamados* doPartido = lembranca.chave == chave && mesmoTexto(lembranca.grafia, nomeDoPartido)
+                              ? lembranca.chamados
+                              : nullptr;
     marcasDosMembros.clear();
     if (doPartido == nullptr) {
         // Where the last party missing from the recent ones was a new one, so is this one most
@@ -94,7 +79,7 @@ bool Ligacao::liga(Candidato& candidato, std::string_view nomeDoPartido,
         const std::uint32_t marca = porNome.antecipa(nomeDoPartido);
         if (textoDaColigacao && novoAoFaltar) antecipaMembros(*textoDaColigacao, nomeDoPartido);
         const Achado achado = procura(nomeDoPartido, marca);
-        lembranca = {*achado.grafia, achado.chamados};
+        lembranca = {chave, *achado.grafia, achado.chamados};
         doPartido = achado.chamados;
         novoAoFaltar = doPartido->primeiro == nullptr;
     }
@@ -226,12 +211,13 @@ void Ligacao::junta(Partido& partido, Chamados& doNome) {
 }
 
 Ligacao::Chamados& Ligacao::chamados(std::string_view grafia, std::optional<std::uint32_t> marca) {
-    Lembranca& lembranca = recentes[lugarDaLembranca(grafia)];
-    if (lembranca.chamados != nullptr && mesmoTexto(lembranca.grafia, grafia)) {
+    const Chave chave = chaveDe(grafia);
+    Lembranca& lembranca = recentes[lugarDaLembranca(chave)];
+    if (lembranca.chave == chave && mesmoTexto(lembranca.grafia, grafia)) {
         return *lembranca.chamados;
     }
     const Achado achado = procura(grafia, marca ? *marca : porNome.antecipa(grafia));
-    lembranca = {*achado.grafia, achado.chamados};
+    lembranca = {chave, *achado.grafia, achado.chamados};
     return *achado.chamados;
 }
 

@@ -17,6 +17,7 @@
 #include "model/Coligacao.hpp"
 #include "model/Partido.hpp"
 #include "plataforma/Arena.hpp"
+#include "plataforma/Mascaras.hpp"
 #include "plataforma/Tabela.hpp"
 
 namespace apurix {
@@ -36,7 +37,22 @@ class Ligacao {
     /// candidates in `fecha`. False, with nothing made, when the coalition's names joined would
     /// be longer than a record keeps.
     [[nodiscard]] bool liga(Candidato& candidato, std::string_view nomeDoPartido,
-                            std::optional<std::string_view> textoDaColigacao);
+                            const std::optional<std::string_view>& textoDaColigacao) {
+        // Nearly every line names a party made at a line before: it is found among the recent
+        // ones by its key alone, with no call.
+        const Chave chave = chaveDe(nomeDoPartido);
+        Lembranca& lembranca = recentes[lugarDaLembranca(chave)];
+        if (lembranca.chave == chave &&
+            (nomeDoPartido.size() <= 16 || nomeDoPartido == lembranca.grafia)) {
+            Chamados& conhecidos = *lembranca.chamados;
+            if (conhecidos.primeiro != nullptr) {
+                ++conhecidos.ligados;
+                candidato.setPartido(conhecidos.ultimo());
+                return true;
+            }
+        }
+        return ligaDeNovo(candidato, nomeDoPartido, textoDaColigacao, lembranca);
+    }
 
     /// Attaches to their parties, in file order, the candidates linked since the start, which
     /// are `ligados`: each party's list is then sized once, for all of them, instead of grown.
@@ -83,8 +99,30 @@ class Ligacao {
         void estendePartes(Arena& arena);
     };
 
-    // A spelling looked up lately, as the arena keeps it, and its entry.
+    // A spelling as three words: its length and its ends, which for 16 bytes or fewer are the
+    // whole of it, so that two spellings that short are equal when their keys are.
+    struct Chave {
+        std::uint64_t tamanho;
+        std::uint64_t primeira;
+        std::uint64_t ultima;
+        bool operator==(const Chave&) const = default;
+    };
+    static Chave chaveDe(std::string_view grafia) {
+        const std::size_t n = grafia.size();
+        if (n >= 4) {
+            const Pontas lidas = pontas(grafia);
+            return {n, lidas.primeira, lidas.ultima};
+        }
+        // Its first, middle and last bytes hold a spelling of one to three.
+        if (n == 0) return {0, 0, 0};
+        const auto byte = [&](std::size_t k) { return std::uint64_t{std::uint8_t(grafia[k])}; };
+        return {n, byte(0) | byte(n / 2) << 8 | byte(n - 1) << 16, 0};
+    }
+
+    // A spelling looked up lately, its key, as the arena keeps it, and its entry. A place never
+    // filled has a key no spelling has.
     struct Lembranca {
+        Chave chave{~std::uint64_t{0}, 0, 0};
         std::string_view grafia;
         Chamados* chamados = nullptr;
     };
@@ -96,7 +134,18 @@ class Ligacao {
     // own they cost a little, adversaria 1,195 and 1,230, colisoes 301 and 308. One place, for the
     // last spelling alone, does worse than none.
     static constexpr unsigned bitsDasLembrancas = 8;
-    static std::size_t lugarDaLembranca(std::string_view grafia);
+    // A cheap mix of the key, its top bits the place: a collision only costs a lookup in the
+    // index, so it needs no secret. The odd multipliers, 2^64 over the golden ratio and the first
+    // of MurmurHash3's finaliser, spread each bit of a word over the top ones.
+    static std::size_t lugarDaLembranca(const Chave& chave) {
+        const std::uint64_t mistura =
+            (chave.tamanho ^ chave.primeira ^ chave.ultima * 0x9e3779b97f4a7c15) *
+            0xff51afd7ed558ccd;
+        return static_cast<std::size_t>(mistura >> (64 - bitsDasLembrancas));
+    }
+
+    bool ligaDeNovo(Candidato& candidato, std::string_view nomeDoPartido,
+                    const std::optional<std::string_view>& textoDaColigacao, Lembranca& lembranca);
 
     Partido& novoPartido(std::string_view nome, Chamados& doNome);
     void junta(Partido& partido, Chamados& doNome);
