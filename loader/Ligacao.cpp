@@ -68,7 +68,7 @@ bool Ligacao::ligaDeNovo(Candidato& candidato, std::string_view nomeDoPartido,
                          const std::optional<std::string_view>& textoDaColigacao,
                          Lembranca& lembranca) {
     const Chave chave = chaveDe(nomeDoPartido);
-    Chamados* doPartido = lembranca.chave == chave && mesmoTexto(lembranca.grafia, nomeDoPartido)
+    Chamados* doPartido = lembranca.chave == chave && mesmoTexto(*lembranca.grafia, nomeDoPartido)
                               ? lembranca.chamados
                               : nullptr;
     marcasDosMembros.clear();
@@ -79,7 +79,7 @@ bool Ligacao::ligaDeNovo(Candidato& candidato, std::string_view nomeDoPartido,
         const std::uint32_t marca = porNome.antecipa(nomeDoPartido);
         if (textoDaColigacao && novoAoFaltar) antecipaMembros(*textoDaColigacao, nomeDoPartido);
         const Achado achado = procura(nomeDoPartido, marca);
-        lembranca = {chave, *achado.grafia, achado.chamados};
+        lembranca = {chave, achado.grafia, achado.chamados};
         doPartido = achado.chamados;
         novoAoFaltar = doPartido->primeiro == nullptr;
     }
@@ -87,7 +87,7 @@ bool Ligacao::ligaDeNovo(Candidato& candidato, std::string_view nomeDoPartido,
     bool textoJaJunto = false;
     if (conhecidos.primeiro != nullptr) {
         ++conhecidos.ligados;
-        candidato.setPartido(conhecidos.ultimo());
+        candidato.setPartido(*conhecidos.ultimo);
         return true;
     }
     if (textoDaColigacao) {
@@ -213,11 +213,11 @@ void Ligacao::junta(Partido& partido, Chamados& doNome) {
 Ligacao::Chamados& Ligacao::chamados(std::string_view grafia, std::optional<std::uint32_t> marca) {
     const Chave chave = chaveDe(grafia);
     Lembranca& lembranca = recentes[lugarDaLembranca(chave)];
-    if (lembranca.chave == chave && mesmoTexto(lembranca.grafia, grafia)) {
+    if (lembranca.chave == chave && mesmoTexto(*lembranca.grafia, grafia)) {
         return *lembranca.chamados;
     }
     const Achado achado = procura(grafia, marca ? *marca : porNome.antecipa(grafia));
-    lembranca = {chave, *achado.grafia, achado.chamados};
+    lembranca = {chave, achado.grafia, achado.chamados};
     return *achado.chamados;
 }
 

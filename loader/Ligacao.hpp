@@ -43,11 +43,11 @@ class Ligacao {
         const Chave chave = chaveDe(nomeDoPartido);
         Lembranca& lembranca = recentes[lugarDaLembranca(chave)];
         if (lembranca.chave == chave &&
-            (nomeDoPartido.size() <= 16 || nomeDoPartido == lembranca.grafia)) {
+            (nomeDoPartido.size() <= 16 || nomeDoPartido == *lembranca.grafia)) {
             Chamados& conhecidos = *lembranca.chamados;
-            if (conhecidos.primeiro != nullptr) {
+            if (Partido* const ultimo = conhecidos.ultimo) {
                 ++conhecidos.ligados;
-                candidato.setPartido(conhecidos.ultimo());
+                candidato.setPartido(*ultimo);
                 return true;
             }
         }
@@ -81,8 +81,10 @@ class Ligacao {
         Partido* primeiro = nullptr;
         std::size_t ligados = 0;  // the candidates linked to the name since the start
         std::unique_ptr<Demais> demais;
+        Partido* ultimo = nullptr;  // the party the name's candidates take, kept for one load
 
         void acrescenta(Partido& partido) {
+            ultimo = &partido;
             if (primeiro == nullptr) {
                 primeiro = &partido;
             } else {
@@ -90,7 +92,6 @@ class Ligacao {
             }
         }
         void acrescentaAosDemais(Partido& partido);
-        Partido& ultimo() const { return demais ? *demais->membros.back().partido : *primeiro; }
         std::size_t qtdMembros() const { return demais ? 1 + demais->membros.size() : 1; }
         Membro membro(std::size_t k) const {
             return k == 0 ? Membro{primeiro, 0} : demais->membros[k - 1];
@@ -123,12 +124,12 @@ class Ligacao {
     // filled has a key no spelling has.
     struct Lembranca {
         Chave chave{~std::uint64_t{0}, 0, 0};
-        std::string_view grafia;
+        const std::string_view* grafia = nullptr;  // in an entry of the index, which never moves
         Chamados* chamados = nullptr;
     };
 
     // Most lines name one of the few parties of the lines just before: the last spellings looked
-    // up are kept in 2^8 places, 4 KiB, so that those lines need neither the keyed hash nor the
+    // up are kept in 2^8 places, 10 KiB, so that those lines need neither the keyed hash nor the
     // index. In the benchmark's instructions, without and with them: nacao 1,537 and 1,370
     // million, estado 171 and 154, cidade 4.58 and 4.42; where each line brings parties of its
     // own they cost a little, adversaria 1,195 and 1,230, colisoes 301 and 308. One place, for the
