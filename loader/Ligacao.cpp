@@ -65,12 +65,9 @@ Ligacao::Ligacao(Arena& arena, std::vector<Partido*>& listaPartidos,
 }
 
 bool Ligacao::ligaDeNovo(Candidato& candidato, std::string_view nomeDoPartido,
-                         const std::optional<std::string_view>& textoDaColigacao,
-                         Lembranca& lembranca) {
-    const Chave chave = chaveDe(nomeDoPartido);
-    Chamados* doPartido = lembranca.chave == chave && mesmoTexto(*lembranca.grafia, nomeDoPartido)
-                              ? lembranca.chamados
-                              : nullptr;
+                         const std::optional<std::string_view>& textoDaColigacao, std::size_t lugar,
+                         Chamados* lembrados) {
+    Chamados* doPartido = lembrados;
     marcasDosMembros.clear();
     if (doPartido == nullptr) {
         // Where the last party missing from the recent ones was a new one, so is this one most
@@ -79,7 +76,7 @@ bool Ligacao::ligaDeNovo(Candidato& candidato, std::string_view nomeDoPartido,
         const std::uint32_t marca = porNome.antecipa(nomeDoPartido);
         if (textoDaColigacao && novoAoFaltar) antecipaMembros(*textoDaColigacao, nomeDoPartido);
         const Achado achado = procura(nomeDoPartido, marca);
-        lembranca = {chave, achado.grafia, achado.chamados};
+        lembra(lugar, {chaveDe(nomeDoPartido), achado.grafia, achado.chamados});
         doPartido = achado.chamados;
         novoAoFaltar = doPartido->primeiro == nullptr;
     }
@@ -212,13 +209,23 @@ void Ligacao::junta(Partido& partido, Chamados& doNome) {
 
 Ligacao::Chamados& Ligacao::chamados(std::string_view grafia, std::optional<std::uint32_t> marca) {
     const Chave chave = chaveDe(grafia);
-    Lembranca& lembranca = recentes[lugarDaLembranca(chave)];
-    if (lembranca.chave == chave && mesmoTexto(*lembranca.grafia, grafia)) {
-        return *lembranca.chamados;
-    }
+    const std::size_t lugar = lugarDaLembranca(chave);
+    if (Chamados* const lembrados = lembrado(chave, grafia, lugar)) return *lembrados;
     const Achado achado = procura(grafia, marca ? *marca : porNome.antecipa(grafia));
-    lembranca = {chave, achado.grafia, achado.chamados};
+    lembra(lugar, {chave, achado.grafia, achado.chamados});
     return *achado.chamados;
+}
+
+Ligacao::Chamados* Ligacao::lembrado(const Chave& chave, std::string_view grafia,
+                                     std::size_t lugar) const {
+    if (guarda(recentes[lugar], chave, grafia)) return recentes[lugar].chamados;
+    if (guarda(recentes[lugar + 1], chave, grafia)) return recentes[lugar + 1].chamados;
+    return nullptr;
+}
+
+void Ligacao::lembra(std::size_t lugar, const Lembranca& nova) {
+    recentes[lugar + 1] = recentes[lugar];
+    recentes[lugar] = nova;
 }
 
 // The members of the coalition cut into `membros`, and the slots of those that are not the

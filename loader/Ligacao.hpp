@@ -41,17 +41,21 @@ class Ligacao {
         // Nearly every line names a party made at a line before: it is found among the recent
         // ones by its key alone, with no call.
         const Chave chave = chaveDe(nomeDoPartido);
-        Lembranca& lembranca = recentes[lugarDaLembranca(chave)];
-        if (lembranca.chave == chave &&
-            (nomeDoPartido.size() <= 16 || nomeDoPartido == *lembranca.grafia)) {
-            Chamados& conhecidos = *lembranca.chamados;
-            if (Partido* const ultimo = conhecidos.ultimo) {
-                ++conhecidos.ligados;
-                candidato.setPartido(*ultimo);
-                return true;
+        const std::size_t lugar = lugarDaLembranca(chave);
+        const Lembranca* lembranca = &recentes[lugar];
+        if (!guarda(*lembranca, chave, nomeDoPartido)) {
+            lembranca = &recentes[lugar + 1];
+            if (!guarda(*lembranca, chave, nomeDoPartido)) {
+                return ligaDeNovo(candidato, nomeDoPartido, textoDaColigacao, lugar, nullptr);
             }
         }
-        return ligaDeNovo(candidato, nomeDoPartido, textoDaColigacao, lembranca);
+        Chamados& conhecidos = *lembranca->chamados;
+        if (Partido* const ultimo = conhecidos.ultimo) {
+            ++conhecidos.ligados;
+            candidato.setPartido(*ultimo);
+            return true;
+        }
+        return ligaDeNovo(candidato, nomeDoPartido, textoDaColigacao, lugar, &conhecidos);
     }
 
     /// Attaches to their parties, in file order, the candidates linked since the start, which
@@ -129,24 +133,36 @@ class Ligacao {
     };
 
     // Most lines name one of the few parties of the lines just before: the last spellings looked
-    // up are kept in 2^8 places, 10 KiB, so that those lines need neither the keyed hash nor the
-    // index. In the benchmark's instructions, without and with them: nacao 1,537 and 1,370
+    // up are kept in 2^8 places, 10 KiB, in pairs, so that those lines need neither the keyed hash
+    // nor the index. In the benchmark's instructions, without and with them: nacao 1,537 and 1,370
     // million, estado 171 and 154, cidade 4.58 and 4.42; where each line brings parties of its
     // own they cost a little, adversaria 1,195 and 1,230, colisoes 301 and 308. One place, for the
     // last spelling alone, does worse than none.
     static constexpr unsigned bitsDasLembrancas = 8;
-    // A cheap mix of the key, its top bits the place: a collision only costs a lookup in the
-    // index, so it needs no secret. The odd multipliers, 2^64 over the golden ratio and the first
-    // of MurmurHash3's finaliser, spread each bit of a word over the top ones.
+    // A cheap mix of the key, its top bits the first place of a pair: a collision only costs a
+    // lookup in the index, so it needs no secret. The odd multipliers, 2^64 over the golden ratio
+    // and the first of MurmurHash3's finaliser, spread each bit of a word over the top ones.
     static std::size_t lugarDaLembranca(const Chave& chave) {
         const std::uint64_t mistura =
             (chave.tamanho ^ chave.primeira ^ chave.ultima * 0x9e3779b97f4a7c15) *
             0xff51afd7ed558ccd;
-        return static_cast<std::size_t>(mistura >> (64 - bitsDasLembrancas));
+        return static_cast<std::size_t>(mistura >> (64 - bitsDasLembrancas)) & ~std::size_t{1};
     }
 
+    // Whether the place keeps the spelling of that key.
+    static bool guarda(const Lembranca& lembranca, const Chave& chave, std::string_view grafia) {
+        return lembranca.chave == chave && (grafia.size() <= 16 || grafia == *lembranca.grafia);
+    }
+    // The entry kept for the spelling in its pair of places, or null.
+    Chamados* lembrado(const Chave& chave, std::string_view grafia, std::size_t lugar) const;
+    // The spelling put first in its pair, what was there moved second: two spellings of one pair
+    // both stay. With one place a spelling, 2.9 % of nacao's lines missed (its 35 names share
+    // 256 places): in pairs, nacao 812.1 to 803.4 million instructions, adversaria 756.1 to 763.0.
+    void lembra(std::size_t lugar, const Lembranca& nova);
+
     bool ligaDeNovo(Candidato& candidato, std::string_view nomeDoPartido,
-                    const std::optional<std::string_view>& textoDaColigacao, Lembranca& lembranca);
+                    const std::optional<std::string_view>& textoDaColigacao, std::size_t lugar,
+                    Chamados* lembrados);
 
     Partido& novoPartido(std::string_view nome, Chamados& doNome);
     void junta(Partido& partido, Chamados& doNome);
