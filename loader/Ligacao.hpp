@@ -85,7 +85,7 @@ class Ligacao {
         Partido* primeiro = nullptr;
         std::size_t ligados = 0;  // the candidates linked to the name since the start
         std::unique_ptr<Demais> demais;
-        Partido* ultimo = nullptr;  // the party the name's candidates take, kept for one load
+        Partido* ultimo = nullptr;  // the name's party made last, which its candidates take
 
         void acrescenta(Partido& partido) {
             ultimo = &partido;
@@ -160,6 +160,8 @@ class Ligacao {
     // 256 places): in pairs, nacao 812.1 to 803.4 million instructions, adversaria 756.1 to 763.0.
     void lembra(std::size_t lugar, const Lembranca& nova);
 
+    // The line whose party no place keeps, or whose name has no party yet: `lembrados` is then
+    // the name's entry, which a place keeps.
     bool ligaDeNovo(Candidato& candidato, std::string_view nomeDoPartido,
                     const std::optional<std::string_view>& textoDaColigacao, std::size_t lugar,
                     Chamados* lembrados);
