@@ -10,7 +10,7 @@
 namespace apurix {
 
 void Ligacao::Chamados::acrescentaAosDemais(Partido& partido) {
-    if (!demais) demais = std::make_unique<Demais>();
+    if (!demais) demais = std::make_unique<Demais>(Demais{ultimo, {}, {}, {}});
     demais->membros.push_back({&partido, ligados});
 }
 
@@ -78,11 +78,11 @@ bool Ligacao::ligaDeNovo(Candidato& candidato, std::string_view nomeDoPartido,
         const Achado achado = procura(nomeDoPartido, marca);
         lembra(lugar, {chaveDe(nomeDoPartido), achado.grafia, achado.chamados});
         doPartido = achado.chamados;
-        novoAoFaltar = doPartido->primeiro == nullptr;
+        novoAoFaltar = doPartido->ultimo == nullptr;
     }
     Chamados& conhecidos = *doPartido;
     bool textoJaJunto = false;
-    if (conhecidos.primeiro != nullptr) {
+    if (conhecidos.ultimo != nullptr) {
         ++conhecidos.ligados;
         candidato.setPartido(*conhecidos.ultimo);
         return true;
@@ -179,7 +179,7 @@ void Ligacao::fecha(std::span<Candidato* const> ligados) {
         porNome.paraCada([this](Chamados& doNome) {
             if (!doNome.demais) {
                 // One candidate is held in place: its party needs no room of its own.
-                if (doNome.ligados > 1) doNome.primeiro->reservaCandidatos(doNome.ligados, arena);
+                if (doNome.ligados > 1) doNome.ultimo->reservaCandidatos(doNome.ligados, arena);
             } else {
                 doNome.reservaPartes(arena);
             }
@@ -203,7 +203,7 @@ Partido& Ligacao::novoPartido(std::string_view nome, Chamados& doNome) {
 }
 
 void Ligacao::junta(Partido& partido, Chamados& doNome) {
-    if (doNome.primeiro != nullptr && !doNome.demais) ++nomesDeVarios;
+    if (doNome.ultimo != nullptr && !doNome.demais) ++nomesDeVarios;
     doNome.acrescenta(partido);
 }
 

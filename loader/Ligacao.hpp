@@ -74,31 +74,30 @@ class Ligacao {
     // name lie in file order once they are attached: every party views its part of it, to the
     // end, so that a candidate of many parties of one name costs one place.
     struct Demais {
+        Partido* primeiro;  // the name's first party, whose part starts at its first candidate
         std::vector<Membro> membros;
         std::span<Candidato*> bloco;
         std::vector<std::size_t> comListaPropria;  // members that had candidates before the file
     };
 
     // The parties of one canonical name, in the order of listaPartidos. Nearly always one, which
-    // starts at the name's first candidate.
+    // starts at the name's first candidate. The party made last, which the name's candidates
+    // take, is kept in the entry, which stays three words: the lines of a known party read it
+    // in one load.
     struct Chamados {
-        Partido* primeiro = nullptr;
+        Partido* ultimo = nullptr;
         std::size_t ligados = 0;  // the candidates linked to the name since the start
         std::unique_ptr<Demais> demais;
-        Partido* ultimo = nullptr;  // the name's party made last, which its candidates take
 
         void acrescenta(Partido& partido) {
+            if (ultimo != nullptr) acrescentaAosDemais(partido);
             ultimo = &partido;
-            if (primeiro == nullptr) {
-                primeiro = &partido;
-            } else {
-                acrescentaAosDemais(partido);
-            }
         }
+        Partido* primeiro() const { return demais ? demais->primeiro : ultimo; }
         void acrescentaAosDemais(Partido& partido);
         std::size_t qtdMembros() const { return demais ? 1 + demais->membros.size() : 1; }
         Membro membro(std::size_t k) const {
-            return k == 0 ? Membro{primeiro, 0} : demais->membros[k - 1];
+            return k == 0 ? Membro{primeiro(), 0} : demais->membros[k - 1];
         }
         void reservaPartes(Arena& arena);
         void estendePartes(Arena& arena);
