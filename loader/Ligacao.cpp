@@ -9,25 +9,8 @@
 
 namespace apurix {
 
-// A cheap mix of the spelling's length and ends, its top bits the place: a collision only costs
-// a lookup in the index, so it needs no key. The odd multipliers, 2^64 over the golden ratio and
-// the first of MurmurHash3's finaliser, spread each bit of a word over the top ones; 131, a small
-// prime, does the same for the bytes of a short spelling.
-std::size_t Ligacao::lugarDaLembranca(std::string_view grafia) {
-    std::uint64_t mistura = grafia.size();
-    if (grafia.size() >= 4) {
-        const Pontas lidas = pontas(grafia);
-        mistura ^= lidas.primeira ^
-                   (grafia.size() >= 8 ? lidas.ultima * 0x9e3779b97f4a7c15 : lidas.ultima << 32);
-    } else {
-        for (char c : grafia) mistura = mistura * 131 + static_cast<unsigned char>(c);
-    }
-    mistura *= 0xff51afd7ed558ccd;
-    return static_cast<std::size_t>(mistura >> (64 - bitsDasLembrancas));
-}
-
 void Ligacao::Chamados::acrescentaAosDemais(Partido& partido) {
-    if (!demais) demais = std::make_unique<Demais>();
+    if (!demais) demais = std::make_unique<Demais>(Demais{ultimo, {}, {}, {}});
     demais->membros.push_back({&partido, ligados});
 }
 
@@ -81,11 +64,10 @@ Ligacao::Ligacao(Arena& arena, std::vector<Partido*>& listaPartidos,
     for (Partido* partido : listaPartidos) junta(*partido, chamados(partido->getNome()));
 }
 
-bool Ligacao::liga(Candidato& candidato, std::string_view nomeDoPartido,
-                   std::optional<std::string_view> textoDaColigacao) {
-    Lembranca& lembranca = recentes[lugarDaLembranca(nomeDoPartido)];
-    Chamados* doPartido =
-        mesmoTexto(lembranca.grafia, nomeDoPartido) ? lembranca.chamados : nullptr;
+bool Ligacao::ligaDeNovo(Candidato& candidato, std::string_view nomeDoPartido,
+                         const std::optional<std::string_view>& textoDaColigacao, std::size_t lugar,
+                         Chamados* lembrados) {
+    Chamados* doPartido = lembrados;
     marcasDosMembros.clear();
     if (doPartido == nullptr) {
         // Where the last party missing from the recent ones was a new one, so is this one most
@@ -94,15 +76,15 @@ bool Ligacao::liga(Candidato& candidato, std::string_view nomeDoPartido,
         const std::uint32_t marca = porNome.antecipa(nomeDoPartido);
         if (textoDaColigacao && novoAoFaltar) antecipaMembros(*textoDaColigacao, nomeDoPartido);
         const Achado achado = procura(nomeDoPartido, marca);
-        lembranca = {*achado.grafia, achado.chamados};
+        lembra(lugar, {chaveDe(nomeDoPartido), achado.grafia, achado.chamados});
         doPartido = achado.chamados;
-        novoAoFaltar = doPartido->primeiro == nullptr;
+        novoAoFaltar = doPartido->ultimo == nullptr;
     }
     Chamados& conhecidos = *doPartido;
     bool textoJaJunto = false;
-    if (conhecidos.primeiro != nullptr) {
+    if (conhecidos.ultimo != nullptr) {
         ++conhecidos.ligados;
-        candidato.setPartido(conhecidos.ultimo());
+        candidato.setPartido(*conhecidos.ultimo);
         return true;
     }
     if (textoDaColigacao) {
@@ -208,7 +190,7 @@ void Ligacao::fecha(std::span<Candidato* const> ligados) {
         porNome.paraCada([this](Chamados& doNome) {
             if (!doNome.demais) {
                 // One candidate is held in place: its party needs no room of its own.
-                if (doNome.ligados > 1) doNome.primeiro->reservaCandidatos(doNome.ligados, arena);
+                if (doNome.ligados > 1) doNome.ultimo->reservaCandidatos(doNome.ligados, arena);
             } else {
                 doNome.reservaPartes(arena);
             }
@@ -232,18 +214,29 @@ Partido& Ligacao::novoPartido(std::string_view nome, Chamados& doNome) {
 }
 
 void Ligacao::junta(Partido& partido, Chamados& doNome) {
-    if (doNome.primeiro != nullptr && !doNome.demais) ++nomesDeVarios;
+    if (doNome.ultimo != nullptr && !doNome.demais) ++nomesDeVarios;
     doNome.acrescenta(partido);
 }
 
 Ligacao::Chamados& Ligacao::chamados(std::string_view grafia, std::optional<std::uint32_t> marca) {
-    Lembranca& lembranca = recentes[lugarDaLembranca(grafia)];
-    if (lembranca.chamados != nullptr && mesmoTexto(lembranca.grafia, grafia)) {
-        return *lembranca.chamados;
-    }
+    const Chave chave = chaveDe(grafia);
+    const std::size_t lugar = lugarDaLembranca(chave);
+    if (Chamados* const lembrados = lembrado(chave, grafia, lugar)) return *lembrados;
     const Achado achado = procura(grafia, marca ? *marca : porNome.antecipa(grafia));
-    lembranca = {*achado.grafia, achado.chamados};
+    lembra(lugar, {chave, achado.grafia, achado.chamados});
     return *achado.chamados;
+}
+
+Ligacao::Chamados* Ligacao::lembrado(const Chave& chave, std::string_view grafia,
+                                     std::size_t lugar) const {
+    if (guarda(recentes[lugar], chave, grafia)) return recentes[lugar].chamados;
+    if (guarda(recentes[lugar + 1], chave, grafia)) return recentes[lugar + 1].chamados;
+    return nullptr;
+}
+
+void Ligacao::lembra(std::size_t lugar, const Lembranca& nova) {
+    recentes[lugar + 1] = recentes[lugar];
+    recentes[lugar] = nova;
 }
 
 // The members of the coalition cut into `membros`, and the slots of those that are not the

@@ -17,6 +17,7 @@
 #include "model/Coligacao.hpp"
 #include "model/Partido.hpp"
 #include "plataforma/Arena.hpp"
+#include "plataforma/Mascaras.hpp"
 #include "plataforma/Tabela.hpp"
 
 namespace apurix {
@@ -36,7 +37,26 @@ class Ligacao {
     /// candidates in `fecha`. False, with nothing made, when the coalition's names joined would
     /// be longer than a record keeps.
     [[nodiscard]] bool liga(Candidato& candidato, std::string_view nomeDoPartido,
-                            std::optional<std::string_view> textoDaColigacao);
+                            const std::optional<std::string_view>& textoDaColigacao) {
+        // Nearly every line names a party made at a line before: it is found among the recent
+        // ones by its key alone, with no call.
+        const Chave chave = chaveDe(nomeDoPartido);
+        const std::size_t lugar = lugarDaLembranca(chave);
+        const Lembranca* lembranca = &recentes[lugar];
+        if (!guarda(*lembranca, chave, nomeDoPartido)) {
+            lembranca = &recentes[lugar + 1];
+            if (!guarda(*lembranca, chave, nomeDoPartido)) {
+                return ligaDeNovo(candidato, nomeDoPartido, textoDaColigacao, lugar, nullptr);
+            }
+        }
+        Chamados& conhecidos = *lembranca->chamados;
+        if (Partido* const ultimo = conhecidos.ultimo) {
+            ++conhecidos.ligados;
+            candidato.setPartido(*ultimo);
+            return true;
+        }
+        return ligaDeNovo(candidato, nomeDoPartido, textoDaColigacao, lugar, &conhecidos);
+    }
 
     /// Attaches to their parties, in file order, the candidates linked since the start, which
     /// are `ligados`: each party's list is then sized once, for all of them, instead of grown.
@@ -54,49 +74,96 @@ class Ligacao {
     // name lie in file order once they are attached: every party views its part of it, to the
     // end, so that a candidate of many parties of one name costs one place.
     struct Demais {
+        Partido* primeiro;  // the name's first party, whose part starts at its first candidate
         std::vector<Membro> membros;
         std::span<Candidato*> bloco;
         std::vector<std::size_t> comListaPropria;  // members that had candidates before the file
     };
 
     // The parties of one canonical name, in the order of listaPartidos. Nearly always one, which
-    // starts at the name's first candidate.
+    // starts at the name's first candidate. The party made last, which the name's candidates
+    // take, is kept in the entry, which stays three words: the lines of a known party read it
+    // in one load.
     struct Chamados {
-        Partido* primeiro = nullptr;
+        Partido* ultimo = nullptr;
         std::size_t ligados = 0;  // the candidates linked to the name since the start
         std::unique_ptr<Demais> demais;
 
         void acrescenta(Partido& partido) {
-            if (primeiro == nullptr) {
-                primeiro = &partido;
-            } else {
-                acrescentaAosDemais(partido);
-            }
+            if (ultimo != nullptr) acrescentaAosDemais(partido);
+            ultimo = &partido;
         }
+        Partido* primeiro() const { return demais ? demais->primeiro : ultimo; }
         void acrescentaAosDemais(Partido& partido);
-        Partido& ultimo() const { return demais ? *demais->membros.back().partido : *primeiro; }
         std::size_t qtdMembros() const { return demais ? 1 + demais->membros.size() : 1; }
         Membro membro(std::size_t k) const {
-            return k == 0 ? Membro{primeiro, 0} : demais->membros[k - 1];
+            return k == 0 ? Membro{primeiro(), 0} : demais->membros[k - 1];
         }
         void reservaPartes(Arena& arena);
         void estendePartes(Arena& arena);
     };
 
-    // A spelling looked up lately, as the arena keeps it, and its entry.
+    // A spelling as three words: its length and its ends, which for 16 bytes or fewer are the
+    // whole of it, so that two spellings that short are equal when their keys are.
+    struct Chave {
+        std::uint64_t tamanho;
+        std::uint64_t primeira;
+        std::uint64_t ultima;
+        bool operator==(const Chave&) const = default;
+    };
+    static Chave chaveDe(std::string_view grafia) {
+        const std::size_t n = grafia.size();
+        if (n >= 4) {
+            const Pontas lidas = pontas(grafia);
+            return {n, lidas.primeira, lidas.ultima};
+        }
+        // Its first, middle and last bytes hold a spelling of one to three.
+        if (n == 0) return {0, 0, 0};
+        const auto byte = [&](std::size_t k) { return std::uint64_t{std::uint8_t(grafia[k])}; };
+        return {n, byte(0) | byte(n / 2) << 8 | byte(n - 1) << 16, 0};
+    }
+
+    // A spelling looked up lately, its key, as the arena keeps it, and its entry. A place never
+    // filled has a key no spelling has.
     struct Lembranca {
-        std::string_view grafia;
+        Chave chave{~std::uint64_t{0}, 0, 0};
+        const std::string_view* grafia = nullptr;  // in an entry of the index, which never moves
         Chamados* chamados = nullptr;
     };
 
     // Most lines name one of the few parties of the lines just before: the last spellings looked
-    // up are kept in 2^8 places, 4 KiB, so that those lines need neither the keyed hash nor the
-    // index. In the benchmark's instructions, without and with them: nacao 1,537 and 1,370
+    // up are kept in 2^8 places, 10 KiB, in pairs, so that those lines need neither the keyed hash
+    // nor the index. In the benchmark's instructions, without and with them: nacao 1,537 and 1,370
     // million, estado 171 and 154, cidade 4.58 and 4.42; where each line brings parties of its
     // own they cost a little, adversaria 1,195 and 1,230, colisoes 301 and 308. One place, for the
     // last spelling alone, does worse than none.
     static constexpr unsigned bitsDasLembrancas = 8;
-    static std::size_t lugarDaLembranca(std::string_view grafia);
+    // A cheap mix of the key, its top bits the first place of a pair: a collision only costs a
+    // lookup in the index, so it needs no secret. The odd multipliers, 2^64 over the golden ratio
+    // and the first of MurmurHash3's finaliser, spread each bit of a word over the top ones.
+    static std::size_t lugarDaLembranca(const Chave& chave) {
+        const std::uint64_t mistura =
+            (chave.tamanho ^ chave.primeira ^ chave.ultima * 0x9e3779b97f4a7c15) *
+            0xff51afd7ed558ccd;
+        return static_cast<std::size_t>(mistura >> (64 - bitsDasLembrancas)) & ~std::size_t{1};
+    }
+
+    // Whether the place keeps the spelling of that key.
+    static bool guarda(const Lembranca& lembranca, const Chave& chave, std::string_view grafia) {
+        return lembranca.chave == chave && (grafia.size() <= 16 || grafia == *lembranca.grafia);
+    }
+    // The entry kept for the spelling in its pair of places, or null.
+    Chamados* lembrado(const Chave& chave, std::string_view grafia, std::size_t lugar) const;
+    // The spelling put first in its pair, what was there moved second: two spellings of one pair
+    // both stay. With one place a spelling, 2.9 % of nacao's lines missed (its 35 names share
+    // 256 places): in pairs, nacao 812.1 to 803.4 million instructions, adversaria 756.1 to 763.0.
+    void lembra(std::size_t lugar, const Lembranca& nova);
+
+    // The line whose party no place keeps, or whose name has no party yet: `lembrados` is then
+    // the name's entry, which a place keeps.
+    bool ligaDeNovo(Candidato& candidato, std::string_view nomeDoPartido,
+                    const std::optional<std::string_view>& textoDaColigacao, std::size_t lugar,
+                    Chamados* lembrados);
 
     Partido& novoPartido(std::string_view nome, Chamados& doNome);
     void junta(Partido& partido, Chamados& doNome);

@@ -17,6 +17,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "loader/Leitura.hpp"
@@ -446,6 +447,32 @@ TEST_F(LeituraTest, PartidosSaoIguaisPorEquivalenciaCanonica) {
     }
 }
 
+// Names alike in their length, their ends or the bytes a short one is known by are still two
+// parties, also when the lines between them are few.
+TEST_F(LeituraTest, NomesParecidosSaoPartidosDistintos) {
+    const std::pair<std::string_view, std::string_view> pares[] = {
+        {"ABC", "AXC"},
+        {"AB", "BA"},
+        {"A", "AA"},
+        {"AAAAAAAA", "AAAAAAAAA"},
+        {"AAAAAAAAA", "AAAAAAAAAA"},
+        {"ABCDEFGHIJKLMNOP", "ABCDEFGXIJKLMNOP"},
+        {"PARTIDO DO POVO UNIDO", "PARTIDO DO PAVO UNIDO"},
+        {"PARTIDO DO POVO UNIDO", "PARTIDO DO POVO UNIDO "},
+    };
+    for (const auto& [um, outro] : pares) {
+        SCOPED_TRACE(std::string(um) + " | " + std::string(outro));
+        const std::string x(um);
+        const std::string y(outro);
+        carrega(std::string(cabecalho) + "1;1;Ana;" + x + ";10\n2;2;Bia;" + y + " - " + y + " / " +
+                x + ";20\n3;3;Caio;" + x + ";30\n4;4;Duda;" + y + ";40\n");
+        ASSERT_EQ((std::vector<std::string>{x, y, x}), nomes(partidos));
+        EXPECT_EQ((std::vector<std::string>{"Ana", "Caio"}), nomes(partidos[0]->getCandidato()));
+        EXPECT_EQ((std::vector<std::string>{"Bia", "Duda"}), nomes(partidos[1]->getCandidato()));
+        EXPECT_EQ((std::vector<std::string>{"Caio"}), nomes(partidos[2]->getCandidato()));
+        limpa();
+    }
+}
 TEST_F(LeituraTest, AchaOsPartidosQueAsListasJaTinham) {
     ListasComAlfa ja(candidatos, partidos, coligacoes);
 
