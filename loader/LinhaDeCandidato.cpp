@@ -222,6 +222,26 @@ constexpr std::array<std::uint16_t, 17> ultimosDeDezesseis = [] {
 }();
 #endif
 
+// Whether some name of the coalition text holds a "/", as the warnings' exact look finds it,
+// judged on the marks of the text at once, with no walk from slash to slash: each slash needs a
+// blank on both sides, and one two places after another shares its blank with it.
+inline bool temBarraForaDosSeparadores(std::uint64_t barras, std::uint64_t brancos) {
+    return ((barras & ~((brancos << 1) & (brancos >> 1))) | (barras & (barras << 2))) != 0;
+}
+
+// The dots of a count of `n` bytes grouped by thousands, as the reading of a line marks them
+// (its last byte at bit 15): one every four bytes from its end, with one to three digits before
+// the first. No count of a multiple of four bytes is grouped with dots: none of them matches it.
+constexpr std::array<std::uint16_t, 17> pontosDosMilhares = [] {
+    std::array<std::uint16_t, 17> pontos{};
+    for (std::size_t n = 0; n < pontos.size(); ++n) {
+        for (std::size_t k = 4; n % 4 != 0 && k < n; k += 4) {
+            pontos[n] = static_cast<std::uint16_t>(pontos[n] | 1u << (16 - k));
+        }
+    }
+    return pontos;
+}();
+
 // The split of a field longer than 64 bytes, which no real party field is: its hyphens are
 // looked at from the left, 64 bytes at a time, as the marks of a shorter one are at once.
 bool separaColigacaoLonga(std::string_view campo, std::string_view texto,
@@ -258,20 +278,18 @@ bool separaColigacaoLonga(std::string_view campo, std::string_view texto,
 // A party field split at its first " - ": the party's name before it, and the coalition's text
 // after it up to a second " - ", which ends what the coalition is. False for a field with a
 // hyphen that no " - " holds. The field is a part of `texto`, whose bytes around it the scan may
-// read.
+// read. The looks at the field that the warnings must make are flagged, from its marks.
 [[gnu::always_inline]] inline bool separaColigacao(std::string_view campo, std::string_view texto,
                                                    LinhaDeCandidato& campos) {
-    campos.campoMarcado = campo.size() <= 64;
-    if (!campos.campoMarcado) {
+    if (campo.size() > 64) {
+        campos.olhar = LinhaDeCandidato::olhaTraco | LinhaDeCandidato::olhaBarra;
         campos.nomeDoPartido = campo;
         campos.textoDaColigacao.reset();
         return separaColigacaoLonga(campo, texto, campos);
     }
     const MarcasDoCampo marcas =
         marcasDoCampo(texto, static_cast<std::size_t>(campo.data() - texto.data()), campo.size());
-    campos.barrasDoPartido = marcas.barras;
-    campos.brancosDoPartido = marcas.brancos;
-    campos.altosDoPartido = marcas.altos;
+    campos.olhar = marcas.altos != 0 ? unsigned{LinhaDeCandidato::olhaTraco} : 0u;
     // A separator's hyphen has a blank of the field on each side; the next one starts past the
     // blank after it, three places or more on.
     const std::uint64_t separadores = marcas.hifens & marcas.brancos << 1 & marcas.brancos >> 1;
@@ -286,7 +304,15 @@ bool separaColigacaoLonga(std::string_view campo, std::string_view texto,
     const std::size_t fim = seguintes == 0
                                 ? campo.size()
                                 : h + 2 + static_cast<std::size_t>(std::countr_zero(seguintes));
-    campos.textoDaColigacao = std::string_view(campo.data() + h + 2, fim - (h + 2));
+    const std::size_t inicio = h + 2;
+    campos.textoDaColigacao = std::string_view(campo.data() + inicio, fim - inicio);
+    // The coalition text's own bits, from where it starts past a party's name and its " - ", so
+    // fewer than 64; an empty one has none.
+    const std::uint64_t seus = (std::uint64_t{1} << (fim - inicio)) - 1;
+    if (temBarraForaDosSeparadores(marcas.barras >> inicio & seus,
+                                   marcas.brancos >> inicio & seus)) {
+        campos.olhar |= LinhaDeCandidato::olhaBarra;
+    }
     return true;
 }
 
@@ -362,7 +388,6 @@ bool semDados(const Corte& corte) {
 // The reading of any line, quoted fields and refusals included.
 [[gnu::noinline]] ResultadoDaLinha leLinhaPorCampos(std::string_view linha,
                                                     LinhaDeCandidato& campos, std::string& motivo) {
-    campos.curtosMarcados = false;
     Corte corte;
     if (!cortaCampos(linha, ';', corte, campos.refeitos, motivo)) return ResultadoDaLinha::recusada;
     if (semDados(corte)) return ResultadoDaLinha::semDados;
@@ -378,6 +403,7 @@ bool semDados(const Corte& corte) {
     const std::string_view dono =
         (corte.refeitos & 1u << 3) != 0 ? std::string_view(campos.refeitos) : linha;
     if (!separaColigacao(texto[3], dono, campos)) return recusaHifen(texto[3], motivo);
+    campos.olhar |= LinhaDeCandidato::olhaAsterisco | LinhaDeCandidato::olhaPontos;
     campos.marca = texto[0];
     campos.nome = texto[2];
     campos.campoDoPartido = texto[3];
@@ -429,22 +455,34 @@ ResultadoDaLinha leLinhaDeCandidato(std::string_view linha, LinhaDeCandidato& ca
     campos.campoDoPartido = partido;
     if (!separaColigacao(partido, linha, campos)) return recusaHifen(partido, motivo);
     const std::size_t tamanhoDosVotos = fim4 - fim3 - 1;
+    // The mark's asterisks and the votes' dots are looked at on their marks when both fields are
+    // 16 bytes or shorter: the line's first 16 bytes then end no later than the votes field. The
+    // mark is read from the line's start, the votes up to their end, with no shift of the bits.
+    unsigned asteriscos = 1;
 #ifdef __SSE2__
-    // The mark is read from the line's start, the votes up to their end: no shift of the bits.
-    campos.curtosMarcados = fim4 >= 16 && (fim0 | tamanhoDosVotos) <= 16;
-    if (campos.curtosMarcados) {
-        campos.asteriscosDaMarca =
-            static_cast<std::uint16_t>(iguaisEmDezesseis(linha, 0, '*') & ((1u << fim0) - 1));
-        campos.pontosDosVotos = static_cast<std::uint16_t>(
-            iguaisEmDezesseis(linha, fim4 - 16, '.') & ultimosDeDezesseis[tamanhoDosVotos]);
+    if (fim4 >= 16 && (fim0 | tamanhoDosVotos) <= 16) {
+        asteriscos = iguaisEmDezesseis(linha, 0, '*') & ((1u << fim0) - 1);
+        // The dots of the votes field, bit 16 - n + k for its byte k of n. A count read as a
+        // number that starts with a digit has digits alone besides its dots.
+        const unsigned pontos =
+            iguaisEmDezesseis(linha, fim4 - 16, '.') & ultimosDeDezesseis[tamanhoDosVotos];
+        if (pontos != 0 &&
+            (pontos != pontosDosMilhares[tamanhoDosVotos] || !ehAlgarismo(bytes[fim3 + 1]))) {
+            campos.olhar |= LinhaDeCandidato::olhaPontos;
+        }
+    } else {
+        campos.olhar |= LinhaDeCandidato::olhaPontos;
     }
 #else
-    campos.curtosMarcados = false;
+    campos.olhar |= LinhaDeCandidato::olhaPontos;
 #endif
     const std::string_view votos(bytes + fim3 + 1, tamanhoDosVotos);
     campos.campoDosVotos = votos;
-    return completa(std::string_view(bytes, fim0),
-                    std::string_view(bytes + fim0 + 1, fim1 - fim0 - 1), votos, campos, motivo);
+    const ResultadoDaLinha lida =
+        completa(std::string_view(bytes, fim0), std::string_view(bytes + fim0 + 1, fim1 - fim0 - 1),
+                 votos, campos, motivo);
+    if (!campos.eleito && asteriscos != 0) campos.olhar |= LinhaDeCandidato::olhaAsterisco;
+    return lida;
 }
 
 }  // namespace apurix
