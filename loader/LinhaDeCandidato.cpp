@@ -26,7 +26,10 @@ class Separadores {
   public:
     // The first window is loaded at once: every line, not empty, asks for it.
     Separadores(std::string_view linha, char separador)
-        : linha(linha), separador(separador), bits(mascaraDoByte(linha, 0, separador)) {}
+        : Separadores(linha, separador, mascaraDoByte(linha, 0, separador)) {}
+    // The same with the first window's bits found by the caller.
+    Separadores(std::string_view linha, char separador, std::uint64_t primeiros)
+        : linha(linha), separador(separador), bits(primeiros) {}
 
     // Where the first separator not yet taken is, or the line's end.
     std::size_t proximo() {
@@ -429,7 +432,33 @@ ResultadoDaLinha leLinhaDeCandidato(std::string_view linha, LinhaDeCandidato& ca
                                     std::string& motivo) {
     const std::size_t n = linha.size();
     const char* const bytes = linha.data();
-    Separadores separadores(linha, ';');
+    // A line of 64 bytes or more, as most are: the four loads of its first separators tell too
+    // whether a quote is among those bytes, and only a field that starts past them, or any when
+    // one is, has its first byte looked at.
+    std::uint64_t primeiros;
+    unsigned aspasNoInicio = 1;
+#ifdef __SSE2__
+    if (n >= 64) {
+        const __m128i separador = _mm_set1_epi8(';');
+        const __m128i aspa = _mm_set1_epi8('"');
+        primeiros = 0;
+        __m128i aspasLidas = _mm_setzero_si128();
+#pragma GCC unroll 4
+        for (std::size_t k = 0; k < 64; k += 16) {
+            const __m128i lidos = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + k));
+            primeiros |= std::uint64_t{static_cast<std::uint16_t>(
+                             _mm_movemask_epi8(_mm_cmpeq_epi8(lidos, separador)))}
+                         << k;
+            aspasLidas = _mm_or_si128(aspasLidas, _mm_cmpeq_epi8(lidos, aspa));
+        }
+        aspasNoInicio = static_cast<unsigned>(_mm_movemask_epi8(aspasLidas));
+    } else {
+        primeiros = mascaraDoByte(linha, 0, ';');
+    }
+#else
+    primeiros = mascaraDoByte(linha, 0, ';');
+#endif
+    Separadores separadores(linha, ';', primeiros);
     const std::size_t fim0 = separadores.proximo();
     const std::size_t fim1 = separadores.proximo();
     const std::size_t fim2 = separadores.proximo();
@@ -438,9 +467,11 @@ ResultadoDaLinha leLinhaDeCandidato(std::string_view linha, LinhaDeCandidato& ca
     // that one branch takes them all.
     if (fim3 + 1 >= n) return leLinhaPorCampos(linha, campos, motivo);
     const auto aspas = [bytes](std::size_t k) { return static_cast<unsigned>(bytes[k] == '"'); };
-    if ((aspas(0) | aspas(fim0 + 1) | aspas(fim1 + 1) | aspas(fim2 + 1) | aspas(fim3 + 1)) != 0) {
-        return leLinhaPorCampos(linha, campos, motivo);
-    }
+    const unsigned aspasNosInicios =
+        aspasNoInicio == 0 && fim2 < 63
+            ? aspas(fim3 + 1)
+            : aspas(0) | aspas(fim0 + 1) | aspas(fim1 + 1) | aspas(fim2 + 1) | aspas(fim3 + 1);
+    if (aspasNosInicios != 0) return leLinhaPorCampos(linha, campos, motivo);
     const std::size_t fim4 = separadores.proximo();
     // Five empty fields: a line without data, perhaps, which the whole cut tells.
     if (fim4 == 4) return leLinhaPorCampos(linha, campos, motivo);
