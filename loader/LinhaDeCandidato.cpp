@@ -196,7 +196,7 @@ bool separaColigacaoLonga(std::string_view campo, std::string_view texto,
     campos.nome = texto[2];
     campos.campoDoPartido = texto[3];
     campos.campoDosVotos = texto[4];
-    return completa(texto[0], texto[1], texto[4], campos, motivo);
+    return completa<false>(texto[0], texto[1], texto[4], campos, motivo);
 }
 
 }  // namespace leituraDaLinha

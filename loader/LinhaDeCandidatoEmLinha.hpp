@@ -227,7 +227,9 @@ inline constexpr std::size_t maiorLinhaSemExame = std::min(maiorTexto, maiorTrec
                                                           std::string& motivo);
 
 // The number, the votes and the mark, once the party field is read and the fields' texts are
-// kept in `campos`.
+// kept in `campos`. With `quatroAntes`, the four bytes before the votes field's end are the
+// line's, as they are past four fields: votes of up to four bytes are then read by one load.
+template <bool quatroAntes>
 [[gnu::always_inline]] inline ResultadoDaLinha completa(std::string_view marca,
                                                         std::string_view numeroLido,
                                                         std::string_view votosLidos,
@@ -237,7 +239,8 @@ inline constexpr std::size_t maiorLinhaSemExame = std::min(maiorTexto, maiorTrec
     if (numero.erro != ErroInteiro::nenhum) {
         return recusaInteiro("o número do candidato", numeroLido, numero.erro, motivo);
     }
-    const InteiroLido votos = leInteiroSemPontos(votosLidos);
+    const InteiroLido votos =
+        quatroAntes ? leInteiroSemPontosComQuatroAntes(votosLidos) : leInteiroSemPontos(votosLidos);
     if (votos.erro != ErroInteiro::nenhum) {
         return recusaInteiro("o campo de votos", votosLidos, votos.erro, motivo);
     }
@@ -344,8 +347,8 @@ inline constexpr std::size_t maiorLinhaSemExame = std::min(maiorTexto, maiorTrec
     const std::string_view votos(bytes + fim3 + 1, tamanhoDosVotos);
     campos.campoDosVotos = votos;
     const ResultadoDaLinha lida =
-        completa(std::string_view(bytes, fim0), std::string_view(bytes + fim0 + 1, fim1 - fim0 - 1),
-                 votos, campos, motivo);
+        completa<true>(std::string_view(bytes, fim0),
+                       std::string_view(bytes + fim0 + 1, fim1 - fim0 - 1), votos, campos, motivo);
     if (!campos.eleito && asteriscos != 0) campos.olhar |= LinhaDeCandidato::olhaAsterisco;
     return lida;
 }
