@@ -108,18 +108,20 @@ void AvisosDoArquivo::guardaOPrimeiro(std::int64_t linha, const LinhaDeCandidato
 
 // The exact looks at what the cheap tests flagged, or at every field when they could not tell.
 void AvisosDoArquivo::examina(std::int64_t linha, const LinhaDeCandidato& campos, unsigned olhar) {
-    if ((olhar & olhaAsterisco) != 0 && !campos.eleito && temByte(campos.marca, '*')) {
+    if ((olhar & LinhaDeCandidato::olhaAsterisco) != 0 && !campos.eleito &&
+        temByte(campos.marca, '*')) {
         nota(asteriscoQueNaoElege, linha, campos);
     }
-    if ((olhar & olhaPontos) != 0 && temByte(campos.campoDosVotos, '.') &&
+    if ((olhar & LinhaDeCandidato::olhaPontos) != 0 && temByte(campos.campoDosVotos, '.') &&
         pontosForaDosMilhares(campos.campoDosVotos)) {
         nota(pontosNosVotos, linha, campos);
     }
     const std::string_view partido = campos.campoDoPartido;
-    if ((olhar & olhaTraco) != 0 && !ehAscii(partido) && !tracoNoCampo(partido).empty()) {
+    if ((olhar & LinhaDeCandidato::olhaTraco) != 0 && !ehAscii(partido) &&
+        !tracoNoCampo(partido).empty()) {
         nota(tracoQueNaoSepara, linha, campos);
     }
-    if ((olhar & olhaBarra) != 0 && campos.textoDaColigacao &&
+    if ((olhar & LinhaDeCandidato::olhaBarra) != 0 && campos.textoDaColigacao &&
         membroComBarra(*campos.textoDaColigacao)) {
         nota(barraQueNaoSepara, linha, campos);
     }

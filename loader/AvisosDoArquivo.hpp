@@ -13,7 +13,6 @@
 #include "model/Partido.hpp"
 #include "plataforma/Arena.hpp"
 #include "plataforma/Tabela.hpp"
-#include "plataforma/Texto.hpp"
 
 namespace apurix {
 
@@ -71,15 +70,8 @@ class AvisosDoArquivo {
     // The first candidate line, for the warning of a file without elected. Apart, as
     // `examina` is: the look at every other line then saves no registers.
     [[gnu::noinline]] void guardaOPrimeiro(std::int64_t linha, const LinhaDeCandidato& campos);
-    // What the cheap looks at a line flag for the exact ones.
-    enum Olhar : unsigned {
-        olhaAsterisco = 1,
-        olhaPontos = 2,
-        olhaTraco = 4,
-        olhaBarra = 8,
-    };
-    // The exact looks at the fields that `olhar` names, kept out of the path of a line that has
-    // nothing odd.
+    // The exact looks at the fields that `olhar` names (LinhaDeCandidato::Olhar), kept out of the
+    // path of a line that has nothing odd.
     [[gnu::noinline]] void examina(std::int64_t linha, const LinhaDeCandidato& campos,
                                    unsigned olhar);
     // The kind seen on the line, its text made at the first line that has it from the fields
@@ -102,32 +94,8 @@ class AvisosDoArquivo {
     std::string dobrada;  // reused from party to party
 };
 
-namespace avisos {
-
-// Whether some name of the coalition text holds a "/", as membroComBarra finds it, judged on the
-// masks of the text at once, with no walk from slash to slash: each slash needs a blank on both
-// sides, and one two places after another shares its blank with it.
-inline bool temBarraForaDosSeparadores(std::uint64_t barras, std::uint64_t brancos) {
-    return (barras & ~((brancos << 1) & (brancos >> 1))) != 0 || (barras & (barras << 2)) != 0;
-}
-
-// The dots of a count of `n` bytes grouped by thousands, as the reading of a line marks them
-// (its last byte at bit 15): one every four bytes from its end, with one to three digits before
-// the first. No count of a multiple of four bytes is grouped with dots: none of them matches it.
-inline constexpr std::array<std::uint16_t, 17> pontosDosMilhares = [] {
-    std::array<std::uint16_t, 17> pontos{};
-    for (std::size_t n = 0; n < pontos.size(); ++n) {
-        for (std::size_t k = 4; n % 4 != 0 && k < n; k += 4) {
-            pontos[n] = static_cast<std::uint16_t>(pontos[n] | 1u << (16 - k));
-        }
-    }
-    return pontos;
-}();
-
-}  // namespace avisos
-
-// Every candidate line passes here: most of the looks are cheap tests on the marks the reading
-// of the line gave, and only what they flag reaches the exact looks, apart. Inline in the loading
+// Every candidate line passes here: the reading of the line flagged what may be odd in it from the
+// marks of its fields, and only that reaches the exact looks, apart. Inline in the loading
 // of each line: its call cost 13 instructions a line (nacao from 1,106 to 1,093 million).
 inline void AvisosDoArquivo::candidato(std::int64_t linha, const LinhaDeCandidato& campos) {
     if (candidatos == 0) guardaOPrimeiro(linha, campos);
@@ -138,36 +106,7 @@ inline void AvisosDoArquivo::candidato(std::int64_t linha, const LinhaDeCandidat
         primeiroNaoEleito = candidatos - 1;
         linhaDoPrimeiroNaoEleito = linha;
     }
-    unsigned olhar = 0;
-    if (!campos.curtosMarcados) {
-        olhar |= olhaAsterisco | olhaPontos;
-    } else {
-        if (!campos.eleito && campos.asteriscosDaMarca != 0) olhar |= olhaAsterisco;
-        // A count read as a number that starts with a digit has digits alone besides its dots.
-        const std::uint16_t pontos = campos.pontosDosVotos;
-        if (pontos != 0 && (pontos != avisos::pontosDosMilhares[campos.campoDosVotos.size()] ||
-                            !ehAlgarismo(campos.campoDosVotos[0]))) {
-            olhar |= olhaPontos;
-        }
-    }
-    if (!campos.campoMarcado) {
-        olhar |= olhaTraco | olhaBarra;
-    } else {
-        if (campos.altosDoPartido != 0) olhar |= olhaTraco;
-        if (campos.textoDaColigacao && !campos.textoDaColigacao->empty()) {
-            // The coalition text is a part of the field: its bits are those from where it starts,
-            // past a party's name and its " - ", so fewer than 64.
-            const std::string_view coligacao = *campos.textoDaColigacao;
-            const auto inicio =
-                static_cast<std::size_t>(coligacao.data() - campos.campoDoPartido.data());
-            const std::uint64_t seus = (std::uint64_t{1} << coligacao.size()) - 1;
-            const std::uint64_t barras = (campos.barrasDoPartido >> inicio) & seus;
-            if (barras != 0 && avisos::temBarraForaDosSeparadores(
-                                   barras, (campos.brancosDoPartido >> inicio) & seus)) {
-                olhar |= olhaBarra;
-            }
-        }
-    }
+    const unsigned olhar = campos.olhar;
     if (olhar != 0) examina(linha, campos, olhar);
 }
 

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "loader/Dicas.hpp"
+#include "loader/LinhaDeCandidatoEmLinha.hpp"
 #include "loader/Mensagens.hpp"
 #include "plataforma/Falha.hpp"
 #include "plataforma/Texto.hpp"
@@ -127,7 +128,7 @@ std::optional<Recusa> Carga::bloco(std::string_view texto, bool ultimo) {
 // comes by here, and an optional refusal returned cost some ten instructions a line, 0.7 % of
 // nacao's.
 bool Carga::linha(std::string_view texto) {
-    const ResultadoDaLinha lida = leLinhaDeCandidato(texto, campos, motivo);
+    const ResultadoDaLinha lida = leLinhaDeCandidatoEmLinha(texto, campos, motivo);
     if (lida == ResultadoDaLinha::semDados) return true;
     if (lida == ResultadoDaLinha::recusada) return recusaALinha(texto);
     // The total is summed in file order, as the report sums it: the line where it leaves the

@@ -48,8 +48,10 @@ class Carga {
     enum class Utf16 { nao, le, be };
 
   private:
-    // Whether the line is accepted; when it is not, `recusada` says why.
-    bool linha(std::string_view texto);
+    // Whether the line is accepted; when it is not, `recusada` says why. Inline in the loop of
+    // the block's lines: its call, with the registers it saved and restored, cost some 22
+    // instructions a line (nacao from 871 to 848 million).
+    [[gnu::always_inline]] inline bool linha(std::string_view texto);
     // The line `texto` refused for its fields, or for the reason `motivoDaRecusa` makes; false,
     // for `linha` to return. Apart, so that `linha` makes no text of a refusal, and keeps none.
     [[gnu::noinline, gnu::cold]] bool recusaALinha(std::string_view texto);

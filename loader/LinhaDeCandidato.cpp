@@ -9,56 +9,14 @@
 #include <cstddef>
 #include <cstdint>
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
-
+#include "loader/LinhaDeCandidatoEmLinha.hpp"
 #include "loader/Mensagens.hpp"
 #include "plataforma/Mascaras.hpp"
 #include "plataforma/Texto.hpp"
 
 namespace apurix {
+namespace leituraDaLinha {
 namespace {
-
-// The separators of a line, 64 bytes at a time: one window of their bits is kept, from which each
-// plain field takes the first, and a quoted field moves it past its closing quote.
-class Separadores {
-  public:
-    // The first window is loaded at once: every line, not empty, asks for it.
-    Separadores(std::string_view linha, char separador)
-        : linha(linha), separador(separador), bits(mascaraDoByte(linha, 0, separador)) {}
-
-    // Where the first separator not yet taken is, or the line's end.
-    std::size_t proximo() {
-        while (bits == 0) {
-            base += 64;
-            if (base >= linha.size()) return linha.size();
-            bits = mascaraDoByte(linha, base, separador);
-        }
-        const std::size_t achado = base + static_cast<std::size_t>(std::countr_zero(bits));
-        bits &= bits - 1;
-        return achado;
-    }
-
-    // The separators before `desde`, as those inside quotes, are not taken.
-    void pulaAte(std::size_t desde) {
-        if (desde - base < 64) {
-            bits &= ~std::uint64_t{0} << (desde - base);
-        } else {
-            base = desde - 64;
-            bits = 0;
-        }
-    }
-
-  private:
-    std::string_view linha;
-    char separador;
-    // Bit k of `bits` is for the byte at base + k. A window after the first is loaded only when a
-    // field asks for a separator and the window kept has none left, 64 bytes after the kept one:
-    // a skip beyond the window leaves it a window before the place.
-    std::size_t base = 0;
-    std::uint64_t bits;
-};
 
 // The first five fields of a line and what follows the fifth from its separator on. A quoted
 // field with a doubled quote inside is made anew in the text the line's fields keep.
@@ -141,86 +99,15 @@ std::size_t campoEntreAspas(std::string_view linha, std::size_t inicio, char sep
     return true;
 }
 
-// The hyphens, slashes, blanks and bytes beyond ASCII of a party field of up to 64 bytes, as one
-// bit a byte (bit k for its byte k): the split and the warnings' looks both start from them.
-struct MarcasDoCampo {
-    std::uint64_t hifens = 0;
-    std::uint64_t barras = 0;
-    std::uint64_t brancos = 0;
-    std::uint64_t altos = 0;
-};
-
-// The marks of the `tamanho` bytes of `texto` from `inicio`, sixteen bytes at a time: the last
-// load of a field of sixteen bytes or more ends where it ends and marks again, alike, bytes seen
-// before; a shorter field is marked from a load around it, its other bytes shifted out. A text
-// shorter than sixteen bytes is marked byte by byte.
-[[gnu::always_inline]] inline MarcasDoCampo marcasDoCampo(std::string_view texto,
-                                                          std::size_t inicio, std::size_t tamanho) {
-    MarcasDoCampo marcas;
-#ifdef __SSE2__
-    if (texto.size() >= 16) {
-        const auto junta = [&marcas, bytes = texto.data()](std::size_t de, auto poe) {
-            const __m128i lidos = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + de));
-            const auto bits = [](int mascara) {
-                return static_cast<std::uint64_t>(static_cast<std::uint16_t>(mascara));
-            };
-            poe(marcas.hifens, bits(_mm_movemask_epi8(_mm_cmpeq_epi8(lidos, _mm_set1_epi8('-')))));
-            poe(marcas.barras, bits(_mm_movemask_epi8(_mm_cmpeq_epi8(lidos, _mm_set1_epi8('/')))));
-            poe(marcas.brancos, bits(_mm_movemask_epi8(_mm_cmpeq_epi8(lidos, _mm_set1_epi8(' ')))));
-            poe(marcas.altos, bits(_mm_movemask_epi8(lidos)));
-        };
-        if (tamanho < 16) {
-            const std::size_t de = std::min(inicio, texto.size() - 16);
-            const std::size_t desloca = inicio - de;
-            const std::uint64_t seus = (std::uint64_t{1} << tamanho) - 1;
-            junta(de, [desloca, seus](std::uint64_t& mascara, std::uint64_t b) {
-                mascara = b >> desloca & seus;
-            });
-            return marcas;
-        }
-        junta(inicio, [](std::uint64_t& mascara, std::uint64_t b) { mascara = b; });
-        // At most three loads more, unrolled so that each one's shift is a constant.
-        std::size_t k = 16;
-#pragma GCC unroll 3
-        for (; k + 16 <= tamanho; k += 16) {
-            junta(inicio + k, [k](std::uint64_t& mascara, std::uint64_t b) { mascara |= b << k; });
-        }
-        if (k < tamanho) {
-            const std::size_t ultimos = tamanho - 16;
-            junta(inicio + ultimos,
-                  [ultimos](std::uint64_t& mascara, std::uint64_t b) { mascara |= b << ultimos; });
-        }
-        return marcas;
+// Every field read is empty and only separators follow them.
+bool semDados(const Corte& corte) {
+    for (std::size_t k = 0; k < corte.campos; ++k) {
+        if (!corte.texto[k].empty()) return false;
     }
-#endif
-    for (std::size_t k = 0; k < tamanho; ++k) {
-        const auto byte = static_cast<unsigned char>(texto[inicio + k]);
-        marcas.hifens |= std::uint64_t{byte == '-'} << k;
-        marcas.barras |= std::uint64_t{byte == '/'} << k;
-        marcas.brancos |= std::uint64_t{byte == ' '} << k;
-        marcas.altos |= std::uint64_t{byte >= 0x80} << k;
-    }
-    return marcas;
+    return corte.resto.find_first_not_of(';') == std::string_view::npos;
 }
 
-#ifdef __SSE2__
-// The bytes equal to `byte` among the sixteen of `texto` from `inicio`, bit k for the byte at
-// inicio + k.
-inline unsigned iguaisEmDezesseis(std::string_view texto, std::size_t inicio, char byte) {
-    const __m128i lidos = _mm_loadu_si128(reinterpret_cast<const __m128i*>(texto.data() + inicio));
-    return static_cast<std::uint16_t>(
-        _mm_movemask_epi8(_mm_cmpeq_epi8(lidos, _mm_set1_epi8(byte))));
-}
-
-// The bits of the last `n` of sixteen bytes, for the fields read so, where they end.
-constexpr std::array<std::uint16_t, 17> ultimosDeDezesseis = [] {
-    std::array<std::uint16_t, 17> bits{};
-    for (std::size_t n = 1; n < bits.size(); ++n) {
-        bits[n] = static_cast<std::uint16_t>(0xFFFFu << (16 - n));
-    }
-    return bits;
-}();
-#endif
+}  // namespace
 
 // The split of a field longer than 64 bytes, which no real party field is: its hyphens are
 // looked at from the left, 64 bytes at a time, as the marks of a shorter one are at once.
@@ -255,45 +142,6 @@ bool separaColigacaoLonga(std::string_view campo, std::string_view texto,
     return !hifen || primeiro != std::string_view::npos;
 }
 
-// A party field split at its first " - ": the party's name before it, and the coalition's text
-// after it up to a second " - ", which ends what the coalition is. False for a field with a
-// hyphen that no " - " holds. The field is a part of `texto`, whose bytes around it the scan may
-// read.
-[[gnu::always_inline]] inline bool separaColigacao(std::string_view campo, std::string_view texto,
-                                                   LinhaDeCandidato& campos) {
-    campos.campoMarcado = campo.size() <= 64;
-    if (!campos.campoMarcado) {
-        campos.nomeDoPartido = campo;
-        campos.textoDaColigacao.reset();
-        return separaColigacaoLonga(campo, texto, campos);
-    }
-    const MarcasDoCampo marcas =
-        marcasDoCampo(texto, static_cast<std::size_t>(campo.data() - texto.data()), campo.size());
-    campos.barrasDoPartido = marcas.barras;
-    campos.brancosDoPartido = marcas.brancos;
-    campos.altosDoPartido = marcas.altos;
-    // A separator's hyphen has a blank of the field on each side; the next one starts past the
-    // blank after it, three places or more on.
-    const std::uint64_t separadores = marcas.hifens & marcas.brancos << 1 & marcas.brancos >> 1;
-    if (separadores == 0) {
-        campos.nomeDoPartido = campo;
-        campos.textoDaColigacao.reset();
-        return marcas.hifens == 0;
-    }
-    const auto h = static_cast<std::size_t>(std::countr_zero(separadores));
-    campos.nomeDoPartido = std::string_view(campo.data(), h - 1);
-    const std::uint64_t seguintes = separadores >> (h + 1) >> 2;
-    const std::size_t fim = seguintes == 0
-                                ? campo.size()
-                                : h + 2 + static_cast<std::size_t>(std::countr_zero(seguintes));
-    campos.textoDaColigacao = std::string_view(campo.data() + h + 2, fim - (h + 2));
-    return true;
-}
-
-// The records keep a name's length in 32 bits, and names are compared in pieces cut between
-// characters: no real name comes near either limit, so only a line long enough is looked at.
-constexpr std::size_t maiorLinhaSemExame = std::min(maiorTexto, maiorTrechoSemFronteira);
-
 [[gnu::noinline]] bool cabemNosRegistros(std::string_view nome, std::string_view partido,
                                          std::string& motivo) {
     for (const auto& [campo, oQue] :
@@ -325,44 +173,9 @@ constexpr std::size_t maiorLinhaSemExame = std::min(maiorTexto, maiorTrechoSemFr
     return ResultadoDaLinha::recusada;
 }
 
-// The number, the votes and the mark, once the party field is read and the fields' texts are
-// kept in `campos`.
-[[gnu::always_inline]] inline ResultadoDaLinha completa(std::string_view marca,
-                                                        std::string_view numeroLido,
-                                                        std::string_view votosLidos,
-                                                        LinhaDeCandidato& campos,
-                                                        std::string& motivo) {
-    const InteiroLido numero = leInteiro(numeroLido);
-    if (numero.erro != ErroInteiro::nenhum) {
-        return recusaInteiro("o número do candidato", numeroLido, numero.erro, motivo);
-    }
-    const InteiroLido votos = leInteiroSemPontos(votosLidos);
-    if (votos.erro != ErroInteiro::nenhum) {
-        return recusaInteiro("o campo de votos", votosLidos, votos.erro, motivo);
-    }
-    // Only a mark that starts with an asterisk needs its first character found, and one whose
-    // asterisk stands alone or before an ASCII byte has it: no ASCII byte joins the character
-    // before it.
-    campos.eleito = marca.starts_with('*') &&
-                    (marca.size() == 1 || static_cast<unsigned char>(marca[1]) < 0x80 ||
-                     comecaComAsterisco(marca));
-    campos.numero = numero.valor;
-    campos.votos = votos.valor;
-    return ResultadoDaLinha::candidato;
-}
-
-// Every field read is empty and only separators follow them.
-bool semDados(const Corte& corte) {
-    for (std::size_t k = 0; k < corte.campos; ++k) {
-        if (!corte.texto[k].empty()) return false;
-    }
-    return corte.resto.find_first_not_of(';') == std::string_view::npos;
-}
-
 // The reading of any line, quoted fields and refusals included.
 [[gnu::noinline]] ResultadoDaLinha leLinhaPorCampos(std::string_view linha,
                                                     LinhaDeCandidato& campos, std::string& motivo) {
-    campos.curtosMarcados = false;
     Corte corte;
     if (!cortaCampos(linha, ';', corte, campos.refeitos, motivo)) return ResultadoDaLinha::recusada;
     if (semDados(corte)) return ResultadoDaLinha::semDados;
@@ -378,73 +191,31 @@ bool semDados(const Corte& corte) {
     const std::string_view dono =
         (corte.refeitos & 1u << 3) != 0 ? std::string_view(campos.refeitos) : linha;
     if (!separaColigacao(texto[3], dono, campos)) return recusaHifen(texto[3], motivo);
+    campos.olhar |= LinhaDeCandidato::olhaAsterisco | LinhaDeCandidato::olhaPontos;
     campos.marca = texto[0];
     campos.nome = texto[2];
     campos.campoDoPartido = texto[3];
     campos.campoDosVotos = texto[4];
-    return completa(texto[0], texto[1], texto[4], campos, motivo);
+    return completa<false>(texto[0], texto[1], texto[4], campos, motivo);
 }
 
-}  // namespace
+}  // namespace leituraDaLinha
 
 std::optional<std::size_t> primeirosCampos(std::string_view linha, char separador,
                                            std::array<std::string_view, 5>& texto,
                                            std::string& refeitos) {
-    Corte corte;
+    leituraDaLinha::Corte corte;
     std::string motivo;
-    if (!cortaCampos(linha, separador, corte, refeitos, motivo)) return std::nullopt;
+    if (!leituraDaLinha::cortaCampos(linha, separador, corte, refeitos, motivo))
+        return std::nullopt;
     texto = corte.texto;
     return corte.campos;
 }
 
-// Nearly every line has five fields or more, none of them quoted: those are cut here with their
-// places in registers, and any other line is read by the whole cut.
+// Every other caller than the loop of a file's lines reads a line by a call.
 ResultadoDaLinha leLinhaDeCandidato(std::string_view linha, LinhaDeCandidato& campos,
                                     std::string& motivo) {
-    const std::size_t n = linha.size();
-    const char* const bytes = linha.data();
-    Separadores separadores(linha, ';');
-    const std::size_t fim0 = separadores.proximo();
-    const std::size_t fim1 = separadores.proximo();
-    const std::size_t fim2 = separadores.proximo();
-    const std::size_t fim3 = separadores.proximo();
-    // Each of the five fields is there, and none starts with a quote: the tests are joined, so
-    // that one branch takes them all.
-    if (fim3 + 1 >= n) return leLinhaPorCampos(linha, campos, motivo);
-    const auto aspas = [bytes](std::size_t k) { return static_cast<unsigned>(bytes[k] == '"'); };
-    if ((aspas(0) | aspas(fim0 + 1) | aspas(fim1 + 1) | aspas(fim2 + 1) | aspas(fim3 + 1)) != 0) {
-        return leLinhaPorCampos(linha, campos, motivo);
-    }
-    const std::size_t fim4 = separadores.proximo();
-    // Five empty fields: a line without data, perhaps, which the whole cut tells.
-    if (fim4 == 4) return leLinhaPorCampos(linha, campos, motivo);
-    const std::string_view nome(bytes + fim1 + 1, fim2 - fim1 - 1);
-    const std::string_view partido(bytes + fim2 + 1, fim3 - fim2 - 1);
-    if (n >= maiorLinhaSemExame && !cabemNosRegistros(nome, partido, motivo)) {
-        return ResultadoDaLinha::recusada;
-    }
-    // Kept as soon as they are known, which spares the registers the rest of the reading needs.
-    campos.marca = std::string_view(bytes, fim0);
-    campos.nome = nome;
-    campos.campoDoPartido = partido;
-    if (!separaColigacao(partido, linha, campos)) return recusaHifen(partido, motivo);
-    const std::size_t tamanhoDosVotos = fim4 - fim3 - 1;
-#ifdef __SSE2__
-    // The mark is read from the line's start, the votes up to their end: no shift of the bits.
-    campos.curtosMarcados = fim4 >= 16 && (fim0 | tamanhoDosVotos) <= 16;
-    if (campos.curtosMarcados) {
-        campos.asteriscosDaMarca =
-            static_cast<std::uint16_t>(iguaisEmDezesseis(linha, 0, '*') & ((1u << fim0) - 1));
-        campos.pontosDosVotos = static_cast<std::uint16_t>(
-            iguaisEmDezesseis(linha, fim4 - 16, '.') & ultimosDeDezesseis[tamanhoDosVotos]);
-    }
-#else
-    campos.curtosMarcados = false;
-#endif
-    const std::string_view votos(bytes + fim3 + 1, tamanhoDosVotos);
-    campos.campoDosVotos = votos;
-    return completa(std::string_view(bytes, fim0),
-                    std::string_view(bytes + fim0 + 1, fim1 - fim0 - 1), votos, campos, motivo);
+    return leLinhaDeCandidatoEmLinha(linha, campos, motivo);
 }
 
 }  // namespace apurix

@@ -24,20 +24,17 @@ struct LinhaDeCandidato {
     std::string_view marca;
     std::string_view campoDoPartido;
     std::string_view campoDosVotos;
-    // For a party field of 64 bytes or fewer, its slashes, blanks and bytes beyond ASCII, bit k
-    // for its byte k, found by the split: the warnings' looks start from them. A longer field is
-    // not marked, and its looks read its text.
-    bool campoMarcado = false;
-    std::uint64_t barrasDoPartido = 0;
-    std::uint64_t brancosDoPartido = 0;
-    std::uint64_t altosDoPartido = 0;
-    // The asterisks of the mark, bit k for its byte k, and the dots of the votes field, bit
-    // 16 - n + k for its byte k of n, so that its last byte is bit 15: when both fields are 16
-    // bytes or shorter, the line's first 16 bytes end no later than its votes field, and the line
-    // was cut by the usual way.
-    bool curtosMarcados = false;
-    std::uint16_t asteriscosDaMarca = 0;
-    std::uint16_t pontosDosVotos = 0;
+    // What the warnings' looks must examine on this line, a bit for each look: the reading finds
+    // on the marks it makes of a short field anyway whether something in it may be odd, and flags
+    // every look at a field it did not mark.
+    enum Olhar : unsigned {
+        olhaAsterisco = 1,  // an asterisk in the mark of a candidate not elected
+        olhaPontos = 2,     // dots in the votes field other than those of thousands
+        olhaTraco = 4,      // a byte beyond ASCII in the party field
+        olhaBarra = 8,      // a slash in the coalition text that no blanks hold
+    };
+    // Fields not made by the reading are looked at in full.
+    unsigned olhar = olhaAsterisco | olhaPontos | olhaTraco | olhaBarra;
     std::string refeitos;
 };
 

@@ -264,6 +264,23 @@ template <bool ignoraPontos>
     return true;
 }
 
+/// soAlgarismos for a text whose four bytes before its end may be read, its own or not: one of
+/// up to four bytes is one load that ends where it ends, the bytes before it cleared.
+template <bool ignoraPontos>
+[[gnu::always_inline]] inline bool soAlgarismosComQuatroAntes(std::string_view texto,
+                                                              std::int64_t& valor) {
+    const std::size_t n = texto.size();
+    if (n - 1 < 4) {
+        // 32 - 8n, which a shift takes modulo 32 as it is.
+        const std::uint32_t d = semZeros<std::uint32_t>(texto.data() + n - 4, 0) &
+                                ~std::uint32_t{0} << ((0 - 8 * n) & 31);
+        if (acimaDe9(d) != 0) return false;
+        valor = quatroAlgarismos(d);
+        return true;
+    }
+    return soAlgarismos<ignoraPontos>(texto, valor);
+}
+
 /// The full reading, signs, long numbers and refusals included, for every other text: each digit
 /// a checked step, sharing nothing with the reading of the short fields.
 InteiroLido leituraCompleta(std::string_view texto);
@@ -284,6 +301,16 @@ inline InteiroLido leInteiro(std::string_view texto) {
 inline InteiroLido leInteiroSemPontos(std::string_view texto) {
     std::int64_t valor = 0;
     if (inteiros::soAlgarismos<true>(texto, valor)) return {valor, ErroInteiro::nenhum};
+    return inteiros::leituraCompletaSemPontos(texto);
+}
+
+/// leInteiroSemPontos for a text whose four bytes before its end may be read, as a field of a
+/// line that ends past the line's fourth byte.
+inline InteiroLido leInteiroSemPontosComQuatroAntes(std::string_view texto) {
+    std::int64_t valor = 0;
+    if (inteiros::soAlgarismosComQuatroAntes<true>(texto, valor)) {
+        return {valor, ErroInteiro::nenhum};
+    }
     return inteiros::leituraCompletaSemPontos(texto);
 }
 

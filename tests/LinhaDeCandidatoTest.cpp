@@ -19,9 +19,10 @@ namespace apurix {
 namespace {
 
 // The ways a line is written, bit k for its field k between quotes: as it is, with the five
-// fields that are read quoted, and with fields 1 and 3 alone quoted, so that plain fields after a
-// quoted one are found again.
-constexpr unsigned escritas[] = {0, 0b11111, 0b01010};
+// fields that are read quoted, with fields 1 and 3 alone quoted, so that plain fields after a
+// quoted one are found again, and with the party field or the votes alone quoted, whose quote
+// in a long line is the first past its first 64 bytes.
+constexpr unsigned escritas[] = {0, 0b11111, 0b01010, 0b01000, 0b10000};
 
 // The line, whose fields hold no ";" and none starts with a quote, written again with the fields
 // among its first five that `entreAspas` names between quotes and their quotes doubled.

@@ -800,7 +800,16 @@ TEST(Texto, LeInteiroComoALeituraCompleta) {
         confere(std::string_view(so.data(), so.size()));
         for (const std::string_view vizinhos : {"99999999", "........", "1.2.3.4."}) {
             const std::string linha = std::string(vizinhos) + campo + std::string(vizinhos);
-            confere(std::string_view(linha).substr(vizinhos.size(), campo.size()));
+            const std::string_view texto =
+                std::string_view(linha).substr(vizinhos.size(), campo.size());
+            confere(texto);
+            // With bytes before it, a short field may be read by a load that starts before it.
+            const InteiroLido semPontos = inteiros::leituraCompletaSemPontos(texto);
+            const InteiroLido comQuatroAntes = leInteiroSemPontosComQuatroAntes(texto);
+            EXPECT_EQ(semPontos.erro, comQuatroAntes.erro)
+                << "com vizinhos: " << escapaControles(linha);
+            EXPECT_EQ(semPontos.valor, comQuatroAntes.valor)
+                << "com vizinhos: " << escapaControles(linha);
         }
     }
 }
