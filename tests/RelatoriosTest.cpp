@@ -200,19 +200,33 @@ constexpr std::string_view proporcional =
     "\n\nEleitos, que se beneficiaram do sistema proporcional:\n"
     "(com sua posição no ranking de mais votados)\n";
 
+// The lines of a file and the lines each comparison report should show of them.
+struct CasoDeComparacao {
+    const char* caso;
+    std::string linhas;
+    std::string majoritaria;   // the lines of the first report
+    std::string proporcional;  // the lines of the second
+};
+
+void confere(const CasoDeComparacao& caso) {
+    Apuracao a(caso.linhas);
+    std::string texto;
+    DestinoEmTexto destino(texto);
+    Linhas saida(destino);
+    relatoriosDeComparacao(saida, Comparacao(a.subListaCandidatos1, a.subListaCandidatos2));
+    EXPECT_EQ(
+        std::string(majoritaria) + caso.majoritaria + std::string(proporcional) + caso.proporcional,
+        texto)
+        << "caso: " << caso.caso;
+}
+
 TEST(Comparacao, UmNomeEmQualquerFormaCanonicamenteEquivalente) {
     // "José" and "Inês" precomposed (NFC) and decomposed, a combining accent after the letter.
     const std::string jose = "Jos\u00e9";
     const std::string joseDecomposto = "Jose\u0301";
     const std::string ines = "In\u00eas";
     const std::string inesDecomposto = "Ine\u0302s";
-    struct Caso {
-        const char* caso;
-        std::string linhas;
-        std::string majoritaria;   // the lines of the first report
-        std::string proporcional;  // the lines of the second
-    };
-    const Caso casos[] = {
+    const CasoDeComparacao casos[] = {
         // Each name is normalised in turn into the same room: the index must keep each form.
         {"dois eleitos decompostos, os mesmos nomes compostos mais votados",
          "*1;1;" + joseDecomposto + ";ALFA;100\n*2;2;" + inesDecomposto + ";ALFA;50\n" + "3;3;" +
@@ -226,29 +240,13 @@ TEST(Comparacao, UmNomeEmQualquerFormaCanonicamenteEquivalente) {
         {"caixa diferente é outro nome", "*1;1;Ana;ALFA;10\n2;2;ANA;BETA;20\n",
          "1 - ANA (BETA, 20 votos) - Coligação \n", "2 - Ana (ALFA, 10 votos) - Coligação \n"},
     };
-    for (const Caso& caso : casos) {
-        Apuracao a(caso.linhas);
-        std::string texto;
-        DestinoEmTexto destino(texto);
-        Linhas saida(destino);
-        relatoriosDeComparacao(saida, Comparacao(a.subListaCandidatos1, a.subListaCandidatos2));
-        EXPECT_EQ(std::string(majoritaria) + caso.majoritaria + std::string(proporcional) +
-                      caso.proporcional,
-                  texto)
-            << "caso: " << caso.caso;
-    }
+    for (const CasoDeComparacao& caso : casos) confere(caso);
 }
 
 TEST(Comparacao, UmCandidatoNosDoisGruposDaSeuNomeAosDois) {
     // Ana of line 1 is the most voted and in both groups; another candidate of her name, in one
     // group only, is not absent from the other: the name came there with her.
-    struct Caso {
-        const char* caso;
-        std::string linhas;
-        std::string majoritaria;   // the lines of the first report
-        std::string proporcional;  // the lines of the second
-    };
-    const Caso casos[] = {
+    const CasoDeComparacao casos[] = {
         {"o nome dela no primeiro grupo só",
          "*1;1;Ana;ALFA;100\n*2;2;Ana;ALFA;10\n3;3;Bia;BETA;50\n",
          "2 - Bia (BETA, 50 votos) - Coligação \n", ""},
@@ -259,17 +257,7 @@ TEST(Comparacao, UmCandidatoNosDoisGruposDaSeuNomeAosDois) {
          "*1;1;Jos\u00e9;ALFA;100\n*2;2;Jose\u0301;ALFA;10\n3;3;Bia;BETA;50\n",
          "2 - Bia (BETA, 50 votos) - Coligação \n", ""},
     };
-    for (const Caso& caso : casos) {
-        Apuracao a(caso.linhas);
-        std::string texto;
-        DestinoEmTexto destino(texto);
-        Linhas saida(destino);
-        relatoriosDeComparacao(saida, Comparacao(a.subListaCandidatos1, a.subListaCandidatos2));
-        EXPECT_EQ(std::string(majoritaria) + caso.majoritaria + std::string(proporcional) +
-                      caso.proporcional,
-                  texto)
-            << "caso: " << caso.caso;
-    }
+    for (const CasoDeComparacao& caso : casos) confere(caso);
 }
 
 TEST(Classificacao, AsPosicoesDeUmaOrdenacaoEstavelPorVotos) {
