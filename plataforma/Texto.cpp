@@ -835,6 +835,30 @@ std::size_t quantosAlgarismos(std::uint64_t valor) {
     return estimativa + (valor >= menores[estimativa] ? 1 : 0);
 }
 
+// The same count for a value below 2^32, by one addition: the table holds, for each bit length,
+// that length's least count of digits in the high half and, where the next power of ten falls
+// within the length, 2^32 less that power in the low half, which carries into the count.
+std::size_t quantosAlgarismos32(std::uint32_t valor) {
+    static constexpr std::array<std::uint64_t, 32> somas = [] {
+        std::array<std::uint64_t, 32> tabela{};
+        for (std::size_t bits = 0; bits < 32; ++bits) {
+            const std::uint64_t menor = std::uint64_t{1} << bits;
+            std::uint64_t algarismos = 1;
+            std::uint64_t potencia = 10;
+            while (potencia <= menor) {
+                ++algarismos;
+                potencia *= 10;
+            }
+            tabela[bits] = algarismos << 32;
+            if (potencia <= (std::uint64_t{1} << 32))
+                tabela[bits] += (std::uint64_t{1} << 32) - potencia;
+        }
+        return tabela;
+    }();
+    const auto bits = static_cast<std::size_t>(std::bit_width(valor | 1)) - 1;
+    return static_cast<std::size_t>((valor + somas[bits]) >> 32);
+}
+
 // Writes the digits of `resto` backwards from `fim`, down to `inicio`, where the last one or two
 // go: a pair at a time from the end.
 template <typename Inteiro>
@@ -860,14 +884,16 @@ char* escreveDecimalLongo(std::int64_t valor, char* destino) {
     std::uint64_t resto =
         valor < 0 ? 0 - static_cast<std::uint64_t>(valor) : static_cast<std::uint64_t>(valor);
     if (valor < 0) *destino++ = '-';
-    char* const fim = destino + quantosAlgarismos(resto);
-    // Below 2^32, as nearly all are, the pairs come by 32-bit arithmetic: 10 instructions a pair
-    // instead of 17.
+    // Below 2^32, as nearly all are, the count and the pairs come by 32-bit arithmetic: 10
+    // instructions a pair instead of 17.
     if (resto > std::numeric_limits<std::uint32_t>::max()) {
+        char* const fim = destino + quantosAlgarismos(resto);
         escreveAlgarismos(resto, destino, fim);
-    } else {
-        escreveAlgarismos(static_cast<std::uint32_t>(resto), destino, fim);
+        return fim;
     }
+    const auto curto = static_cast<std::uint32_t>(resto);
+    char* const fim = destino + quantosAlgarismos32(curto);
+    escreveAlgarismos(curto, destino, fim);
     return fim;
 }
 

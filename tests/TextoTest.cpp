@@ -857,6 +857,13 @@ TEST(Texto, Decimal) {
         }
         if (expoente < 18) potencia *= 10;
     }
+    // The count of digits is looked up by bit length: both edges of every length, across 2^32.
+    for (int bits = 1; bits <= 62; ++bits) {
+        const std::int64_t menor = std::int64_t{1} << bits;
+        for (const std::int64_t valor : {menor - 1, menor}) {
+            EXPECT_EQ(std::to_string(valor), decimal(valor));
+        }
+    }
 }
 
 TEST(Texto, EscapaControlesMostraOsControlesEOsBytesInvalidos) {
