@@ -137,14 +137,28 @@ void AvisosDoArquivo::partidoFeito(std::int64_t linha, const Partido& partido) {
     // room of a fold already met, or longer than its name, is left unused.
     char* const lugar = nome.empty() ? nullptr : static_cast<char*>(arena.reserva(nome.size(), 1));
     const std::optional<std::size_t> emAscii = formaDobradaAscii(nome, lugar);
-    const std::string_view forma =
-        emAscii ? std::string_view(lugar, *emAscii) : formaDobrada(nome, dobrada);
+    if (emAscii) {
+        // Looked up eight folds later: a new name's slot in a large index misses the cache, and
+        // is asked for from memory now, to be there by then.
+        const std::string_view forma(lugar, *emAscii);
+        const Adiada feita{&partido, linha, forma, porDobra.antecipa(forma)};
+        if (adiadas == adiadasMax) {
+            confere(adiada[primeiraAdiada]);
+            adiada[primeiraAdiada] = feita;
+            primeiraAdiada = (primeiraAdiada + 1) % adiadasMax;
+        } else {
+            adiada[(primeiraAdiada + adiadas++) % adiadasMax] = feita;
+        }
+        return;
+    }
+    // The fold of another name is in `dobrada`, which the next one reuses: it is looked up now,
+    // after those before it, so that the folds are still met in the order of their parties.
+    confereAdiadas();
+    const std::string_view forma = formaDobrada(nome, dobrada);
     bool nova = false;
     Tabela<Dobra>::Entrada& entrada = porDobra.obtem(forma, nova);
     if (nova) {
-        if (emAscii) {
-            entrada.chave = forma;
-        } else if (forma.size() <= nome.size()) {
+        if (forma.size() <= nome.size()) {
             std::copy(forma.begin(), forma.end(), lugar);
             entrada.chave = {lugar, forma.size()};
         } else {
@@ -154,6 +168,25 @@ void AvisosDoArquivo::partidoFeito(std::int64_t linha, const Partido& partido) {
         return;
     }
     outroDaDobra(linha, nome, entrada.valor);
+}
+
+// In the order their parties were made, so that the first party of a fold is the first made.
+void AvisosDoArquivo::confereAdiadas() {
+    for (; adiadas > 0; --adiadas) {
+        confere(adiada[primeiraAdiada]);
+        primeiraAdiada = (primeiraAdiada + 1) % adiadasMax;
+    }
+}
+
+void AvisosDoArquivo::confere(const Adiada& a) {
+    bool nova = false;
+    Tabela<Dobra>::Entrada& entrada = porDobra.obtem(a.forma, a.marca, nova);
+    if (nova) {
+        entrada.chave = a.forma;
+        entrada.valor = {a.partido, a.linha, false};
+    } else {
+        outroDaDobra(a.linha, a.partido->getNome(), entrada.valor);
+    }
 }
 
 // A party of a fold that an earlier party has: rare, and apart, so that the making of the
@@ -169,6 +202,7 @@ void AvisosDoArquivo::outroDaDobra(std::int64_t linha, std::string_view nome, Do
 }
 
 void AvisosDoArquivo::entrega(std::string_view arquivo, std::vector<std::string>& avisos) {
+    confereAdiadas();
     // The comparison reports take the first `vagas` candidates as the elected: they are right
     // exactly when no candidate among those is unmarked.
     if (primeiroNaoEleito >= 0 && primeiroNaoEleito < eleitos) {

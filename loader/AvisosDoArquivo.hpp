@@ -67,6 +67,14 @@ class AvisosDoArquivo {
         bool outraForma = false;  // a later party of the fold is not equivalent to this one
     };
 
+    // An ASCII fold made and not yet looked up in `porDobra`, with its mark.
+    struct Adiada {
+        const Partido* partido;
+        std::int64_t linha;
+        std::string_view forma;
+        std::uint32_t marca;
+    };
+
     // The first candidate line, for the warning of a file without elected. Apart, as
     // `examina` is: the look at every other line then saves no registers.
     [[gnu::noinline]] void guardaOPrimeiro(std::int64_t linha, const LinhaDeCandidato& campos);
@@ -77,6 +85,9 @@ class AvisosDoArquivo {
     // The kind seen on the line, its text made at the first line that has it from the fields
     // of the line, when the kind is about one.
     void nota(Tipo tipo, std::int64_t linha, const LinhaDeCandidato& campos);
+    // The folds put off looked up, the oldest first; then none is left.
+    void confereAdiadas();
+    void confere(const Adiada& adiada);
     [[gnu::noinline]] void outroDaDobra(std::int64_t linha, std::string_view nome, Dobra& primeira);
     // Whether the line is the first that has the kind; when it is not, it is counted.
     bool ve(Tipo tipo, std::int64_t linha);
@@ -92,6 +103,11 @@ class AvisosDoArquivo {
     // The parties made, by their folded names; the keys view texts of the arena.
     Tabela<Dobra> porDobra;
     std::string dobrada;  // reused from party to party
+    // The last folds made, looked up only some parties later: a ring from `primeiraAdiada`.
+    static constexpr std::size_t adiadasMax = 8;
+    std::array<Adiada, adiadasMax> adiada{};
+    std::size_t adiadas = 0;
+    std::size_t primeiraAdiada = 0;
 };
 
 // Every candidate line passes here: the reading of the line flagged what may be odd in it from the

@@ -262,6 +262,12 @@ TEST(Avisos, BarraQueNaoSepara) {
 
 TEST(Avisos, PartidosParecidos) {
     const std::string decomposto = "UNIA\u0303O";
+    // Lines 3 to 22, forty other parties, before the second spelling comes.
+    std::string outros;
+    for (int k = 0; k < 20; ++k) {
+        const std::string n = std::to_string(k);
+        outros += n + ";" + n + ";Eva;A" + n + " - A" + n + " / B" + n + ";1\n";
+    }
     struct Caso {
         std::string linhas;  // after the header and a first candidate of MDB
         std::string erro;
@@ -279,6 +285,8 @@ TEST(Avisos, PartidosParecidos) {
         // The same name made twice, as the partner of two coalitions, is not two spellings.
         {"2;2;Bia;P - P / Q;6\n3;3;Caio;R - R / Q;7\n", ""},
         {"2;2;Bia;MDB;6\n", ""},
+        {outros + "23;23;Bia;mdb;6\n", aviso(23, parecidos("mdb", "MDB", 2))},
+        {outros + "23;23;Bia;C - C / b7;6\n", aviso(23, parecidos("b7", "B7", 10))},
         {"2;2;Bia;MDBB;6\n3;3;Caio;MD B;7\n", ""},
         // Every later party of the fold is counted once another spelling has come, also one
         // spelt as the first; a line that makes two counts once.
