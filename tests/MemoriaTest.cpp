@@ -13,7 +13,7 @@
 namespace apurix {
 namespace {
 
-TEST(Memoria, BlocosDoMonteTemORestoPedidoEOAlinhamento) {
+TEST(MemoriaDoMonte, BlocosTemOTamanhoPedidoEOAlinhamento) {
     constexpr std::size_t mib = std::size_t{1} << 20;
     struct Caso {
         std::size_t bytes;
