@@ -4,6 +4,7 @@
 #include <sys/mman.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 
 #include "plataforma/Falha.hpp"
@@ -59,6 +60,19 @@ void aconselhaPaginasGrandes(const void* inicio, std::size_t bytes) {
 
 void devolveMemoria(void* bloco, std::size_t bytes) {
     if (bloco != nullptr) ::munmap(bloco, bytes);
+}
+
+void* reservaNoMonte(std::size_t bytes) noexcept {
+    // Smaller blocks would waste more than half of a huge page; larger ones are mapped by the
+    // heap itself (retemMemoriaLiberada) and advised by their lists.
+    if (bytes < (std::size_t{1} << 20) || bytes >= (std::size_t{32} << 20)) {
+        return std::malloc(bytes == 0 ? 1 : bytes);
+    }
+    const std::size_t inteiras = (bytes + paginaGrande - 1) / paginaGrande * paginaGrande;
+    void* bloco = std::aligned_alloc(paginaGrande, inteiras);
+    // Room the heap already made keeps its pages; the advice is for the room it makes now.
+    if (bloco != nullptr) aconselhaPaginasGrandes(bloco, inteiras);
+    return bloco;
 }
 
 void retemMemoriaLiberada() {
