@@ -14,8 +14,12 @@ Contagem conta(std::span<Candidato* const> listaCandidatos) {
     std::int64_t menosVotos = listaCandidatos.empty() ? 0 : listaCandidatos.front()->getVotos();
     std::int64_t maisVotos = menosVotos;
     Contagem contagem;
+    reservaComPaginasGrandes(contagem.votosBaixos, listaCandidatos.size());
+    contagem.votosBaixos.resize(listaCandidatos.size());
+    std::uint32_t* const votosBaixos = contagem.votosBaixos.data();
     for (std::size_t k = 0; k < listaCandidatos.size(); ++k) {
         const Candidato* candidato = listaCandidatos[k];
+        votosBaixos[k] = static_cast<std::uint32_t>(candidato->getVotos());
         if (candidato->isEleito()) contagem.lugaresDosEleitos.push_back(k);
         tvotos = somaVerificada(tvotos, candidato->getVotos(),
                                 [] { return std::string("o total de votos nominais"); });

@@ -9,6 +9,7 @@
 #include "model/Candidato.hpp"
 #include "model/Coligacao.hpp"
 #include "model/Partido.hpp"
+#include "plataforma/Memoria.hpp"
 
 namespace apurix {
 
@@ -22,6 +23,9 @@ struct Contagem {
     // candidates.
     std::int64_t menosVotos = 0;
     std::int64_t maisVotos = 0;
+    // The low 32 bits of each candidate's votes, in list order: the ranking counts them here,
+    // four bytes each, and not in the records, and takes their room for the places.
+    std::vector<std::uint32_t, AlocadorSemZerar<std::uint32_t>> votosBaixos;
 };
 
 /// Counts the candidates in one walk of the list. A total out of the signed 64-bit range stops
