@@ -10,6 +10,38 @@
 
 namespace apurix {
 
+namespace {
+
+// The ranking of votes spread wide: a sort of keys and places.
+void classificaPorChaves(const std::vector<Candidato*>& listaCandidatos,
+                         ListaClassificada& listaCandidatosVotos) {
+    Candidato* const* const lista = listaCandidatos.data();
+    // Keys spread wide: a sort of keys and places, its room given back before the list is made.
+    ListaClassificada().swap(listaCandidatosVotos);
+    std::vector<std::int64_t> votos;
+    reservaComPaginasGrandes(votos, listaCandidatos.size());
+    for (const Candidato* candidato : listaCandidatos) votos.push_back(candidato->getVotos());
+    // The places in the ranking; the votes' room then holds each candidate's rank by its place
+    // in listaCandidatos.
+    const Ordem ordem = ordemDecrescente(votos);
+    std::vector<std::int64_t>& posicoes = votos;
+    for (std::size_t k = 0; k < ordem.size(); ++k) {
+        posicoes[ordem[k]] = static_cast<std::int64_t>(k) + 1;
+    }
+    // Each candidate's position is stored in list order, the order the records lie in memory:
+    // in ranking order every store would be a cache miss.
+    for (std::size_t k = 0; k < posicoes.size(); ++k) listaCandidatos[k]->setPosicao(posicoes[k]);
+    // Given back before the ranked list is made, which then takes the same room instead of
+    // fresh pages.
+    std::vector<std::int64_t>().swap(votos);
+    reservaComPaginasGrandes(listaCandidatosVotos, ordem.size());
+    listaCandidatosVotos.resize(ordem.size());
+    Candidato** const classificada = listaCandidatosVotos.data();
+    for (std::size_t k = 0; k < ordem.size(); ++k) classificada[k] = lista[ordem[k]];
+}
+
+}  // namespace
+
 void classifica(const std::vector<Candidato*>& listaCandidatos, Contagem& contagem,
                 ListaClassificada& listaCandidatosVotos) {
     // Vote counts span far fewer values than a large file has candidates: counted, the ranking
@@ -22,6 +54,20 @@ void classifica(const std::vector<Candidato*>& listaCandidatos, Contagem& contag
     // the compiler knows, change where a list lies, which it would then read again every time.
     Candidato* const* const lista = listaCandidatos.data();
     Candidato** const ranking = listaCandidatosVotos.data();
+    if (contagem.votosBaixos.size() != n) {
+        // A list whose records fit the cache: they are read again, and the list filled as the
+        // count places them.
+        const bool contados = ordenaPorContagem(
+            n, contagem.menosVotos, contagem.maisVotos,
+            [lista](std::size_t k) { return lista[k]->getVotos(); },
+            [lista, ranking](std::size_t k, std::size_t lugar) {
+                ranking[lugar] = lista[k];
+                lista[k]->setPosicao(static_cast<std::int64_t>(lugar) + 1);
+            });
+        if (contados) return;
+        classificaPorChaves(listaCandidatos, listaCandidatosVotos);
+        return;
+    }
     // A key's distance below the greatest fits 32 bits whenever the keys are counted, so the
     // low bits of the votes give it, modulo 2^32, as the whole votes would.
     const std::int64_t maior = contagem.maisVotos;
@@ -48,29 +94,7 @@ void classifica(const std::vector<Candidato*>& listaCandidatos, Contagem& contag
         }
     }
     decltype(contagem.votosBaixos)().swap(contagem.votosBaixos);
-    if (contados) return;
-    // Keys spread wide: a sort of keys and places, its room given back before the list is made.
-    ListaClassificada().swap(listaCandidatosVotos);
-    std::vector<std::int64_t> votos;
-    reservaComPaginasGrandes(votos, listaCandidatos.size());
-    for (const Candidato* candidato : listaCandidatos) votos.push_back(candidato->getVotos());
-    // The places in the ranking; the votes' room then holds each candidate's rank by its place
-    // in listaCandidatos.
-    const Ordem ordem = ordemDecrescente(votos);
-    std::vector<std::int64_t>& posicoes = votos;
-    for (std::size_t k = 0; k < ordem.size(); ++k) {
-        posicoes[ordem[k]] = static_cast<std::int64_t>(k) + 1;
-    }
-    // Each candidate's position is stored in list order, the order the records lie in memory:
-    // in ranking order every store would be a cache miss.
-    for (std::size_t k = 0; k < posicoes.size(); ++k) listaCandidatos[k]->setPosicao(posicoes[k]);
-    // Given back before the ranked list is made, which then takes the same room instead of
-    // fresh pages.
-    std::vector<std::int64_t>().swap(votos);
-    reservaComPaginasGrandes(listaCandidatosVotos, ordem.size());
-    listaCandidatosVotos.resize(ordem.size());
-    Candidato** const classificada = listaCandidatosVotos.data();
-    for (std::size_t k = 0; k < ordem.size(); ++k) classificada[k] = lista[ordem[k]];
+    if (!contados) classificaPorChaves(listaCandidatos, listaCandidatosVotos);
 }
 
 FigurasDasColigacoes ordenaResumos(std::vector<Coligacao*>& listaColigacoes,

@@ -7,19 +7,22 @@
 
 namespace apurix {
 
-Contagem conta(std::span<Candidato* const> listaCandidatos) {
+Contagem conta(std::span<Candidato* const> listaCandidatos, std::size_t votosAPartirDe) {
     // The sums in locals, which stay in registers: the list of places, growing in the loop,
     // would make every store to the struct a store to memory.
     std::int64_t tvotos = 0;
     std::int64_t menosVotos = listaCandidatos.empty() ? 0 : listaCandidatos.front()->getVotos();
     std::int64_t maisVotos = menosVotos;
     Contagem contagem;
-    reservaComPaginasGrandes(contagem.votosBaixos, listaCandidatos.size());
-    contagem.votosBaixos.resize(listaCandidatos.size());
+    const bool guardaVotos = listaCandidatos.size() >= votosAPartirDe;
+    if (guardaVotos) {
+        reservaComPaginasGrandes(contagem.votosBaixos, listaCandidatos.size());
+        contagem.votosBaixos.resize(listaCandidatos.size());
+    }
     std::uint32_t* const votosBaixos = contagem.votosBaixos.data();
     for (std::size_t k = 0; k < listaCandidatos.size(); ++k) {
         const Candidato* candidato = listaCandidatos[k];
-        votosBaixos[k] = static_cast<std::uint32_t>(candidato->getVotos());
+        if (guardaVotos) votosBaixos[k] = static_cast<std::uint32_t>(candidato->getVotos());
         if (candidato->isEleito()) contagem.lugaresDosEleitos.push_back(k);
         tvotos = somaVerificada(tvotos, candidato->getVotos(),
                                 [] { return std::string("o total de votos nominais"); });

@@ -286,11 +286,19 @@ TEST(Classificacao, AsPosicoesDeUmaOrdenacaoEstavelPorVotos) {
         std::stable_sort(
             esperada.begin(), esperada.end(),
             [](const Candidato* x, const Candidato* y) { return x->getVotos() > y->getVotos(); });
-        EXPECT_EQ(esperada, a.listaCandidatosVotos)
-            << "centro: " << centro << ", amplitude: " << amplitude;
-        for (std::size_t k = 0; k < a.listaCandidatosVotos.size(); ++k) {
-            EXPECT_EQ(static_cast<std::int64_t>(k) + 1, a.listaCandidatosVotos[k]->getPosicao())
-                << "centro: " << centro << ", amplitude: " << amplitude << ", lugar " << k;
+        // Ranked again from the votes kept apart, as a long list is.
+        for (const std::size_t aParteDe : {votosGuardadosAPartirDe, std::size_t{0}}) {
+            Contagem contagem = conta(a.listaCandidatos, aParteDe);
+            ListaClassificada classificada;
+            classifica(a.listaCandidatos, contagem, classificada);
+            EXPECT_EQ(esperada, classificada)
+                << "centro: " << centro << ", amplitude: " << amplitude << ", à parte de "
+                << aParteDe;
+            for (std::size_t k = 0; k < classificada.size(); ++k) {
+                EXPECT_EQ(static_cast<std::int64_t>(k) + 1, classificada[k]->getPosicao())
+                    << "centro: " << centro << ", amplitude: " << amplitude << ", à parte de "
+                    << aParteDe << ", lugar " << k;
+            }
         }
     }
 }
