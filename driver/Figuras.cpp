@@ -20,14 +20,23 @@ Contagem conta(std::span<Candidato* const> listaCandidatos, std::size_t votosAPa
         contagem.votosBaixos.resize(listaCandidatos.size());
     }
     std::uint32_t* const votosBaixos = contagem.votosBaixos.data();
-    for (std::size_t k = 0; k < listaCandidatos.size(); ++k) {
-        const Candidato* candidato = listaCandidatos[k];
-        if (guardaVotos) votosBaixos[k] = static_cast<std::uint32_t>(candidato->getVotos());
-        if (candidato->isEleito()) contagem.lugaresDosEleitos.push_back(k);
-        tvotos = somaVerificada(tvotos, candidato->getVotos(),
-                                [] { return std::string("o total de votos nominais"); });
-        menosVotos = std::min(menosVotos, candidato->getVotos());
-        maisVotos = std::max(maisVotos, candidato->getVotos());
+    // One loop for each case, so that the walk asks nothing more of a candidate than it needs.
+    const auto caminha = [&]<bool guarda>() {
+        for (std::size_t k = 0; k < listaCandidatos.size(); ++k) {
+            const Candidato* candidato = listaCandidatos[k];
+            if constexpr (guarda)
+                votosBaixos[k] = static_cast<std::uint32_t>(candidato->getVotos());
+            if (candidato->isEleito()) contagem.lugaresDosEleitos.push_back(k);
+            tvotos = somaVerificada(tvotos, candidato->getVotos(),
+                                    [] { return std::string("o total de votos nominais"); });
+            menosVotos = std::min(menosVotos, candidato->getVotos());
+            maisVotos = std::max(maisVotos, candidato->getVotos());
+        }
+    };
+    if (guardaVotos) {
+        caminha.operator()<true>();
+    } else {
+        caminha.operator()<false>();
     }
     contagem.vagas = static_cast<std::int64_t>(contagem.lugaresDosEleitos.size());
     contagem.tvotos = tvotos;
