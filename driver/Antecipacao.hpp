@@ -55,13 +55,4 @@ template <typename Registro, typename Texto>
     }
 }
 
-/// In a loop that stores at place k into `lista[lugares[k]]`: asks for the slot `distancia`
-/// places ahead, for writing. The ranking by counting on nacao, with and without: 113.1 and
-/// 114.2 ms for the whole run, medians of 21 interleaved rounds on one CPU.
-template <typename Registro, typename Lugares>
-[[gnu::always_inline]] inline void antecipaLugar(std::span<Registro* const> lista,
-                                                 const Lugares& lugares, std::size_t k) {
-    if (k + distancia < lugares.size()) __builtin_prefetch(&lista[lugares[k + distancia]], 1);
-}
-
 }  // namespace apurix

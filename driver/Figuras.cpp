@@ -7,36 +7,20 @@
 
 namespace apurix {
 
-Contagem conta(std::span<Candidato* const> listaCandidatos, std::size_t votosAPartirDe) {
+Contagem conta(std::span<Candidato* const> listaCandidatos) {
     // The sums in locals, which stay in registers: the list of places, growing in the loop,
     // would make every store to the struct a store to memory.
     std::int64_t tvotos = 0;
     std::int64_t menosVotos = listaCandidatos.empty() ? 0 : listaCandidatos.front()->getVotos();
     std::int64_t maisVotos = menosVotos;
     Contagem contagem;
-    const bool guardaVotos = listaCandidatos.size() >= votosAPartirDe;
-    if (guardaVotos) {
-        reservaComPaginasGrandes(contagem.votosBaixos, listaCandidatos.size());
-        contagem.votosBaixos.resize(listaCandidatos.size());
-    }
-    std::uint32_t* const votosBaixos = contagem.votosBaixos.data();
-    // One loop for each case, so that the walk asks nothing more of a candidate than it needs.
-    const auto caminha = [&]<bool guarda>() {
-        for (std::size_t k = 0; k < listaCandidatos.size(); ++k) {
-            const Candidato* candidato = listaCandidatos[k];
-            if constexpr (guarda)
-                votosBaixos[k] = static_cast<std::uint32_t>(candidato->getVotos());
-            if (candidato->isEleito()) contagem.lugaresDosEleitos.push_back(k);
-            tvotos = somaVerificada(tvotos, candidato->getVotos(),
-                                    [] { return std::string("o total de votos nominais"); });
-            menosVotos = std::min(menosVotos, candidato->getVotos());
-            maisVotos = std::max(maisVotos, candidato->getVotos());
-        }
-    };
-    if (guardaVotos) {
-        caminha.operator()<true>();
-    } else {
-        caminha.operator()<false>();
+    for (std::size_t k = 0; k < listaCandidatos.size(); ++k) {
+        const Candidato* candidato = listaCandidatos[k];
+        if (candidato->isEleito()) contagem.lugaresDosEleitos.push_back(k);
+        tvotos = somaVerificada(tvotos, candidato->getVotos(),
+                                [] { return std::string("o total de votos nominais"); });
+        menosVotos = std::min(menosVotos, candidato->getVotos());
+        maisVotos = std::max(maisVotos, candidato->getVotos());
     }
     contagem.vagas = static_cast<std::int64_t>(contagem.lugaresDosEleitos.size());
     contagem.tvotos = tvotos;

@@ -2,7 +2,6 @@
 // nominal votes and the keys the summaries are ordered by.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -10,7 +9,6 @@
 #include "model/Candidato.hpp"
 #include "model/Coligacao.hpp"
 #include "model/Partido.hpp"
-#include "plataforma/Memoria.hpp"
 
 namespace apurix {
 
@@ -24,20 +22,11 @@ struct Contagem {
     // candidates.
     std::int64_t menosVotos = 0;
     std::int64_t maisVotos = 0;
-    // The low 32 bits of each candidate's votes, in list order, or nothing when the list is
-    // short: the ranking counts them here,
-    // four bytes each, and not in the records, and takes their room for the places.
-    std::vector<std::uint32_t, AlocadorSemZerar<std::uint32_t>> votosBaixos;
 };
 
-/// From how many candidates on `conta` keeps their votes apart: below, the records fit the cache
-/// and a walk of them costs less than a fresh list (estado 1.015 of the time with it).
-inline constexpr std::size_t votosGuardadosAPartirDe = std::size_t{1} << 18;
-
-/// Counts the candidates in one walk of the list, keeping their votes' low bits when there are
-/// `votosAPartirDe` or more. A total out of the signed 64-bit range stops the run.
-Contagem conta(std::span<Candidato* const> listaCandidatos,
-               std::size_t votosAPartirDe = votosGuardadosAPartirDe);
+/// Counts the candidates in one walk of the list. A total out of the signed 64-bit range stops
+/// the run.
+Contagem conta(std::span<Candidato* const> listaCandidatos);
 
 /// The summaries' sort keys, in the order of the lists, and the coalitions' other figure.
 struct ChavesDosResumos {

@@ -261,21 +261,12 @@ TEST(Comparacao, UmCandidatoNosDoisGruposDaSeuNomeAosDois) {
 }
 
 TEST(Classificacao, AsPosicoesDeUmaOrdenacaoEstavelPorVotos) {
-    // Votes of a narrow span, ranked by counting, and of a wide one, ranked by a sort of keys;
-    // narrow spans across the points where the low 32 bits of a count wrap too.
-    struct Caso {
-        std::int64_t centro;
-        std::int64_t amplitude;
-    };
-    constexpr std::int64_t doisA32 = std::int64_t{1} << 32;
-    const Caso casos[] = {
-        {0, 7}, {0, std::int64_t{1} << 40}, {doisA32, 7}, {-doisA32, 7}, {3 * doisA32 + 100, 250}};
+    // Votes of a narrow span, ranked by counting, and of a wide one, ranked by a sort of keys.
     std::mt19937_64 sorteio(22);
-    for (const auto& [centro, amplitude] : casos) {
+    for (const std::int64_t amplitude : {std::int64_t{7}, std::int64_t{1} << 40}) {
         std::string linhas;
         for (int k = 0; k < 300; ++k) {
             const auto votos =
-                centro +
                 static_cast<std::int64_t>(sorteio() % static_cast<std::uint64_t>(amplitude)) -
                 amplitude / 2;
             linhas += "1;" + std::to_string(k) + ";C" + std::to_string(k) + ";P;" +
@@ -286,19 +277,10 @@ TEST(Classificacao, AsPosicoesDeUmaOrdenacaoEstavelPorVotos) {
         std::stable_sort(
             esperada.begin(), esperada.end(),
             [](const Candidato* x, const Candidato* y) { return x->getVotos() > y->getVotos(); });
-        // Ranked again from the votes kept apart, as a long list is.
-        for (const std::size_t aParteDe : {votosGuardadosAPartirDe, std::size_t{0}}) {
-            Contagem contagem = conta(a.listaCandidatos, aParteDe);
-            ListaClassificada classificada;
-            classifica(a.listaCandidatos, contagem, classificada);
-            EXPECT_EQ(esperada, classificada)
-                << "centro: " << centro << ", amplitude: " << amplitude << ", à parte de "
-                << aParteDe;
-            for (std::size_t k = 0; k < classificada.size(); ++k) {
-                EXPECT_EQ(static_cast<std::int64_t>(k) + 1, classificada[k]->getPosicao())
-                    << "centro: " << centro << ", amplitude: " << amplitude << ", à parte de "
-                    << aParteDe << ", lugar " << k;
-            }
+        EXPECT_EQ(esperada, a.listaCandidatosVotos) << "amplitude: " << amplitude;
+        for (std::size_t k = 0; k < a.listaCandidatosVotos.size(); ++k) {
+            EXPECT_EQ(static_cast<std::int64_t>(k) + 1, a.listaCandidatosVotos[k]->getPosicao())
+                << "amplitude: " << amplitude << ", lugar " << k;
         }
     }
 }
