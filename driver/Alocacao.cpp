@@ -8,24 +8,13 @@
 
 namespace {
 
-// As the standard library's own: the handler of a failure is called until it gives up.
 void* aloca(std::size_t bytes) {
-    for (;;) {
-        if (void* bloco = apurix::reservaNoMonte(bytes)) return bloco;
-        const std::new_handler semMemoria = std::get_new_handler();
-        if (semMemoria == nullptr) throw std::bad_alloc();
-        semMemoria();
-    }
+    return apurix::alocaComoONew([bytes] { return apurix::reservaNoMonte(bytes); });
 }
 
-// The forms that return null instead of throwing, as std::stable_sort asks for its buffer: left
-// to the library, they would take memory that the deletes below give to free.
+// Left to the library, the nothrow forms would take memory that the deletes below give to free.
 void* alocaOuNulo(std::size_t bytes) noexcept {
-    try {
-        return aloca(bytes);
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
+    return apurix::alocaComoONewOuNulo([bytes] { return apurix::reservaNoMonte(bytes); });
 }
 
 }  // namespace

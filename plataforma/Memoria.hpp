@@ -51,6 +51,29 @@ struct AlocadorSemZerar : std::allocator<Elemento> {
     }
 };
 
+/// A block from `tenta` as `operator new` gives one: while `tenta` gives null, the handler of a
+/// failure is called until it gives up, and then std::bad_alloc is thrown.
+template <typename Tenta>
+void* alocaComoONew(Tenta tenta) {
+    for (;;) {
+        if (void* bloco = tenta()) return bloco;
+        const std::new_handler tratador = std::get_new_handler();
+        if (tratador == nullptr) throw std::bad_alloc();
+        tratador();
+    }
+}
+
+/// The same, or null where it would throw: the forms of new that take std::nothrow, which
+/// std::stable_sort asks its buffer of.
+template <typename Tenta>
+void* alocaComoONewOuNulo(Tenta tenta) noexcept {
+    try {
+        return alocaComoONew(tenta);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
 /// Gives back a block from reservaMemoria, with the size it was asked for.
 void devolveMemoria(void* bloco, std::size_t bytes);
 

@@ -11,6 +11,7 @@
 #include <new>
 
 #include "plataforma/Console.hpp"
+#include "plataforma/Memoria.hpp"
 
 extern "C" {
 void* __real_malloc(std::size_t bytes);
@@ -29,30 +30,20 @@ void confere() {
     std::abort();
 }
 
-// As the standard library's own: the handler of a failure is called until it gives up.
 void* aloca(std::size_t bytes, std::size_t alinhamento = 0) {
     confere();
     if (bytes == 0) bytes = 1;
-    for (;;) {
-        void* bloco = alinhamento == 0
-                          ? __real_malloc(bytes)
-                          : std::aligned_alloc(
-                                alinhamento, (bytes + alinhamento - 1) / alinhamento * alinhamento);
-        if (bloco != nullptr) return bloco;
-        const std::new_handler tratador = std::get_new_handler();
-        if (tratador == nullptr) throw std::bad_alloc();
-        tratador();
-    }
+    return apurix::alocaComoONew([bytes, alinhamento] {
+        return alinhamento == 0 ? __real_malloc(bytes)
+                                : std::aligned_alloc(alinhamento, (bytes + alinhamento - 1) /
+                                                                      alinhamento * alinhamento);
+    });
 }
 
-// The forms of new that return null instead of throwing, as std::stable_sort asks for its
-// buffer: left to the library, they would take memory that the deletes below give to free.
+// Left to the library, the nothrow forms would take memory that the deletes below give to free.
 void* alocaOuNulo(std::size_t bytes) noexcept {
-    try {
-        return aloca(bytes);
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
+    confere();
+    return apurix::alocaComoONewOuNulo([bytes] { return __real_malloc(bytes == 0 ? 1 : bytes); });
 }
 
 }  // namespace
