@@ -106,6 +106,16 @@ class ContagemPorValor {
     /// 2^32 - 1.
     explicit ContagemPorValor(std::size_t limite);
 
+    // What a count moved from is left with counts nothing, as one given up.
+    ContagemPorValor(ContagemPorValor&& outra) noexcept
+        : quantos(std::move(outra.quantos)), limite(std::exchange(outra.limite, 0)) {}
+    ContagemPorValor& operator=(ContagemPorValor&& outra) noexcept {
+        quantos = std::move(outra.quantos);
+        limite = std::exchange(outra.limite, 0);
+        return *this;
+    }
+    ~ContagemPorValor() = default;
+
     /// Counts one key more; out of range, gives the count up and returns false.
     bool conta(std::int64_t chave) {
         if (static_cast<std::uint64_t>(chave) >= limite) {

@@ -220,6 +220,12 @@ TEST(Ordenacao, ContagemPorValorDesisteDeUmaChaveForaDoLimite) {
         EXPECT_FALSE(contagem.conta(0)) << testing::PrintToString(caso.chaves);
     }
     EXPECT_FALSE(ContagemPorValor().completa());
+    // A count moved away leaves nothing to count where it was.
+    ContagemPorValor movida(10);
+    const ContagemPorValor nova(std::move(movida));
+    EXPECT_TRUE(nova.completa());
+    EXPECT_FALSE(movida.completa());  // NOLINT(bugprone-use-after-move)
+    EXPECT_FALSE(movida.conta(0));    // NOLINT(bugprone-use-after-move)
 }
 
 }  // namespace
