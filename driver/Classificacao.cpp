@@ -25,7 +25,7 @@ void classifica(const std::vector<Candidato*>& listaCandidatos, Contagem& contag
     };
     if (contagem.votosPorValor.completa()) {
         // Counted by conta: one walk, whose stores to the ranked list land all over it, each
-        // asked for 32 places ahead (nacao's ranking and conta 11.1 ms to 9.2, the count alone
+        // asked for 32 places ahead (nacao's ranking and conta 11.1 ms to 8.8, the count alone
         // in conta's walk 1.1 of them: 0.97 to 0.98 of the time).
         contagem.votosPorValor.coloca(
             n, contagem.menosVotos, contagem.maisVotos,

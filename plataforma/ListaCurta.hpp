@@ -55,8 +55,8 @@ class ListaCurta {
 
     /// Asks for the room `adiante` addresses past the last, for writing, where the list has room
     /// of its own there: lists filled side by side, an address at a time, have their next lines
-    /// on the way.
-    void antecipaAcrescimo(std::uint32_t adiante) const {
+    /// on the way. Always inlined: to g++ a function whose only effect is a prefetch is pure.
+    [[gnu::always_inline]] void antecipaAcrescimo(std::uint32_t adiante) const {
         if (capacidade > tamanho && capacidade - tamanho > adiante) {
             __builtin_prefetch(fora + tamanho + adiante, 1);
         }
