@@ -17,8 +17,9 @@ using ListaClassificada = std::vector<Candidato*, AlocadorSemZerar<Candidato*>>;
 
 /// Makes `listaCandidatosVotos` the candidates of `listaCandidatos` in descending order of votes,
 /// those of equal votes in file order, and gives every candidate its position there, from 1.
-/// `contagem` is the list's, whose least and greatest votes bound the keys.
-void classifica(const std::vector<Candidato*>& listaCandidatos, const Contagem& contagem,
+/// `contagem` is the list's, whose least and greatest votes bound the keys; its count of the votes
+/// by value is used up.
+void classifica(const std::vector<Candidato*>& listaCandidatos, Contagem& contagem,
                 ListaClassificada& listaCandidatosVotos);
 
 /// Puts both summaries' lists in descending order of their keys, those of equal keys in the

@@ -14,8 +14,16 @@ Contagem conta(std::span<Candidato* const> listaCandidatos) {
     std::int64_t menosVotos = listaCandidatos.empty() ? 0 : listaCandidatos.front()->getVotos();
     std::int64_t maisVotos = menosVotos;
     Contagem contagem;
+    // From 2^18 candidates on: below, the counts' fresh pages cost more than the walk they spare
+    // (adversaria's 200,000 candidates 1.01 of the time, 245 faults more).
+    constexpr std::size_t contadosAqui = std::size_t{1} << 18;
+    if (listaCandidatos.size() >= contadosAqui) {
+        contagem.votosPorValor = ContagemPorValor(listaCandidatos.size());
+    }
+    bool porValor = contagem.votosPorValor.completa();
     for (std::size_t k = 0; k < listaCandidatos.size(); ++k) {
         const Candidato* candidato = listaCandidatos[k];
+        if (porValor) porValor = contagem.votosPorValor.conta(candidato->getVotos());
         if (candidato->isEleito()) contagem.lugaresDosEleitos.push_back(k);
         tvotos = somaVerificada(tvotos, candidato->getVotos(),
                                 [] { return std::string("o total de votos nominais"); });

@@ -9,6 +9,7 @@
 #include "model/Candidato.hpp"
 #include "model/Coligacao.hpp"
 #include "model/Partido.hpp"
+#include "plataforma/Ordenacao.hpp"
 
 namespace apurix {
 
@@ -22,6 +23,10 @@ struct Contagem {
     // candidates.
     std::int64_t menosVotos = 0;
     std::int64_t maisVotos = 0;
+    // A large file's votes counted by value, in this walk, which reads them anyway: the ranking
+    // then needs one walk of the records and not two. Given up when a vote falls below 0 or at
+    // the number of candidates or above, and left empty for a small file.
+    ContagemPorValor votosPorValor;
 };
 
 /// Counts the candidates in one walk of the list. A total out of the signed 64-bit range stops

@@ -47,7 +47,7 @@ int executa(bool comArgumentos) {
     leiura.emplace(listaCandidatos, listaPartidos, listaColigacoes);
     // A refused file gets its message alone, before any report and any warning.
     if (const std::optional<Recusa>& recusa = leiura->getRecusa()) paraComErro(recusa->mensagem());
-    const Contagem contagem = conta(listaCandidatos);
+    Contagem contagem = conta(listaCandidatos);
     vagas = contagem.vagas;
     tvotos = contagem.tvotos;
     // Everything the reports show is worked out before the first of them is written: a sum out

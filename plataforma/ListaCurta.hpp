@@ -53,6 +53,15 @@ class ListaCurta {
         (capacidade == 0 ? dentro : fora)[tamanho++] = item;
     }
 
+    /// Asks for the room `adiante` addresses past the last, for writing, where the list has room
+    /// of its own there: lists filled side by side, an address at a time, have their next lines
+    /// on the way. Always inlined: to g++ a function whose only effect is a prefetch is pure.
+    [[gnu::always_inline]] void antecipaAcrescimo(std::uint32_t adiante) const {
+        if (capacidade > tamanho && capacidade - tamanho > adiante) {
+            __builtin_prefetch(fora + tamanho + adiante, 1);
+        }
+    }
+
     /// Makes the list, which must be empty, take its next `lugar.size()` addresses in `lugar`,
     /// a block of the arena that other lists come to view afterwards.
     void reservaEm(std::span<Registro*> lugar) {

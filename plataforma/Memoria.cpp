@@ -41,6 +41,15 @@ void* reservaMemoria(std::size_t bytes) {
     return bloco;
 }
 
+void* reservaMemoriaEsparsa(std::size_t bytes) {
+    void* bloco = mapeia(bytes);
+#ifdef MADV_NOHUGEPAGE
+    // Where huge pages are given to any mapping, one written count would make 2 MiB.
+    ::madvise(bloco, bytes, MADV_NOHUGEPAGE);
+#endif
+    return bloco;
+}
+
 void aconselhaPaginasGrandes(const void* inicio, std::size_t bytes) {
 #ifdef MADV_HUGEPAGE
     // The whole huge pages inside the room: its start rounded up, its end rounded down.

@@ -14,6 +14,11 @@ namespace apurix {
 /// fault every 4 KiB of a national file's records. Running out of memory stops the program.
 void* reservaMemoria(std::size_t bytes);
 
+/// A block of at least `bytes` bytes, zeroed, of which the system makes only the pages of 4 KiB
+/// that are written: room of which a run may use a small part, such as counts by value, costs
+/// only what it uses. Running out of memory stops the program.
+void* reservaMemoriaEsparsa(std::size_t bytes);
+
 /// Asks for the whole huge pages inside the room of a large list, before it is first written, to
 /// be backed by huge pages. Only advice: room already written, or too small, is left as it is.
 void aconselhaPaginasGrandes(const void* inicio, std::size_t bytes);

@@ -40,6 +40,20 @@ void ordenaPorBits(std::span<std::uint64_t> valores, std::span<std::uint64_t> au
 
 }  // namespace
 
+ContagemPorValor::ContagemPorValor(std::size_t limite) {
+    if (limite == 0 || limite > UINT32_MAX) return;
+    // Counts of 32 bits, as every count and every place is below 2^32.
+    const std::size_t bytes = limite * sizeof(std::uint32_t);
+    quantos = {static_cast<std::uint32_t*>(reservaMemoriaEsparsa(bytes)),
+               detalhe::DevolveContagens{bytes}};
+    this->limite = limite;
+}
+
+void ContagemPorValor::desiste() {
+    quantos.reset();
+    limite = 0;
+}
+
 Ordem ordemDecrescente(std::vector<std::int64_t>& chaves) {
     const std::size_t n = chaves.size();
     Ordem ordem;

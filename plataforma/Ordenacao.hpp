@@ -2,8 +2,11 @@
 // a national file ranks a million candidates.
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <type_traits>
 #include <utility>
@@ -78,6 +81,101 @@ bool ordenaPorContagem(std::size_t n, std::int64_t menor, std::int64_t maior, Ch
         detalhe::contaEColoca<std::size_t>(n, maior, amplitude, chaveDe, coloca, porValor);
     }
     return true;
+}
+
+namespace detalhe {
+
+// What gives the room of a ContagemPorValor back.
+struct DevolveContagens {
+    std::size_t bytes = 0;
+    void operator()(std::uint32_t* bloco) const { devolveMemoria(bloco, bytes); }
+};
+
+}  // namespace detalhe
+
+/// The keys of a list counted by value as a walk of the list meets them, for a counting sort that
+/// needs no walk of its own: keys from 0 to below a bound only, as a key out of that range, met
+/// at any point, gives the count up.
+class ContagemPorValor {
+  public:
+    /// Counts nothing: given up from the start.
+    ContagemPorValor() = default;
+
+    /// Counts of the keys from 0 to `limite` - 1, for a walk of at most `limite` keys, of which
+    /// the room made is only that of the values met; none at all for a `limite` of 0 or over
+    /// 2^32 - 1.
+    explicit ContagemPorValor(std::size_t limite);
+
+    // What a count moved from is left with counts nothing, as one given up.
+    ContagemPorValor(ContagemPorValor&& outra) noexcept
+        : quantos(std::move(outra.quantos)), limite(std::exchange(outra.limite, 0)) {}
+    ContagemPorValor& operator=(ContagemPorValor&& outra) noexcept {
+        quantos = std::move(outra.quantos);
+        limite = std::exchange(outra.limite, 0);
+        return *this;
+    }
+    ~ContagemPorValor() = default;
+
+    /// Counts one key more; out of range, gives the count up and returns false.
+    bool conta(std::int64_t chave) {
+        if (static_cast<std::uint64_t>(chave) >= limite) {
+            desiste();
+            return false;
+        }
+        ++quantos[static_cast<std::size_t>(chave)];
+        return true;
+    }
+
+    /// Whether every key met was counted.
+    bool completa() const { return quantos != nullptr; }
+
+    /// Gives the count up, its room given back.
+    void desiste();
+
+    /// Places in descending order of key, as ordenaPorContagem gives them, for the `n` keys
+    /// counted, the least `menor` and the greatest `maior`: `coloca(k, lugar)` for each element k
+    /// in list order, `chaveDe(k)` being its key, and `antecipa(lugar)` for each place a few
+    /// elements before its `coloca`, so that a caller storing there asks for the room ahead.
+    /// The counts then hold what is left of them: the count is used up.
+    template <typename ChaveDe, typename Antecipa, typename Coloca>
+    void coloca(std::size_t n, std::int64_t menor, std::int64_t maior, ChaveDe chaveDe,
+                Antecipa antecipa, Coloca coloca);
+
+  private:
+    // The room is a mapping of its own, whose pages are made as the counts are written.
+    std::unique_ptr<std::uint32_t[], detalhe::DevolveContagens> quantos;
+    std::size_t limite = 0;
+};
+
+template <typename ChaveDe, typename Antecipa, typename Coloca>
+void ContagemPorValor::coloca(std::size_t n, std::int64_t menor, std::int64_t maior,
+                              ChaveDe chaveDe, Antecipa antecipa, Coloca coloca) {
+    if (n == 0) return;
+    std::uint32_t* const proximo = quantos.get();
+    // Where the next key of each value goes, from the greatest value down.
+    std::uint32_t lugar = 0;
+    for (auto valor = static_cast<std::size_t>(maior) + 1;
+         valor-- > static_cast<std::size_t>(menor);) {
+        lugar += std::exchange(proximo[valor], lugar);
+    }
+    // Each place is taken `adiante` elements early and asked for then, so that a store to a
+    // place all over a large list has its room on the way by its turn.
+    constexpr std::size_t adiante = 32;
+    std::array<std::uint32_t, adiante> lugares{};
+    const auto toma = [&](std::size_t k) {
+        const std::uint32_t tomado = proximo[static_cast<std::size_t>(chaveDe(k))]++;
+        antecipa(std::size_t{tomado});
+        lugares[k % adiante] = tomado;
+    };
+    const std::size_t primeiros = std::min(adiante, n);
+    for (std::size_t k = 0; k < primeiros; ++k) toma(k);
+    std::size_t k = 0;
+    for (; k + adiante < n; ++k) {
+        const std::uint32_t seu = lugares[k % adiante];
+        toma(k + adiante);
+        coloca(k, std::size_t{seu});
+    }
+    for (; k < n; ++k) coloca(k, std::size_t{lugares[k % adiante]});
 }
 
 /// The elements of the list taken in the order `ordem` gives: element k of the result is

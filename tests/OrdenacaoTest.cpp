@@ -148,5 +148,85 @@ TEST(Ordenacao, PorContagemRecusaChavesDeMaisValoresQueElementos) {
     EXPECT_FALSE(colocou);
 }
 
+TEST(Ordenacao, ContagemPorValorDaOsLugaresDeUmaOrdenacaoEstavel) {
+    struct Caso {
+        std::size_t n;
+        std::uint64_t amplitude;  // the keys are drawn in [0, amplitude)
+        std::size_t limite;
+    };
+    const Caso casos[] = {
+        {1, 1, 1},
+        {40, 1, 40},           // one value alone
+        {1000, 7, 1000},       // ties everywhere, fewer places than the places asked ahead
+        {1000, 1000, 1000},    // every value up to the bound
+        {5000, 300, 100'000},  // a bound far above the keys
+    };
+    std::mt19937_64 sorteio(5);
+    for (const Caso& caso : casos) {
+        std::vector<std::int64_t> chaves(caso.n);
+        ContagemPorValor contagem(caso.limite);
+        for (std::int64_t& chave : chaves) {
+            chave = static_cast<std::int64_t>(sorteio() % caso.amplitude);
+            ASSERT_TRUE(contagem.conta(chave)) << "n: " << caso.n;
+        }
+        ASSERT_TRUE(contagem.completa()) << "n: " << caso.n;
+        const auto [menor, maior] = std::minmax_element(chaves.begin(), chaves.end());
+        std::vector<std::size_t> lugares(caso.n, caso.n);
+        std::vector<std::size_t> visitados;
+        std::vector<bool> antecipados(caso.n);
+        contagem.coloca(
+            caso.n, *menor, *maior, [&chaves](std::size_t k) { return chaves[k]; },
+            [&antecipados](std::size_t lugar) { antecipados.at(lugar) = true; },
+            [&](std::size_t k, std::size_t lugar) {
+                visitados.push_back(k);
+                lugares[k] = lugar;
+                // Each place is asked for before it is given.
+                EXPECT_TRUE(antecipados.at(lugar)) << "n: " << caso.n << ", lugar " << lugar;
+            });
+        std::vector<std::size_t> ordem(caso.n);
+        for (std::size_t k = 0; k < caso.n; ++k) ordem[k] = k;
+        EXPECT_EQ(ordem, visitados) << "n: " << caso.n;
+        std::stable_sort(ordem.begin(), ordem.end(),
+                         [&chaves](std::size_t a, std::size_t b) { return chaves[a] > chaves[b]; });
+        std::vector<std::size_t> esperados(caso.n);
+        for (std::size_t lugar = 0; lugar < caso.n; ++lugar) esperados[ordem[lugar]] = lugar;
+        EXPECT_EQ(esperados, lugares) << "n: " << caso.n;
+    }
+}
+
+TEST(Ordenacao, ContagemPorValorDesisteDeUmaChaveForaDoLimite) {
+    // A key below 0 or at the bound ends the count wherever it comes, and nothing after it is
+    // counted; a bound of 0 or past 32 bits counts nothing at all.
+    struct Caso {
+        std::size_t limite;
+        std::vector<std::int64_t> chaves;
+        std::size_t contadas;  // the keys counted before the count gives up
+    };
+    constexpr std::int64_t menor = std::numeric_limits<std::int64_t>::min();
+    const Caso casos[] = {
+        {10, {3, 9, 10, 2}, 2},
+        {10, {-1, 3}, 0},
+        {10, {4, 5, menor}, 2},
+        {10, {std::numeric_limits<std::int64_t>::max()}, 0},
+        {0, {0}, 0},
+        {std::size_t{UINT32_MAX} + 1, {0}, 0},
+    };
+    for (const Caso& caso : casos) {
+        ContagemPorValor contagem(caso.limite);
+        std::size_t contadas = 0;
+        while (contadas < caso.chaves.size() && contagem.conta(caso.chaves[contadas])) ++contadas;
+        EXPECT_EQ(caso.contadas, contadas) << testing::PrintToString(caso.chaves);
+        EXPECT_FALSE(contagem.completa()) << testing::PrintToString(caso.chaves);
+        EXPECT_FALSE(contagem.conta(0)) << testing::PrintToString(caso.chaves);
+    }
+    EXPECT_FALSE(ContagemPorValor().completa());
+    // A count moved away leaves nothing to count where it was.
+    ContagemPorValor movida(10);
+    const ContagemPorValor nova(std::move(movida));
+    EXPECT_TRUE(nova.completa());
+    EXPECT_FALSE(movida.completa());  // NOLINT(bugprone-use-after-move)
+    EXPECT_FALSE(movida.conta(0));    // NOLINT(bugprone-use-after-move)
+}
+
 }  // namespace
 }  // namespace apurix

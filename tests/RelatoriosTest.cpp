@@ -261,26 +261,48 @@ TEST(Comparacao, UmCandidatoNosDoisGruposDaSeuNomeAosDois) {
 }
 
 TEST(Classificacao, AsPosicoesDeUmaOrdenacaoEstavelPorVotos) {
-    // Votes of a narrow span, ranked by counting, and of a wide one, ranked by a sort of keys.
+    // Votes of a narrow span, ranked by counting, and of a wide one, ranked by a sort of keys; a
+    // large file's votes counted by value as conta walks them, and those where a vote out of the
+    // counts' range, below 0 or at the number of candidates, comes late and makes conta give up.
+    constexpr std::size_t grande = std::size_t{1} << 18;
+    struct Caso {
+        std::size_t n;
+        std::int64_t amplitude;  // the votes are drawn in [desde, desde + amplitude)
+        std::int64_t desde;
+        std::size_t lugarDoOutro;  // where `outro` replaces the vote drawn, past n for nowhere
+        std::int64_t outro;
+    };
+    const Caso casos[] = {
+        {300, 7, -3, 300, 0},
+        {300, std::int64_t{1} << 40, -(std::int64_t{1} << 39), 300, 0},
+        {grande, 1000, 0, grande, 0},
+        {grande, 1000, 0, grande - 1, static_cast<std::int64_t>(grande)},
+        {grande, 1000, 0, grande / 2, -1},
+    };
     std::mt19937_64 sorteio(22);
-    for (const std::int64_t amplitude : {std::int64_t{7}, std::int64_t{1} << 40}) {
+    for (const Caso& caso : casos) {
         std::string linhas;
-        for (int k = 0; k < 300; ++k) {
-            const auto votos =
-                static_cast<std::int64_t>(sorteio() % static_cast<std::uint64_t>(amplitude)) -
-                amplitude / 2;
+        for (std::size_t k = 0; k < caso.n; ++k) {
+            const std::int64_t votos =
+                k == caso.lugarDoOutro
+                    ? caso.outro
+                    : caso.desde + static_cast<std::int64_t>(
+                                       sorteio() % static_cast<std::uint64_t>(caso.amplitude));
             linhas += "1;" + std::to_string(k) + ";C" + std::to_string(k) + ";P;" +
                       std::to_string(votos) + "\n";
         }
         Apuracao a(linhas);
+        const std::string nomeDoCaso = "n: " + std::to_string(caso.n) +
+                                       ", amplitude: " + std::to_string(caso.amplitude) +
+                                       ", outro: " + std::to_string(caso.outro);
         ListaClassificada esperada(a.listaCandidatos.begin(), a.listaCandidatos.end());
         std::stable_sort(
             esperada.begin(), esperada.end(),
             [](const Candidato* x, const Candidato* y) { return x->getVotos() > y->getVotos(); });
-        EXPECT_EQ(esperada, a.listaCandidatosVotos) << "amplitude: " << amplitude;
+        EXPECT_EQ(esperada, a.listaCandidatosVotos) << nomeDoCaso;
         for (std::size_t k = 0; k < a.listaCandidatosVotos.size(); ++k) {
             EXPECT_EQ(static_cast<std::int64_t>(k) + 1, a.listaCandidatosVotos[k]->getPosicao())
-                << "amplitude: " << amplitude << ", lugar " << k;
+                << nomeDoCaso << ", lugar " << k;
         }
     }
 }
