@@ -132,16 +132,15 @@ void AvisosDoArquivo::examina(std::int64_t linha, const LinhaDeCandidato& campos
 // every later party of the fold differs from one before it, whichever it is equivalent to.
 void AvisosDoArquivo::partidoFeito(std::int64_t linha, const Partido& partido) {
     const std::string_view nome = partido.getNome();
-    // An ASCII name, as most are, is folded straight into room of the arena as long as the
-    // name, where a new fold stays; another name's fold is kept there too when it fits. Only the
-    // room of a fold already met, or longer than its name, is left unused.
-    char* const lugar = nome.empty() ? nullptr : static_cast<char*>(arena.reserva(nome.size(), 1));
-    const std::optional<std::size_t> emAscii = formaDobradaAscii(nome, lugar);
+    // An ASCII name, as most are, is folded a word at a time into room reused by the next.
+    if (dobrada.size() < nome.size()) dobrada.resize(nome.size());
+    const std::optional<std::size_t> emAscii = formaDobradaAscii(nome, dobrada.data());
     if (emAscii) {
         // Looked up eight folds later: a new name's slot in a large index misses the cache, and
         // is asked for from memory now, to be there by then.
-        const std::string_view forma(lugar, *emAscii);
-        const Adiada feita{&partido, linha, forma, porDobra.antecipa(forma)};
+        const std::uint32_t marca = TabelaPorMarca<Dobra>::marcaDe({dobrada.data(), *emAscii});
+        porDobra.antecipa(marca);
+        const Adiada feita{&partido, linha, marca};
         if (adiadas == adiadasMax) {
             confere(adiada[primeiraAdiada]);
             adiada[primeiraAdiada] = feita;
@@ -151,23 +150,17 @@ void AvisosDoArquivo::partidoFeito(std::int64_t linha, const Partido& partido) {
         }
         return;
     }
-    // The fold of another name is in `dobrada`, which the next one reuses: it is looked up now,
-    // after those before it, so that the folds are still met in the order of their parties.
+    // Another name is looked up now, after the folds put off, so that the folds are still met in
+    // the order of their parties.
     confereAdiadas();
     const std::string_view forma = formaDobrada(nome, dobrada);
     bool nova = false;
-    Tabela<Dobra>::Entrada& entrada = porDobra.obtem(forma, nova);
+    Dobra& dobra = daDobra(TabelaPorMarca<Dobra>::marcaDe(forma), nome, forma, nova);
     if (nova) {
-        if (forma.size() <= nome.size()) {
-            std::copy(forma.begin(), forma.end(), lugar);
-            entrada.chave = {lugar, forma.size()};
-        } else {
-            entrada.chave = arena.copia(forma);
-        }
-        entrada.valor = {&partido, linha, false};
-        return;
+        novaDobra(dobra, partido, linha);
+    } else {
+        outroDaDobra(linha, nome, dobra);
     }
-    outroDaDobra(linha, nome, entrada.valor);
 }
 
 // In the order their parties were made, so that the first party of a fold is the first made.
@@ -179,25 +172,44 @@ void AvisosDoArquivo::confereAdiadas() {
 }
 
 void AvisosDoArquivo::confere(const Adiada& a) {
+    // The fold is made again only when the marks agree, which nearly always means a party of
+    // the same fold.
+    const std::string_view nome = a.partido->getNome();
     bool nova = false;
-    Tabela<Dobra>::Entrada& entrada = porDobra.obtem(a.forma, a.marca, nova);
+    Dobra& dobra = daDobra(a.marca, nome, {}, nova);
     if (nova) {
-        entrada.chave = a.forma;
-        entrada.valor = {a.partido, a.linha, false};
+        novaDobra(dobra, *a.partido, a.linha);
     } else {
-        outroDaDobra(a.linha, a.partido->getNome(), entrada.valor);
+        outroDaDobra(a.linha, nome, dobra);
     }
+}
+
+// `forma` is the fold of `nome`, or empty to have it made when a probe needs it.
+AvisosDoArquivo::Dobra& AvisosDoArquivo::daDobra(std::uint32_t marca, std::string_view nome,
+                                                 std::string_view forma, bool& nova) {
+    const auto daMesmaDobra = [&](const Dobra& dobra) {
+        const std::string_view antes = dobra.partido->getNome();
+        if (antes == nome) return true;
+        if (forma.empty() && !nome.empty()) forma = formaDobrada(nome, dobrada);
+        return formaDobrada(antes, dobradaAntes) == forma;
+    };
+    return porDobra.obtem(marca, daMesmaDobra, nova);
+}
+
+void AvisosDoArquivo::novaDobra(Dobra& dobra, const Partido& partido, std::int64_t linha) {
+    dobra.partido = &partido;
+    dobra.linha = static_cast<std::uint64_t>(linha) & (~std::uint64_t{0} >> 1);
 }
 
 // A party of a fold that an earlier party has: rare, and apart, so that the making of the
 // first of a fold, which every new name is, needs no frame for the message.
 void AvisosDoArquivo::outroDaDobra(std::int64_t linha, std::string_view nome, Dobra& primeira) {
     const std::string_view anterior = primeira.partido->getNome();
-    if (!primeira.outraForma && equivalentes(nome, anterior)) return;
-    primeira.outraForma = true;
+    if (primeira.outraForma == 0 && equivalentes(nome, anterior)) return;
+    primeira.outraForma = 1;
     if (ve(partidosParecidos, linha)) {
         ocorrencias[partidosParecidos].texto =
-            mensagens::partidosParecidos(nome, anterior, primeira.linha);
+            mensagens::partidosParecidos(nome, anterior, static_cast<std::int64_t>(primeira.linha));
     }
 }
 

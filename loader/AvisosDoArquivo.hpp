@@ -11,15 +11,13 @@
 
 #include "loader/LinhaDeCandidato.hpp"
 #include "model/Partido.hpp"
-#include "plataforma/Arena.hpp"
-#include "plataforma/Tabela.hpp"
+#include "plataforma/TabelaPorMarca.hpp"
 
 namespace apurix {
 
 class AvisosDoArquivo {
   public:
-    /// The folded names of the parties are kept in `arena`, which outlives this.
-    explicit AvisosDoArquivo(Arena& arena) : arena(arena) {}
+    AvisosDoArquivo() = default;
 
     AvisosDoArquivo(const AvisosDoArquivo&) = delete;
     AvisosDoArquivo& operator=(const AvisosDoArquivo&) = delete;
@@ -60,18 +58,18 @@ class AvisosDoArquivo {
         std::string texto;
     };
 
-    // The first party made of one folded name.
+    // The first party made of one folded name, in 16 bytes: the fold itself is kept nowhere,
+    // as it is made again from the party's name on the rare probe whose marks agree.
     struct Dobra {
         const Partido* partido = nullptr;
-        std::int64_t linha = 0;
-        bool outraForma = false;  // a later party of the fold is not equivalent to this one
+        std::uint64_t linha : 63 = 0;
+        std::uint64_t outraForma : 1 = 0;  // a later party of the fold is not equivalent to this
     };
 
-    // An ASCII fold made and not yet looked up in `porDobra`, with its mark.
+    // An ASCII fold made and not yet looked up in `porDobra`, by its mark.
     struct Adiada {
         const Partido* partido;
         std::int64_t linha;
-        std::string_view forma;
         std::uint32_t marca;
     };
 
@@ -88,11 +86,13 @@ class AvisosDoArquivo {
     // The folds put off looked up, the oldest first; then none is left.
     void confereAdiadas();
     void confere(const Adiada& adiada);
+    // The fold's entry, found by its mark and by the fold of the party in it, or a new one.
+    Dobra& daDobra(std::uint32_t marca, std::string_view nome, std::string_view forma, bool& nova);
+    void novaDobra(Dobra& dobra, const Partido& partido, std::int64_t linha);
     [[gnu::noinline]] void outroDaDobra(std::int64_t linha, std::string_view nome, Dobra& primeira);
     // Whether the line is the first that has the kind; when it is not, it is counted.
     bool ve(Tipo tipo, std::int64_t linha);
 
-    Arena& arena;
     std::array<Ocorrencia, tipos> ocorrencias{};
     std::int64_t candidatos = 0;
     std::int64_t eleitos = 0;
@@ -100,9 +100,11 @@ class AvisosDoArquivo {
     std::int64_t linhaDoPrimeiroNaoEleito = 0;
     std::int64_t linhaDoPrimeiro = 0;
     std::string marcaDoPrimeiro;
-    // The parties made, by their folded names; the keys view texts of the arena.
-    Tabela<Dobra> porDobra;
-    std::string dobrada;  // reused from party to party
+    // The parties made, by the marks of their folded names.
+    TabelaPorMarca<Dobra> porDobra;
+    // Reused from party to party: the fold of the party made, and that of a party before it.
+    std::string dobrada;
+    std::string dobradaAntes;
     // The last folds made, looked up only some parties later: a ring from `primeiraAdiada`.
     static constexpr std::size_t adiadasMax = 8;
     std::array<Adiada, adiadasMax> adiada{};

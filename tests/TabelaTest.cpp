@@ -1,13 +1,16 @@
-// Tests of the index by text: every key finds its entry, and entries never move; and of the hash
-// that places the keys and the comparison that tells them apart.
+// Tests of the index by text: every key finds its entry, and entries never move; of the table
+// under it, which keeps no keys; and of the hash that places the keys and the comparison that
+// tells them apart.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "plataforma/Espalhamento.hpp"
 #include "plataforma/Mascaras.hpp"
 #include "plataforma/Tabela.hpp"
+#include "plataforma/TabelaPorMarca.hpp"
 
 namespace apurix {
 namespace {
@@ -84,6 +87,39 @@ TEST(Tabela, EntradasNuncaSeMovem) {
         EXPECT_EQ(chaves[k].data(), primeiras[k]->chave.data()) << k;
         EXPECT_EQ(static_cast<int>(k), primeiras[k]->valor) << k;
         EXPECT_EQ(primeiras[k], &tabela.obtem(chaves[k], nova)) << k;
+    }
+}
+
+// A table that keeps no keys tells values of one mark apart by the caller's test alone: with
+// every value under one mark, and under the mark 0, each is found by its test however long the
+// walk, a test that holds for none makes a new value, and the values come back in their order.
+TEST(TabelaPorMarca, ValoresDeUmaMarcaSeparadosPeloTeste) {
+    for (const std::uint32_t marca : {std::uint32_t{0}, std::uint32_t{7}}) {
+        TabelaPorMarca<int> tabela;
+        bool nova = false;
+        for (int k = 1; k <= 3000; ++k) {
+            int& valor = tabela.obtem(
+                marca, [k](int visto) { return visto == k; }, nova);
+            EXPECT_TRUE(nova) << k;
+            EXPECT_EQ(0, valor) << k;
+            valor = k;
+        }
+        for (int k = 1; k <= 3000; k += 7) {
+            EXPECT_EQ(k, tabela.obtem(
+                             marca, [k](int visto) { return visto == k; }, nova))
+                << k;
+            EXPECT_FALSE(nova) << k;
+        }
+        // Another mark walks other slots first, and finds none of those values.
+        const int& outra = tabela.obtem(
+            marca + 1, [](int /*visto*/) { return true; }, nova);
+        EXPECT_TRUE(nova);
+        EXPECT_EQ(0, outra);
+        std::vector<int> vistos;
+        tabela.paraCada([&vistos](int valor) { vistos.push_back(valor); });
+        ASSERT_EQ(3001U, vistos.size());
+        for (int k = 1; k <= 3000; ++k) EXPECT_EQ(k, vistos[static_cast<std::size_t>(k - 1)]);
+        EXPECT_EQ(0, vistos.back());
     }
 }
 
