@@ -197,19 +197,18 @@ AvisosDoArquivo::Dobra& AvisosDoArquivo::daDobra(std::uint32_t marca, std::strin
 }
 
 void AvisosDoArquivo::novaDobra(Dobra& dobra, const Partido& partido, std::int64_t linha) {
-    dobra.partido = &partido;
-    dobra.linha = static_cast<std::uint64_t>(linha) & (~std::uint64_t{0} >> 1);
+    dobra = {&partido, static_cast<std::uint64_t>(linha) & ~Dobra::outraForma};
 }
 
 // A party of a fold that an earlier party has: rare, and apart, so that the making of the
 // first of a fold, which every new name is, needs no frame for the message.
 void AvisosDoArquivo::outroDaDobra(std::int64_t linha, std::string_view nome, Dobra& primeira) {
     const std::string_view anterior = primeira.partido->getNome();
-    if (primeira.outraForma == 0 && equivalentes(nome, anterior)) return;
-    primeira.outraForma = 1;
+    if ((primeira.linhaEMarca & Dobra::outraForma) == 0 && equivalentes(nome, anterior)) return;
+    primeira.linhaEMarca |= Dobra::outraForma;
     if (ve(partidosParecidos, linha)) {
         ocorrencias[partidosParecidos].texto =
-            mensagens::partidosParecidos(nome, anterior, static_cast<std::int64_t>(primeira.linha));
+            mensagens::partidosParecidos(nome, anterior, primeira.linha());
     }
 }
 

@@ -60,10 +60,16 @@ class AvisosDoArquivo {
 
     // The first party made of one folded name, in 16 bytes: the fold itself is kept nowhere,
     // as it is made again from the party's name on the rare probe whose marks agree.
+    // Whole words, with no bit field: a field of bits is written by a load and a store, and the
+    // load of an entry just made waits for memory (confere 4.2 % of adversaria's samples).
     struct Dobra {
+        static constexpr std::uint64_t outraForma = std::uint64_t{1} << 63;
+
         const Partido* partido = nullptr;
-        std::uint64_t linha : 63 = 0;
-        std::uint64_t outraForma : 1 = 0;  // a later party of the fold is not equivalent to this
+        // The line, and `outraForma` when a later party of the fold is not equivalent to this one.
+        std::uint64_t linhaEMarca = 0;
+
+        std::int64_t linha() const { return static_cast<std::int64_t>(linhaEMarca & ~outraForma); }
     };
 
     // An ASCII fold made and not yet looked up in `porDobra`, by its mark.
