@@ -3,11 +3,14 @@
 #include "loader/AvisosDoArquivo.hpp"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 #include <optional>
+#include <span>
 
 #include "loader/Mensagens.hpp"
+#include "plataforma/Espalhamento.hpp"
 #include "plataforma/Falha.hpp"
 #include "plataforma/Mascaras.hpp"
 #include "plataforma/Texto.hpp"
@@ -128,92 +131,103 @@ void AvisosDoArquivo::examina(std::int64_t linha, const LinhaDeCandidato& campos
 }
 
 // Two parties look alike when their folded names are equal and their names are not equivalent.
-// Each fold keeps its first party, and whether a party not equivalent to it came since: then
-// every later party of the fold differs from one before it, whichever it is equivalent to.
+// A party made is only kept with its line and the mark of its fold, in order: an index of the
+// folds that each party looked up as it came took 14 % of adversaria's time, its 400,000 new
+// names missing the cache, and 17 MB.
 void AvisosDoArquivo::partidoFeito(std::int64_t linha, const Partido& partido) {
     const std::string_view nome = partido.getNome();
     // An ASCII name, as most are, is folded a word at a time into room reused by the next.
     if (dobrada.size() < nome.size()) dobrada.resize(nome.size());
     const std::optional<std::size_t> emAscii = formaDobradaAscii(nome, dobrada.data());
-    if (emAscii) {
-        // Looked up eight folds later: a new name's slot in a large index misses the cache, and
-        // is asked for from memory now, to be there by then.
-        const std::uint32_t marca = TabelaPorMarca<Dobra>::marcaDe({dobrada.data(), *emAscii});
-        porDobra.antecipa(marca);
-        const Adiada feita{&partido, linha, marca};
-        if (adiadas == adiadasMax) {
-            confere(adiada[primeiraAdiada]);
-            adiada[primeiraAdiada] = feita;
-            primeiraAdiada = (primeiraAdiada + 1) % adiadasMax;
-        } else {
-            adiada[(primeiraAdiada + adiadas++) % adiadasMax] = feita;
+    const std::string_view forma =
+        emAscii ? std::string_view(dobrada.data(), *emAscii) : formaDobrada(nome, dobrada);
+    // Numbered in 32 bits, as Blocos numbers them, where the folds are compared.
+    marcas.acrescenta() = static_cast<std::uint32_t>(espalha(forma) >> 32);
+    feitos.acrescenta() = {&partido, static_cast<std::uint64_t>(linha) & ~Feito::outraForma};
+}
+
+// Each fold keeps its first party, and whether a party not equivalent to it came since: then
+// every later party of the fold differs from one before it, whichever it is equivalent to. The
+// parties are cut into 256 groups by the top bits of their marks, each in the order the parties
+// were made, so that the folds of one group, and every party of a fold, are looked up in a
+// table of their own that stays in the cache.
+void AvisosDoArquivo::procuraParecidos() {
+    const std::size_t n = feitos.quantos();
+    if (n < 2) return;
+    constexpr int bitsDosGrupos = 8;
+    const auto grupoDe = [](std::uint32_t marca) { return marca >> (32 - bitsDosGrupos); };
+    std::array<std::size_t, (std::size_t{1} << bitsDosGrupos) + 1> inicios{};
+    marcas.paraCada([&](std::uint32_t marca) { ++inicios[grupoDe(marca) + 1]; });
+    for (std::size_t g = 1; g < inicios.size(); ++g) inicios[g] += inicios[g - 1];
+    // Each party as its slot in the table of its group: the mark, and the party's number from 1,
+    // so that the group's walk reads its marks in order and 0 is a free slot.
+    std::vector<std::uint64_t> ordem(n);
+    std::array<std::size_t, (std::size_t{1} << bitsDosGrupos) + 1> proximos = inicios;
+    std::uint64_t numero = 0;
+    marcas.paraCada([&](std::uint32_t marca) {
+        ordem[proximos[grupoDe(marca)]++] = std::uint64_t{marca} << 32 | ++numero;
+    });
+    std::vector<std::uint64_t> lugares;
+    std::vector<Parecido> parecidos;
+    for (std::size_t g = 0; g + 1 < inicios.size(); ++g) {
+        const std::span<const std::uint64_t> grupo(ordem.data() + inicios[g],
+                                                   inicios[g + 1] - inicios[g]);
+        if (grupo.size() < 2) continue;
+        lugares.assign(std::bit_ceil(2 * grupo.size()), 0);
+        const std::size_t mascara = lugares.size() - 1;
+        for (const std::uint64_t feito : grupo) {
+            const auto marca = static_cast<std::uint32_t>(feito >> 32);
+            for (std::size_t i = marca & mascara;; i = (i + 1) & mascara) {
+                const std::uint64_t lugar = lugares[i];
+                if (lugar == 0) {
+                    lugares[i] = feito;
+                    break;
+                }
+                const auto k = static_cast<std::uint32_t>(feito - 1);
+                const auto primeiro = static_cast<std::uint32_t>(lugar - 1);
+                if (lugar >> 32 == marca && mesmaDobra(feitos[primeiro], feitos[k])) {
+                    outroDaDobra(k, primeiro, parecidos);
+                    break;
+                }
+            }
         }
+    }
+    // In the order of the parties, which is that of their lines.
+    std::sort(parecidos.begin(), parecidos.end(),
+              [](const Parecido& a, const Parecido& b) { return a.feito < b.feito; });
+    for (const Parecido& parecido : parecidos) {
+        const Feito& feito = feitos[parecido.feito];
+        const Feito& primeiro = feitos[parecido.primeiro];
+        if (ve(partidosParecidos, feito.linha())) {
+            ocorrencias[partidosParecidos].texto = mensagens::partidosParecidos(
+                feito.partido->getNome(), primeiro.partido->getNome(), primeiro.linha());
+        }
+    }
+}
+
+// Whether two parties whose marks agree have one fold: nearly always, and then mostly by one
+// name; a fold is made again only for names that differ.
+bool AvisosDoArquivo::mesmaDobra(const Feito& primeiro, const Feito& outro) {
+    const std::string_view nome = outro.partido->getNome();
+    const std::string_view antes = primeiro.partido->getNome();
+    return antes == nome || formaDobrada(antes, dobradaAntes) == formaDobrada(nome, dobrada);
+}
+
+// A party of a fold that an earlier party has: the first party's mark is set once one not
+// equivalent to it comes.
+void AvisosDoArquivo::outroDaDobra(std::uint32_t feito, std::uint32_t primeiro,
+                                   std::vector<Parecido>& parecidos) {
+    Feito& deAntes = feitos[primeiro];
+    if ((deAntes.linhaEMarca & Feito::outraForma) == 0 &&
+        equivalentes(feitos[feito].partido->getNome(), deAntes.partido->getNome())) {
         return;
     }
-    // Another name is looked up now, after the folds put off, so that the folds are still met in
-    // the order of their parties.
-    confereAdiadas();
-    const std::string_view forma = formaDobrada(nome, dobrada);
-    bool nova = false;
-    Dobra& dobra = daDobra(TabelaPorMarca<Dobra>::marcaDe(forma), nome, forma, nova);
-    if (nova) {
-        novaDobra(dobra, partido, linha);
-    } else {
-        outroDaDobra(linha, nome, dobra);
-    }
-}
-
-// In the order their parties were made, so that the first party of a fold is the first made.
-void AvisosDoArquivo::confereAdiadas() {
-    for (; adiadas > 0; --adiadas) {
-        confere(adiada[primeiraAdiada]);
-        primeiraAdiada = (primeiraAdiada + 1) % adiadasMax;
-    }
-}
-
-void AvisosDoArquivo::confere(const Adiada& a) {
-    // The fold is made again only when the marks agree, which nearly always means a party of
-    // the same fold.
-    const std::string_view nome = a.partido->getNome();
-    bool nova = false;
-    Dobra& dobra = daDobra(a.marca, nome, {}, nova);
-    if (nova) {
-        novaDobra(dobra, *a.partido, a.linha);
-    } else {
-        outroDaDobra(a.linha, nome, dobra);
-    }
-}
-
-// `forma` is the fold of `nome`, or empty to have it made when a probe needs it.
-AvisosDoArquivo::Dobra& AvisosDoArquivo::daDobra(std::uint32_t marca, std::string_view nome,
-                                                 std::string_view forma, bool& nova) {
-    const auto daMesmaDobra = [&](const Dobra& dobra) {
-        const std::string_view antes = dobra.partido->getNome();
-        if (antes == nome) return true;
-        if (forma.empty() && !nome.empty()) forma = formaDobrada(nome, dobrada);
-        return formaDobrada(antes, dobradaAntes) == forma;
-    };
-    return porDobra.obtem(marca, daMesmaDobra, nova);
-}
-
-void AvisosDoArquivo::novaDobra(Dobra& dobra, const Partido& partido, std::int64_t linha) {
-    dobra = {&partido, static_cast<std::uint64_t>(linha) & ~Dobra::outraForma};
-}
-
-// A party of a fold that an earlier party has: rare, and apart, so that the making of the
-// first of a fold, which every new name is, needs no frame for the message.
-void AvisosDoArquivo::outroDaDobra(std::int64_t linha, std::string_view nome, Dobra& primeira) {
-    const std::string_view anterior = primeira.partido->getNome();
-    if ((primeira.linhaEMarca & Dobra::outraForma) == 0 && equivalentes(nome, anterior)) return;
-    primeira.linhaEMarca |= Dobra::outraForma;
-    if (ve(partidosParecidos, linha)) {
-        ocorrencias[partidosParecidos].texto =
-            mensagens::partidosParecidos(nome, anterior, primeira.linha());
-    }
+    deAntes.linhaEMarca |= Feito::outraForma;
+    parecidos.push_back({feito, primeiro});
 }
 
 void AvisosDoArquivo::entrega(std::string_view arquivo, std::vector<std::string>& avisos) {
-    confereAdiadas();
+    procuraParecidos();
     // The comparison reports take the first `vagas` candidates as the elected: they are right
     // exactly when no candidate among those is unmarked.
     if (primeiroNaoEleito >= 0 && primeiroNaoEleito < eleitos) {

@@ -11,7 +11,7 @@
 
 #include "loader/LinhaDeCandidato.hpp"
 #include "model/Partido.hpp"
-#include "plataforma/TabelaPorMarca.hpp"
+#include "plataforma/Blocos.hpp"
 
 namespace apurix {
 
@@ -58,25 +58,22 @@ class AvisosDoArquivo {
         std::string texto;
     };
 
-    // The first party made of one folded name, in 16 bytes: the fold itself is kept nowhere,
-    // as it is made again from the party's name on the rare probe whose marks agree.
-    // Whole words, with no bit field: a field of bits is written by a load and a store, and the
-    // load of an entry just made waits for memory (confere 4.2 % of adversaria's samples).
-    struct Dobra {
+    // A party made and its line, in 16 bytes. Whole words, with no bit field: a field of bits
+    // is written by a load and a store, and the load of a record just made waits for memory.
+    struct Feito {
+        // Kept in the first party of a fold: a later party of the fold is not equivalent to it.
         static constexpr std::uint64_t outraForma = std::uint64_t{1} << 63;
 
-        const Partido* partido = nullptr;
-        // The line, and `outraForma` when a later party of the fold is not equivalent to this one.
-        std::uint64_t linhaEMarca = 0;
+        const Partido* partido;
+        std::uint64_t linhaEMarca;
 
         std::int64_t linha() const { return static_cast<std::int64_t>(linhaEMarca & ~outraForma); }
     };
 
-    // An ASCII fold made and not yet looked up in `porDobra`, by its mark.
-    struct Adiada {
-        const Partido* partido;
-        std::int64_t linha;
-        std::uint32_t marca;
+    // A party of a fold that an earlier party has, and that first party: a warning at its line.
+    struct Parecido {
+        std::uint32_t feito;
+        std::uint32_t primeiro;
     };
 
     // The first candidate line, for the warning of a file without elected. Apart, as
@@ -89,13 +86,11 @@ class AvisosDoArquivo {
     // The kind seen on the line, its text made at the first line that has it from the fields
     // of the line, when the kind is about one.
     void nota(Tipo tipo, std::int64_t linha, const LinhaDeCandidato& campos);
-    // The folds put off looked up, the oldest first; then none is left.
-    void confereAdiadas();
-    void confere(const Adiada& adiada);
-    // The fold's entry, found by its mark and by the fold of the party in it, or a new one.
-    Dobra& daDobra(std::uint32_t marca, std::string_view nome, std::string_view forma, bool& nova);
-    void novaDobra(Dobra& dobra, const Partido& partido, std::int64_t linha);
-    [[gnu::noinline]] void outroDaDobra(std::int64_t linha, std::string_view nome, Dobra& primeira);
+    // The parties that look like one made before them, found once the file is read.
+    void procuraParecidos();
+    bool mesmaDobra(const Feito& primeiro, const Feito& outro);
+    void outroDaDobra(std::uint32_t feito, std::uint32_t primeiro,
+                      std::vector<Parecido>& parecidos);
     // Whether the line is the first that has the kind; when it is not, it is counted.
     bool ve(Tipo tipo, std::int64_t linha);
 
@@ -106,16 +101,13 @@ class AvisosDoArquivo {
     std::int64_t linhaDoPrimeiroNaoEleito = 0;
     std::int64_t linhaDoPrimeiro = 0;
     std::string marcaDoPrimeiro;
-    // The parties made, by the marks of their folded names.
-    TabelaPorMarca<Dobra> porDobra;
+    // The parties made, in order, and the marks of their folded names: the folds are compared
+    // once the file is read, so that the making of a party touches no index.
+    Blocos<Feito> feitos;
+    Blocos<std::uint32_t> marcas;
     // Reused from party to party: the fold of the party made, and that of a party before it.
     std::string dobrada;
     std::string dobradaAntes;
-    // The last folds made, looked up only some parties later: a ring from `primeiraAdiada`.
-    static constexpr std::size_t adiadasMax = 8;
-    std::array<Adiada, adiadasMax> adiada{};
-    std::size_t adiadas = 0;
-    std::size_t primeiraAdiada = 0;
 };
 
 // Every candidate line passes here: the reading of the line flagged what may be odd in it from the

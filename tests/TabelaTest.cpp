@@ -1,16 +1,16 @@
-// Tests of the index by text: every key finds its entry, and entries never move; of the table
-// under it, which keeps no keys; and of the hash that places the keys and the comparison that
-// tells them apart.
+// Tests of the index by text: every key finds its entry, and entries never move; of the blocks
+// its entries lie in; and of the hash that places the keys and the comparison that tells them
+// apart.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "plataforma/Blocos.hpp"
 #include "plataforma/Espalhamento.hpp"
 #include "plataforma/Mascaras.hpp"
 #include "plataforma/Tabela.hpp"
-#include "plataforma/TabelaPorMarca.hpp"
 
 namespace apurix {
 namespace {
@@ -90,37 +90,28 @@ TEST(Tabela, EntradasNuncaSeMovem) {
     }
 }
 
-// A table that keeps no keys tells values of one mark apart by the caller's test alone: with
-// every value under one mark, and under the mark 0, each is found by its test however long the
-// walk, a test that holds for none makes a new value, and the values come back in their order.
-TEST(TabelaPorMarca, ValoresDeUmaMarcaSeparadosPeloTeste) {
-    for (const std::uint32_t marca : {std::uint32_t{0}, std::uint32_t{7}}) {
-        TabelaPorMarca<int> tabela;
-        bool nova = false;
-        for (int k = 1; k <= 3000; ++k) {
-            int& valor = tabela.obtem(
-                marca, [k](int visto) { return visto == k; }, nova);
-            EXPECT_TRUE(nova) << k;
-            EXPECT_EQ(0, valor) << k;
-            valor = k;
-        }
-        for (int k = 1; k <= 3000; k += 7) {
-            EXPECT_EQ(k, tabela.obtem(
-                             marca, [k](int visto) { return visto == k; }, nova))
-                << k;
-            EXPECT_FALSE(nova) << k;
-        }
-        // Another mark walks other slots first, and finds none of those values.
-        const int& outra = tabela.obtem(
-            marca + 1, [](int /*visto*/) { return true; }, nova);
-        EXPECT_TRUE(nova);
-        EXPECT_EQ(0, outra);
-        std::vector<int> vistos;
-        tabela.paraCada([&vistos](int valor) { vistos.push_back(valor); });
-        ASSERT_EQ(3001U, vistos.size());
-        for (int k = 1; k <= 3000; ++k) EXPECT_EQ(k, vistos[static_cast<std::size_t>(k - 1)]);
-        EXPECT_EQ(0, vistos.back());
+// Values appended across many blocks keep their numbers and their places: each is read back
+// by its number where it was first written, and a walk gives them all in order.
+TEST(Blocos, CadaValorNoSeuNumeroENoSeuLugar) {
+    Blocos<std::uint64_t> blocos;
+    std::vector<const std::uint64_t*> lugares;
+    for (std::uint64_t k = 0; k < 100000; ++k) {
+        std::uint64_t& valor = blocos.acrescenta();
+        EXPECT_EQ(0U, valor) << k;
+        valor = 3 * k + 1;
+        lugares.push_back(&valor);
     }
+    ASSERT_EQ(100000U, blocos.quantos());
+    for (std::size_t k = 0; k < lugares.size(); ++k) {
+        EXPECT_EQ(lugares[k], &blocos[k]) << k;
+        EXPECT_EQ(3 * k + 1, blocos[k]) << k;
+    }
+    std::uint64_t esperado = 1;
+    blocos.paraCada([&esperado](std::uint64_t valor) {
+        EXPECT_EQ(esperado, valor);
+        esperado += 3;
+    });
+    EXPECT_EQ(300001U, esperado);
 }
 
 // Every byte of a text, and none beyond it, goes into its hash, at each place of every length
