@@ -3,11 +3,14 @@
 #include "loader/AvisosDoArquivo.hpp"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 #include <optional>
+#include <span>
 
 #include "loader/Mensagens.hpp"
+#include "plataforma/Espalhamento.hpp"
 #include "plataforma/Falha.hpp"
 #include "plataforma/Mascaras.hpp"
 #include "plataforma/Texto.hpp"
@@ -128,81 +131,103 @@ void AvisosDoArquivo::examina(std::int64_t linha, const LinhaDeCandidato& campos
 }
 
 // Two parties look alike when their folded names are equal and their names are not equivalent.
-// Each fold keeps its first party, and whether a party not equivalent to it came since: then
-// every later party of the fold differs from one before it, whichever it is equivalent to.
+// A party made is only kept with its line and the mark of its fold, in order: an index of the
+// folds that each party looked up as it came took 14 % of adversaria's time, its 400,000 new
+// names missing the cache, and 17 MB.
 void AvisosDoArquivo::partidoFeito(std::int64_t linha, const Partido& partido) {
     const std::string_view nome = partido.getNome();
-    // An ASCII name, as most are, is folded straight into room of the arena as long as the
-    // name, where a new fold stays; another name's fold is kept there too when it fits. Only the
-    // room of a fold already met, or longer than its name, is left unused.
-    char* const lugar = nome.empty() ? nullptr : static_cast<char*>(arena.reserva(nome.size(), 1));
-    const std::optional<std::size_t> emAscii = formaDobradaAscii(nome, lugar);
-    if (emAscii) {
-        // Looked up eight folds later: a new name's slot in a large index misses the cache, and
-        // is asked for from memory now, to be there by then.
-        const std::string_view forma(lugar, *emAscii);
-        const Adiada feita{&partido, linha, forma, porDobra.antecipa(forma)};
-        if (adiadas == adiadasMax) {
-            confere(adiada[primeiraAdiada]);
-            adiada[primeiraAdiada] = feita;
-            primeiraAdiada = (primeiraAdiada + 1) % adiadasMax;
-        } else {
-            adiada[(primeiraAdiada + adiadas++) % adiadasMax] = feita;
+    // An ASCII name, as most are, is folded a word at a time into room reused by the next.
+    if (dobrada.size() < nome.size()) dobrada.resize(nome.size());
+    const std::optional<std::size_t> emAscii = formaDobradaAscii(nome, dobrada.data());
+    const std::string_view forma =
+        emAscii ? std::string_view(dobrada.data(), *emAscii) : formaDobrada(nome, dobrada);
+    // Numbered in 32 bits, as Blocos numbers them, where the folds are compared.
+    marcas.acrescenta() = static_cast<std::uint32_t>(espalha(forma) >> 32);
+    feitos.acrescenta() = {&partido, static_cast<std::uint64_t>(linha) & ~Feito::outraForma};
+}
+
+// Each fold keeps its first party, and whether a party not equivalent to it came since: then
+// every later party of the fold differs from one before it, whichever it is equivalent to. The
+// parties are cut into 256 groups by the top bits of their marks, each in the order the parties
+// were made, so that the folds of one group, and every party of a fold, are looked up in a
+// table of their own that stays in the cache.
+void AvisosDoArquivo::procuraParecidos() {
+    const std::size_t n = feitos.quantos();
+    if (n < 2) return;
+    constexpr int bitsDosGrupos = 8;
+    const auto grupoDe = [](std::uint32_t marca) { return marca >> (32 - bitsDosGrupos); };
+    std::array<std::size_t, (std::size_t{1} << bitsDosGrupos) + 1> inicios{};
+    marcas.paraCada([&](std::uint32_t marca) { ++inicios[grupoDe(marca) + 1]; });
+    for (std::size_t g = 1; g < inicios.size(); ++g) inicios[g] += inicios[g - 1];
+    // Each party as its slot in the table of its group: the mark, and the party's number from 1,
+    // so that the group's walk reads its marks in order and 0 is a free slot.
+    std::vector<std::uint64_t> ordem(n);
+    std::array<std::size_t, (std::size_t{1} << bitsDosGrupos) + 1> proximos = inicios;
+    std::uint64_t numero = 0;
+    marcas.paraCada([&](std::uint32_t marca) {
+        ordem[proximos[grupoDe(marca)]++] = std::uint64_t{marca} << 32 | ++numero;
+    });
+    std::vector<std::uint64_t> lugares;
+    std::vector<Parecido> parecidos;
+    for (std::size_t g = 0; g + 1 < inicios.size(); ++g) {
+        const std::span<const std::uint64_t> grupo(ordem.data() + inicios[g],
+                                                   inicios[g + 1] - inicios[g]);
+        if (grupo.size() < 2) continue;
+        lugares.assign(std::bit_ceil(2 * grupo.size()), 0);
+        const std::size_t mascara = lugares.size() - 1;
+        for (const std::uint64_t feito : grupo) {
+            const auto marca = static_cast<std::uint32_t>(feito >> 32);
+            for (std::size_t i = marca & mascara;; i = (i + 1) & mascara) {
+                const std::uint64_t lugar = lugares[i];
+                if (lugar == 0) {
+                    lugares[i] = feito;
+                    break;
+                }
+                const auto k = static_cast<std::uint32_t>(feito - 1);
+                const auto primeiro = static_cast<std::uint32_t>(lugar - 1);
+                if (lugar >> 32 == marca && mesmaDobra(feitos[primeiro], feitos[k])) {
+                    outroDaDobra(k, primeiro, parecidos);
+                    break;
+                }
+            }
         }
+    }
+    // In the order of the parties, which is that of their lines.
+    std::sort(parecidos.begin(), parecidos.end(),
+              [](const Parecido& a, const Parecido& b) { return a.feito < b.feito; });
+    for (const Parecido& parecido : parecidos) {
+        const Feito& feito = feitos[parecido.feito];
+        const Feito& primeiro = feitos[parecido.primeiro];
+        if (ve(partidosParecidos, feito.linha())) {
+            ocorrencias[partidosParecidos].texto = mensagens::partidosParecidos(
+                feito.partido->getNome(), primeiro.partido->getNome(), primeiro.linha());
+        }
+    }
+}
+
+// Whether two parties whose marks agree have one fold: nearly always, and then mostly by one
+// name; a fold is made again only for names that differ.
+bool AvisosDoArquivo::mesmaDobra(const Feito& primeiro, const Feito& outro) {
+    const std::string_view nome = outro.partido->getNome();
+    const std::string_view antes = primeiro.partido->getNome();
+    return antes == nome || formaDobrada(antes, dobradaAntes) == formaDobrada(nome, dobrada);
+}
+
+// A party of a fold that an earlier party has: the first party's mark is set once one not
+// equivalent to it comes.
+void AvisosDoArquivo::outroDaDobra(std::uint32_t feito, std::uint32_t primeiro,
+                                   std::vector<Parecido>& parecidos) {
+    Feito& deAntes = feitos[primeiro];
+    if ((deAntes.linhaEMarca & Feito::outraForma) == 0 &&
+        equivalentes(feitos[feito].partido->getNome(), deAntes.partido->getNome())) {
         return;
     }
-    // The fold of another name is in `dobrada`, which the next one reuses: it is looked up now,
-    // after those before it, so that the folds are still met in the order of their parties.
-    confereAdiadas();
-    const std::string_view forma = formaDobrada(nome, dobrada);
-    bool nova = false;
-    Tabela<Dobra>::Entrada& entrada = porDobra.obtem(forma, nova);
-    if (nova) {
-        if (forma.size() <= nome.size()) {
-            std::copy(forma.begin(), forma.end(), lugar);
-            entrada.chave = {lugar, forma.size()};
-        } else {
-            entrada.chave = arena.copia(forma);
-        }
-        entrada.valor = {&partido, linha, false};
-        return;
-    }
-    outroDaDobra(linha, nome, entrada.valor);
-}
-
-// In the order their parties were made, so that the first party of a fold is the first made.
-void AvisosDoArquivo::confereAdiadas() {
-    for (; adiadas > 0; --adiadas) {
-        confere(adiada[primeiraAdiada]);
-        primeiraAdiada = (primeiraAdiada + 1) % adiadasMax;
-    }
-}
-
-void AvisosDoArquivo::confere(const Adiada& a) {
-    bool nova = false;
-    Tabela<Dobra>::Entrada& entrada = porDobra.obtem(a.forma, a.marca, nova);
-    if (nova) {
-        entrada.chave = a.forma;
-        entrada.valor = {a.partido, a.linha, false};
-    } else {
-        outroDaDobra(a.linha, a.partido->getNome(), entrada.valor);
-    }
-}
-
-// A party of a fold that an earlier party has: rare, and apart, so that the making of the
-// first of a fold, which every new name is, needs no frame for the message.
-void AvisosDoArquivo::outroDaDobra(std::int64_t linha, std::string_view nome, Dobra& primeira) {
-    const std::string_view anterior = primeira.partido->getNome();
-    if (!primeira.outraForma && equivalentes(nome, anterior)) return;
-    primeira.outraForma = true;
-    if (ve(partidosParecidos, linha)) {
-        ocorrencias[partidosParecidos].texto =
-            mensagens::partidosParecidos(nome, anterior, primeira.linha);
-    }
+    deAntes.linhaEMarca |= Feito::outraForma;
+    parecidos.push_back({feito, primeiro});
 }
 
 void AvisosDoArquivo::entrega(std::string_view arquivo, std::vector<std::string>& avisos) {
-    confereAdiadas();
+    procuraParecidos();
     // The comparison reports take the first `vagas` candidates as the elected: they are right
     // exactly when no candidate among those is unmarked.
     if (primeiroNaoEleito >= 0 && primeiroNaoEleito < eleitos) {

@@ -11,15 +11,13 @@
 
 #include "loader/LinhaDeCandidato.hpp"
 #include "model/Partido.hpp"
-#include "plataforma/Arena.hpp"
-#include "plataforma/Tabela.hpp"
+#include "plataforma/Blocos.hpp"
 
 namespace apurix {
 
 class AvisosDoArquivo {
   public:
-    /// The folded names of the parties are kept in `arena`, which outlives this.
-    explicit AvisosDoArquivo(Arena& arena) : arena(arena) {}
+    AvisosDoArquivo() = default;
 
     AvisosDoArquivo(const AvisosDoArquivo&) = delete;
     AvisosDoArquivo& operator=(const AvisosDoArquivo&) = delete;
@@ -60,19 +58,22 @@ class AvisosDoArquivo {
         std::string texto;
     };
 
-    // The first party made of one folded name.
-    struct Dobra {
-        const Partido* partido = nullptr;
-        std::int64_t linha = 0;
-        bool outraForma = false;  // a later party of the fold is not equivalent to this one
+    // A party made and its line, in 16 bytes. Whole words, with no bit field: a field of bits
+    // is written by a load and a store, and the load of a record just made waits for memory.
+    struct Feito {
+        // Kept in the first party of a fold: a later party of the fold is not equivalent to it.
+        static constexpr std::uint64_t outraForma = std::uint64_t{1} << 63;
+
+        const Partido* partido;
+        std::uint64_t linhaEMarca;
+
+        std::int64_t linha() const { return static_cast<std::int64_t>(linhaEMarca & ~outraForma); }
     };
 
-    // An ASCII fold made and not yet looked up in `porDobra`, with its mark.
-    struct Adiada {
-        const Partido* partido;
-        std::int64_t linha;
-        std::string_view forma;
-        std::uint32_t marca;
+    // A party of a fold that an earlier party has, and that first party: a warning at its line.
+    struct Parecido {
+        std::uint32_t feito;
+        std::uint32_t primeiro;
     };
 
     // The first candidate line, for the warning of a file without elected. Apart, as
@@ -85,14 +86,14 @@ class AvisosDoArquivo {
     // The kind seen on the line, its text made at the first line that has it from the fields
     // of the line, when the kind is about one.
     void nota(Tipo tipo, std::int64_t linha, const LinhaDeCandidato& campos);
-    // The folds put off looked up, the oldest first; then none is left.
-    void confereAdiadas();
-    void confere(const Adiada& adiada);
-    [[gnu::noinline]] void outroDaDobra(std::int64_t linha, std::string_view nome, Dobra& primeira);
+    // The parties that look like one made before them, found once the file is read.
+    void procuraParecidos();
+    bool mesmaDobra(const Feito& primeiro, const Feito& outro);
+    void outroDaDobra(std::uint32_t feito, std::uint32_t primeiro,
+                      std::vector<Parecido>& parecidos);
     // Whether the line is the first that has the kind; when it is not, it is counted.
     bool ve(Tipo tipo, std::int64_t linha);
 
-    Arena& arena;
     std::array<Ocorrencia, tipos> ocorrencias{};
     std::int64_t candidatos = 0;
     std::int64_t eleitos = 0;
@@ -100,14 +101,13 @@ class AvisosDoArquivo {
     std::int64_t linhaDoPrimeiroNaoEleito = 0;
     std::int64_t linhaDoPrimeiro = 0;
     std::string marcaDoPrimeiro;
-    // The parties made, by their folded names; the keys view texts of the arena.
-    Tabela<Dobra> porDobra;
-    std::string dobrada;  // reused from party to party
-    // The last folds made, looked up only some parties later: a ring from `primeiraAdiada`.
-    static constexpr std::size_t adiadasMax = 8;
-    std::array<Adiada, adiadasMax> adiada{};
-    std::size_t adiadas = 0;
-    std::size_t primeiraAdiada = 0;
+    // The parties made, in order, and the marks of their folded names: the folds are compared
+    // once the file is read, so that the making of a party touches no index.
+    Blocos<Feito> feitos;
+    Blocos<std::uint32_t> marcas;
+    // Reused from party to party: the fold of the party made, and that of a party before it.
+    std::string dobrada;
+    std::string dobradaAntes;
 };
 
 // Every candidate line passes here: the reading of the line flagged what may be odd in it from the

@@ -53,8 +53,7 @@ Carga::Carga(std::string_view arquivo, bool regular, Arena& arena,
       partidosVistos(listaPartidos.size()),
       ligacao(arena, listaPartidos, listaColigacoes),
       avisos(avisos),
-      leitor(leitor),
-      avisosDoArquivo(arena) {
+      leitor(leitor) {
     // The candidates already listed count towards the total; if they leave the range, the
     // report says so itself.
     for (const Candidato* candidato : listaCandidatos) {

@@ -16,12 +16,19 @@
 namespace apurix {
 
 /// Copies the text to `destino`, which it must not overlap, and returns the end of the copy. Most
-/// names are short: up to 16 bytes they take two loads and two stores that may overlap, where a
-/// call of memcpy cost some fifteen instructions more (adversaria 1,227 to 1,215 million).
+/// names are short: up to 32 bytes they take two loads and two stores that may overlap, where a
+/// call of memcpy cost some fifteen instructions more (adversaria 1,227 to 1,215 million) and,
+/// for the elected's names and the coalitions' of 17 to 32 bytes, 8 % of adversaria's time.
 inline char* copiaTexto(char* destino, std::string_view texto) {
     const char* const de = texto.data();
     const std::size_t n = texto.size();
-    if (n >= 8 && n <= 16) {
+    if (n > 16 && n <= 32) {
+        char primeiros[16], ultimos[16];
+        std::memcpy(primeiros, de, 16);
+        std::memcpy(ultimos, de + n - 16, 16);
+        std::memcpy(destino, primeiros, 16);
+        std::memcpy(destino + n - 16, ultimos, 16);
+    } else if (n >= 8 && n <= 16) {
         std::uint64_t primeiros, ultimos;
         std::memcpy(&primeiros, de, 8);
         std::memcpy(&ultimos, de + n - 8, 8);
@@ -37,7 +44,7 @@ inline char* copiaTexto(char* destino, std::string_view texto) {
         destino[0] = de[0];
         destino[n / 2] = de[n / 2];
         destino[n - 1] = de[n - 1];
-    } else if (n > 16) {
+    } else if (n > 32) {
         std::memcpy(destino, de, n);
     }
     return destino + n;

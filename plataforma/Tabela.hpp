@@ -1,19 +1,15 @@
 // A table from texts to values for the indexes of a run: by open addressing over one array of
-// slots, with the entries in blocks, so that no entry costs an allocation of its own. Slots and
+// slots, with the entries in Blocos, so that no entry costs an allocation of its own. Slots and
 // entries come straight from the system, which hands them out already cleared. The texts are
 // placed by a keyed hash, so that the probes stay short whatever names a file holds.
 #pragma once
 
-#include <algorithm>
-#include <array>
-#include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string_view>
 
+#include "plataforma/Blocos.hpp"
 #include "plataforma/Espalhamento.hpp"
-#include "plataforma/Falha.hpp"
 #include "plataforma/Mascaras.hpp"
 #include "plataforma/Memoria.hpp"
 
@@ -34,13 +30,7 @@ class Tabela {
     Tabela(const Tabela&) = delete;
     Tabela& operator=(const Tabela&) = delete;
 
-    ~Tabela() {
-        paraCada([](Valor& valor) { std::destroy_at(&valor); });
-        for (std::size_t b = 0; b < blocos.size() && blocos[b] != nullptr; ++b) {
-            devolveMemoria(blocos[b], tamanhoDoBloco(b) * sizeof(Entrada));
-        }
-        devolveMemoria(lugares, tamanho * sizeof(std::uint64_t));
-    }
+    ~Tabela() { devolveMemoria(lugares, tamanho * sizeof(std::uint64_t)); }
 
     /// The entry of `chave`; when there is none, a new one with an empty value, whose key the
     /// caller then points at a text that outlives the table. `nova` says which. One hash and one
@@ -78,28 +68,10 @@ class Tabela {
     /// Does `faz` with the value of every entry, in the order they were added.
     template <typename Faz>
     void paraCada(Faz faz) {
-        std::size_t resto = quantas;
-        for (std::size_t b = 0; resto > 0; ++b) {
-            const std::size_t nesteBloco = std::min(resto, tamanhoDoBloco(b));
-            for (std::size_t k = 0; k < nesteBloco; ++k) faz(blocos[b][k].valor);
-            resto -= nesteBloco;
-        }
+        entradas.paraCada([&faz](Entrada& entrada) { faz(entrada.valor); });
     }
 
   private:
-    // Blocks of entries double in size from the first: entry k is found without a search.
-    static constexpr std::size_t primeiroBloco = 64;
-
-    static std::size_t blocoDe(std::size_t k) {
-        return static_cast<std::size_t>(std::bit_width(k / primeiroBloco + 1)) - 1;
-    }
-    static std::size_t tamanhoDoBloco(std::size_t bloco) { return primeiroBloco << bloco; }
-
-    Entrada& entrada(std::size_t k) {
-        const std::size_t bloco = blocoDe(k);
-        return blocos[bloco][k - primeiroBloco * ((std::size_t{1} << bloco) - 1)];
-    }
-
     static std::uint32_t marcaDe(std::string_view chave) {
         return static_cast<std::uint32_t>(espalha(chave) >> 32);
     }
@@ -109,33 +81,21 @@ class Tabela {
     // The entry of the key, or a new one in the first free slot of its walk.
     Entrada& busca(std::string_view chave, std::uint32_t marca, bool& nova) {
         nova = false;
-        if (quantas >= limite) cresce(tamanho == 0 ? 64 : 4 * tamanho);
+        if (entradas.quantos() >= limite) cresce(tamanho == 0 ? 64 : 4 * tamanho);
         std::size_t i = marca & mascara();
         for (;; i = (i + 1) & mascara()) {
             const std::uint64_t lugar = lugares[i];
             if (lugar == 0) break;
             if (lugar >> 32 == marca) {
-                Entrada& achada = entrada((lugar & 0xffffffff) - 1);
+                Entrada& achada = entradas[(lugar & 0xffffffff) - 1];
                 if (mesmoTexto(achada.chave, chave)) return achada;
             }
         }
-        if (proxima == fimDoBloco) abreBloco();
-        Entrada* criada = std::construct_at(proxima++, Entrada{chave, Valor{}});
-        ++quantas;
-        lugares[i] = std::uint64_t{marca} << 32 | quantas;
+        Entrada& criada = entradas.acrescenta();
+        criada.chave = chave;
+        lugares[i] = std::uint64_t{marca} << 32 | entradas.quantos();
         nova = true;
-        return *criada;
-    }
-
-    // The block where the next entry goes, when the last is full; its end is set no further
-    // than the last entry a slot can number, so that the one after it comes here to stop.
-    void abreBloco() {
-        if (quantas >= 0xffffffff) falhaInterna("Tabela", "entradas demais");
-        const std::size_t bloco = blocoDe(quantas);
-        blocos[bloco] =
-            static_cast<Entrada*>(reservaMemoria(tamanhoDoBloco(bloco) * sizeof(Entrada)));
-        proxima = blocos[bloco];
-        fimDoBloco = proxima + std::min(tamanhoDoBloco(bloco), 0xffffffff - quantas);
+        return criada;
     }
 
     // A slot holds the entry's mark and its number counted from 1, so that 0 is a free slot.
@@ -165,12 +125,8 @@ class Tabela {
     std::uint64_t* lugares = nullptr;
     std::size_t tamanho = 0;
     std::size_t limite = 0;  // the entries that make the slots grow, three quarters of them
-    // Enough blocks for the 2^32 - 1 entries a slot can number.
-    std::array<Entrada*, 27> blocos{};
-    std::size_t quantas = 0;
-    // Where the next entry goes, in the last block, and that block's end.
-    Entrada* proxima = nullptr;
-    Entrada* fimDoBloco = nullptr;
+    // The entries, numbered in 32 bits as the slots number them.
+    Blocos<Entrada> entradas;
 };
 
 }  // namespace apurix

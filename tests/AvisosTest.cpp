@@ -16,7 +16,6 @@
 #include "model/Candidato.hpp"
 #include "model/Coligacao.hpp"
 #include "model/Partido.hpp"
-#include "plataforma/Arena.hpp"
 #include "plataforma/Texto.hpp"
 
 namespace apurix {
@@ -262,12 +261,18 @@ TEST(Avisos, BarraQueNaoSepara) {
 
 TEST(Avisos, PartidosParecidos) {
     const std::string decomposto = "UNIA\u0303O";
-    // Lines 3 to 22, forty other parties, before the second spelling comes.
-    std::string outros;
-    for (int k = 0; k < 20; ++k) {
-        const std::string n = std::to_string(k);
-        outros += n + ";" + n + ";Eva;A" + n + " - A" + n + " / B" + n + ";1\n";
-    }
+    // Lines 3 to 22, forty other parties, before the second spelling comes; and 3,000 more,
+    // over which the index of folds grows and places the first spelling again.
+    const auto outrosPartidos = [](int linhas) {
+        std::string texto;
+        for (int k = 0; k < linhas; ++k) {
+            const std::string n = std::to_string(k);
+            texto += n + ";" + n + ";Eva;A" + n + " - A" + n + " / B" + n + ";1\n";
+        }
+        return texto;
+    };
+    const std::string outros = outrosPartidos(20);
+    const std::string muitos = outrosPartidos(1500);
     struct Caso {
         std::string linhas;  // after the header and a first candidate of MDB
         std::string erro;
@@ -287,6 +292,10 @@ TEST(Avisos, PartidosParecidos) {
         {"2;2;Bia;MDB;6\n", ""},
         {outros + "23;23;Bia;mdb;6\n", aviso(23, parecidos("mdb", "MDB", 2))},
         {outros + "23;23;Bia;C - C / b7;6\n", aviso(23, parecidos("b7", "B7", 10))},
+        {muitos + "1503;1503;Bia;mdb;6\n", aviso(1503, parecidos("mdb", "MDB", 2))},
+        {"2;2;Bia;Straße;6\n" + muitos + "1504;1504;Caio;STRASSE;7\n",
+         aviso(1504, parecidos("STRASSE", "Straße", 3))},
+        {"2;2;Bia;Straße;6\n" + muitos + "1504;1504;Caio;Straße;7\n", ""},
         {"2;2;Bia;MDBB;6\n3;3;Caio;MD B;7\n", ""},
         // Every later party of the fold is counted once another spelling has come, also one
         // spelt as the first; a line that makes two counts once.
@@ -346,8 +355,7 @@ TEST(Avisos, JulgamOCampoSemAspas) {
 
 // The kinds of warning of one candidate with those fields, as `entrega` gives them.
 std::vector<std::string> tiposDeAviso(const LinhaDeCandidato& campos) {
-    Arena arena;
-    AvisosDoArquivo avisos(arena);
+    AvisosDoArquivo avisos;
     avisos.candidato(2, campos);
     std::vector<std::string> escritos;
     avisos.entrega("x.csv", escritos);

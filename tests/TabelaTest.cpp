@@ -1,10 +1,13 @@
-// Tests of the index by text: every key finds its entry, and entries never move; and of the hash
-// that places the keys and the comparison that tells them apart.
+// Tests of the index by text: every key finds its entry, and entries never move; of the blocks
+// its entries lie in; and of the hash that places the keys and the comparison that tells them
+// apart.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "plataforma/Blocos.hpp"
 #include "plataforma/Espalhamento.hpp"
 #include "plataforma/Mascaras.hpp"
 #include "plataforma/Tabela.hpp"
@@ -85,6 +88,30 @@ TEST(Tabela, EntradasNuncaSeMovem) {
         EXPECT_EQ(static_cast<int>(k), primeiras[k]->valor) << k;
         EXPECT_EQ(primeiras[k], &tabela.obtem(chaves[k], nova)) << k;
     }
+}
+
+// Values appended across many blocks keep their numbers and their places: each is read back
+// by its number where it was first written, and a walk gives them all in order.
+TEST(Blocos, CadaValorNoSeuNumeroENoSeuLugar) {
+    Blocos<std::uint64_t> blocos;
+    std::vector<const std::uint64_t*> lugares;
+    for (std::uint64_t k = 0; k < 100000; ++k) {
+        std::uint64_t& valor = blocos.acrescenta();
+        EXPECT_EQ(0U, valor) << k;
+        valor = 3 * k + 1;
+        lugares.push_back(&valor);
+    }
+    ASSERT_EQ(100000U, blocos.quantos());
+    for (std::size_t k = 0; k < lugares.size(); ++k) {
+        EXPECT_EQ(lugares[k], &blocos[k]) << k;
+        EXPECT_EQ(3 * k + 1, blocos[k]) << k;
+    }
+    std::uint64_t esperado = 1;
+    blocos.paraCada([&esperado](std::uint64_t valor) {
+        EXPECT_EQ(esperado, valor);
+        esperado += 3;
+    });
+    EXPECT_EQ(300001U, esperado);
 }
 
 // Every byte of a text, and none beyond it, goes into its hash, at each place of every length
