@@ -26,6 +26,7 @@
 #include <system_error>
 #include <utility>
 
+#include "driver/Antecipacao.hpp"
 #include "plataforma/Falha.hpp"
 #include "plataforma/Mascaras.hpp"
 
@@ -336,6 +337,7 @@ std::size_t confereSemVetores(std::string_view texto, std::size_t& proximo, std:
     const __m256i ateDF = _mm256_set1_epi8(-98);
     for (; inicio + 64 <= ate; inicio += 64, ++fins) {
         const char* const janela = texto.data() + inicio;
+        antecipaArquivo(janela);
         const __m256i primeiros = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(janela));
         const __m256i ultimos = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(janela + 32));
         *fins = bitsDe(finsDe(primeiros), finsDe(ultimos));
