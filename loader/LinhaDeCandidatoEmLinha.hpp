@@ -303,6 +303,18 @@ template <bool quatroAntes>
 #pragma GCC unroll 4
         for (std::size_t k = 0; k < 64; k += 16) ultimos |= separadoresEm(bytes + n - 64 + k) << k;
         aspasNoInicio = static_cast<unsigned>(_mm_movemask_epi8(aspasLidas));
+    } else if (n >= 32) {
+        // A shorter line, of which nacao has a fifth, by its first and its last 32 bytes, with no
+        // branch on how many loads of 16 its length takes.
+        const __m128i separador = _mm_set1_epi8(';');
+        const auto separadoresEm = [separador](const char* de) {
+            const __m128i lidos = _mm_loadu_si128(reinterpret_cast<const __m128i*>(de));
+            return std::uint64_t{
+                static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(lidos, separador)))};
+        };
+        primeiros = (separadoresEm(bytes) | separadoresEm(bytes + 16) << 16) |
+                    (separadoresEm(bytes + n - 32) | separadoresEm(bytes + n - 16) << 16)
+                        << (n - 32);
     } else {
         primeiros = mascaraDoByte(linha, 0, ';');
     }
