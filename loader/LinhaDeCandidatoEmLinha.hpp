@@ -65,6 +65,11 @@ class Separadores {
     std::uint64_t bits;
 };
 
+// The low `n` bits of a word, for n from 0 to 64, with no branch: each shift stays below 64.
+constexpr std::uint64_t bitsAbaixoDe(std::size_t n) {
+    return (std::uint64_t{1} << (n / 2) << ((n + 1) / 2)) - 1;
+}
+
 // The hyphens, slashes, blanks and bytes beyond ASCII of a party field of up to 64 bytes, as one
 // bit a byte (bit k for its byte k): the split and the warnings' looks both start from them.
 struct MarcasDoCampo {
@@ -271,13 +276,20 @@ template <bool quatroAntes>
     const char* const bytes = linha.data();
     // A line of 64 bytes or more, as most are: the four loads of its first separators tell too
     // whether a quote is among those bytes, and only a field that starts past them, or any when
-    // one is, has its first byte looked at.
+    // one is, has its first byte looked at. Four loads more give the separators of its last 64
+    // bytes.
     std::uint64_t primeiros;
+    std::uint64_t ultimos = 0;
     unsigned aspasNoInicio = 1;
 #ifdef __SSE2__
     if (n >= 64) {
         const __m128i separador = _mm_set1_epi8(';');
         const __m128i aspa = _mm_set1_epi8('"');
+        const auto separadoresEm = [separador](const char* de) {
+            const __m128i lidos = _mm_loadu_si128(reinterpret_cast<const __m128i*>(de));
+            return std::uint64_t{
+                static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(lidos, separador)))};
+        };
         primeiros = 0;
         __m128i aspasLidas = _mm_setzero_si128();
 #pragma GCC unroll 4
@@ -288,7 +300,21 @@ template <bool quatroAntes>
                          << k;
             aspasLidas = _mm_or_si128(aspasLidas, _mm_cmpeq_epi8(lidos, aspa));
         }
+#pragma GCC unroll 4
+        for (std::size_t k = 0; k < 64; k += 16) ultimos |= separadoresEm(bytes + n - 64 + k) << k;
         aspasNoInicio = static_cast<unsigned>(_mm_movemask_epi8(aspasLidas));
+    } else if (n >= 32) {
+        // A shorter line, of which nacao has a fifth, by its first and its last 32 bytes, with no
+        // branch on how many loads of 16 its length takes.
+        const __m128i separador = _mm_set1_epi8(';');
+        const auto separadoresEm = [separador](const char* de) {
+            const __m128i lidos = _mm_loadu_si128(reinterpret_cast<const __m128i*>(de));
+            return std::uint64_t{
+                static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(lidos, separador)))};
+        };
+        primeiros = (separadoresEm(bytes) | separadoresEm(bytes + 16) << 16) |
+                    (separadoresEm(bytes + n - 32) | separadoresEm(bytes + n - 16) << 16)
+                        << (n - 32);
     } else {
         primeiros = mascaraDoByte(linha, 0, ';');
     }
@@ -299,7 +325,22 @@ template <bool quatroAntes>
     const std::size_t fim0 = separadores.proximo();
     const std::size_t fim1 = separadores.proximo();
     const std::size_t fim2 = separadores.proximo();
-    const std::size_t fim3 = separadores.proximo();
+    // The party field and the votes end at the first two separators after the name in the last
+    // 64 bytes, or at the line's end, when those bytes hold all that follows the name, as they do
+    // on nearly every line: whether the first window holds those separators changes from line to
+    // line, and its branch was mispredicted on about half of nacao's lines.
+    std::size_t fim3;
+    std::size_t fim4;
+    if (n >= 64 && n - fim2 <= 65) {
+        const std::size_t desde = n - 64;
+        const std::uint64_t depois =
+            ultimos & ~bitsAbaixoDe(std::min<std::size_t>(fim2 + 1 - desde, 64));
+        fim3 = desde + static_cast<std::size_t>(std::countr_zero(depois));
+        fim4 = desde + static_cast<std::size_t>(std::countr_zero(depois & (depois - 1)));
+    } else {
+        fim3 = separadores.proximo();
+        fim4 = separadores.proximo();
+    }
     // Each of the five fields is there, and none starts with a quote: the tests are joined, so
     // that one branch takes them all.
     if (fim3 + 1 >= n) return leLinhaPorCampos(linha, campos, motivo);
@@ -309,7 +350,6 @@ template <bool quatroAntes>
             ? aspas(fim3 + 1)
             : aspas(0) | aspas(fim0 + 1) | aspas(fim1 + 1) | aspas(fim2 + 1) | aspas(fim3 + 1);
     if (aspasNosInicios != 0) return leLinhaPorCampos(linha, campos, motivo);
-    const std::size_t fim4 = separadores.proximo();
     // Five empty fields: a line without data, perhaps, which the whole cut tells.
     if (fim4 == 4) return leLinhaPorCampos(linha, campos, motivo);
     const std::string_view nome(bytes + fim1 + 1, fim2 - fim1 - 1);

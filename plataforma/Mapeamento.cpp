@@ -49,7 +49,9 @@ void Mapeamento::falta(int sinal, siginfo_t* info, void*) {
 Mapeamento::Mapeamento(int descritor, std::size_t tamanho, std::string aoSumir)
     : aoSumir(std::move(aoSumir)) {
     if (tamanho == 0) return;
-    void* lugar = ::mmap(nullptr, tamanho, PROT_READ, MAP_PRIVATE, descritor, 0);
+    // Mapped at once, so that the check of the text, which asks for its bytes ahead of it, finds
+    // every page already there: the asks at a page not yet mapped were dropped.
+    void* lugar = ::mmap(nullptr, tamanho, PROT_READ, MAP_PRIVATE | MAP_POPULATE, descritor, 0);
     if (lugar == MAP_FAILED) return;
     inicio = static_cast<char*>(lugar);
     this->tamanho = tamanho;

@@ -26,6 +26,7 @@
 #include <system_error>
 #include <utility>
 
+#include "plataforma/Antecipacao.hpp"
 #include "plataforma/Falha.hpp"
 #include "plataforma/Mascaras.hpp"
 
@@ -336,11 +337,13 @@ std::size_t confereSemVetores(std::string_view texto, std::size_t& proximo, std:
     const __m256i ateDF = _mm256_set1_epi8(-98);
     for (; inicio + 64 <= ate; inicio += 64, ++fins) {
         const char* const janela = texto.data() + inicio;
+        antecipaArquivo(janela);
         const __m256i primeiros = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(janela));
         const __m256i ultimos = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(janela + 32));
         *fins = bitsDe(finsDe(primeiros), finsDe(ultimos));
+        // No branch for a window of ASCII alone, which the masks judge as well: over a quarter
+        // of nacao's windows are, and which ones follows no pattern.
         const std::uint64_t altos = bitsDe(primeiros, ultimos);
-        if (altos == 0) continue;
         // As signed bytes, 0x80 to 0xBF are those below 0xC0; 0xC2 to 0xDF are those that 0xBE
         // added takes to 0x80 to 0x9D, the signed bytes below -98: one addition and one
         // comparison, where two comparisons joined took four instructions (3.1 million on nacao).

@@ -243,6 +243,41 @@ TEST(LinhaDeCandidato, CamposDepoisDosPrimeiros64Bytes) {
     }
 }
 
+// The party field and the votes end at the separators that the line's last 64 bytes show after
+// the name, when those bytes hold all that follows it: the name and the party are put at every
+// place of a line of up to 150 bytes, so that what follows the name fits those bytes or not, the
+// votes last or with fields after them, whose separators end nothing that is read.
+TEST(LinhaDeCandidato, CamposDoFimDaLinhaEmQualquerLugar) {
+    constexpr std::string_view depoisDosVotos[] = {"", ";", ";x", ";1;2;3", ";\"a;b\""};
+    constexpr std::string_view votos[] = {"7", "1.234"};
+    for (std::size_t tamanhoDoNome = 0; tamanhoDoNome <= 80; ++tamanhoDoNome) {
+        const std::string nome(tamanhoDoNome, 'N');
+        for (std::size_t tamanhoDoPartido = 1; tamanhoDoPartido <= 70; ++tamanhoDoPartido) {
+            const std::string partido(tamanhoDoPartido, 'P');
+            for (const std::string_view voto : votos) {
+                for (const std::string_view resto : depoisDosVotos) {
+                    const std::string linha = "*1;2;" + nome + ";" + partido + ";" +
+                                              std::string(voto) + std::string(resto);
+                    LinhaDeCandidato campos;
+                    std::string motivo;
+                    ASSERT_EQ(ResultadoDaLinha::candidato,
+                              leLinhaDeCandidato(linha, campos, motivo))
+                        << linha << ": " << motivo;
+                    EXPECT_EQ(nome, campos.nome) << linha;
+                    EXPECT_EQ(partido, campos.nomeDoPartido) << linha;
+                    EXPECT_EQ(voto, campos.campoDosVotos) << linha;
+                    EXPECT_EQ(voto.size() == 1 ? 7 : 1234, campos.votos) << linha;
+                }
+            }
+            const std::string quatroCampos = "1;2;" + nome + ";" + partido;
+            LinhaDeCandidato campos;
+            std::string motivo;
+            EXPECT_EQ(ResultadoDaLinha::recusada, leLinhaDeCandidato(quatroCampos, campos, motivo))
+                << quatroCampos;
+        }
+    }
+}
+
 TEST(LinhaDeCandidato, RecusaComOMotivo) {
     struct Caso {
         std::string_view linha;
