@@ -163,11 +163,11 @@ class Nomes {
     std::string normalizada;
 };
 
-// Walks the group, telling `faz` the place and the form's number of each candidate for whom
-// `procura` holds. Names are hashed a few candidates ahead, their slots asked for then: the
-// misses of several lookups overlap instead of following one another.
-template <typename Procura, typename Faz>
-void percorre(Nomes& nomes, std::span<Candidato* const> grupo, Procura procura, Faz faz) {
+// Walks the group, telling `faz` the place and the form's number of each candidate. Names are
+// hashed a few candidates ahead, their slots asked for then: the misses of several lookups overlap
+// instead of following one another.
+template <typename Faz>
+void percorre(Nomes& nomes, std::span<Candidato* const> grupo, Faz faz) {
     constexpr std::size_t adiante = 4;
     std::array<std::uint64_t, adiante> espalhados{};
     const std::size_t n = grupo.size();
@@ -179,7 +179,7 @@ void percorre(Nomes& nomes, std::span<Candidato* const> grupo, Procura procura, 
         const std::uint64_t espalhado = espalhados[k % adiante];
         if (k + adiante < n)
             espalhados[k % adiante] = nomes.antecipa(grupo[k + adiante]->getNome());
-        if (procura(k)) faz(k, nomes.formaDe(grupo[k]->getNome(), espalhado));
+        faz(k, nomes.formaDe(grupo[k]->getNome(), espalhado));
     }
 }
 
@@ -187,39 +187,44 @@ void percorre(Nomes& nomes, std::span<Candidato* const> grupo, Procura procura, 
 
 Comparacao::Comparacao(std::span<Candidato* const> primeiro, std::span<Candidato* const> segundo)
     : primeiro(primeiro), segundo(segundo) {
+    // Who is in both groups, first: a candidate of the first group found at its ranking
+    // position's place in the second. Its name is marked in both at once, and its place in the
+    // second needs no lookup. Until the answers, 1 marks who is in both.
     ausentesDoPrimeiro.assign(primeiro.size(), 0);
-    // First, for the second group, whether the candidate is in the first group too.
     ausentesDoSegundo.assign(segundo.size(), 0);
+    std::size_t emAmbos = 0;
+    for (std::size_t k = 0; k < primeiro.size(); ++k) {
+        const std::int64_t posicao = primeiro[k]->getPosicao();
+        if (posicao < 1 || static_cast<std::uint64_t>(posicao) > segundo.size()) continue;
+        const auto lugar = static_cast<std::size_t>(posicao - 1);
+        if (segundo[lugar] != primeiro[k]) continue;
+        ausentesDoPrimeiro[k] = 1;
+        ausentesDoSegundo[lugar] = 1;
+        ++emAmbos;
+    }
     Nomes nomes(primeiro.size() + segundo.size());
     std::vector<std::uint32_t> formasDoPrimeiro(primeiro.size());
-    // A candidate of the first group found at its ranking position's place in the second is in
-    // both: its name is marked in both at once, and its place in the second needs no lookup.
-    percorre(
-        nomes, primeiro, [](std::size_t) { return true; },
-        [&](std::size_t k, std::uint32_t forma) {
-            const std::int64_t posicao = primeiro[k]->getPosicao();
-            bool dosDois = false;
-            if (posicao >= 1 && static_cast<std::uint64_t>(posicao) <= segundo.size()) {
-                const auto lugar = static_cast<std::size_t>(posicao - 1);
-                dosDois = segundo[lugar] == primeiro[k];
-                if (dosDois) ausentesDoSegundo[lugar] = 1;
-            }
-            nomes.marcas[forma] |= dosDois ? emAmbosOsGrupos : noPrimeiro;
-            formasDoPrimeiro[k] = forma;
-        });
+    percorre(nomes, primeiro, [&](std::size_t k, std::uint32_t forma) {
+        nomes.marcas[forma] |= ausentesDoPrimeiro[k] != 0 ? emAmbosOsGrupos : noPrimeiro;
+        formasDoPrimeiro[k] = forma;
+    });
     // The first group's marks are all made: each candidate of the second has its answer as its
-    // name is marked. One in both groups is not absent from the first.
-    percorre(
-        nomes, segundo,
-        [&](std::size_t k) {
-            if (ausentesDoSegundo[k] == 0) return true;
-            ausentesDoSegundo[k] = 0;
-            return false;
-        },
-        [&](std::size_t k, std::uint32_t forma) {
-            nomes.marcas[forma] |= noSegundo;
-            ausentesDoSegundo[k] = (nomes.marcas[forma] & noPrimeiro) == 0 ? 1 : 0;
-        });
+    // name is marked. Those in both groups, on a national file most of the second, are not
+    // absent from the first: the walk takes the others alone, so that what it asks for ahead is
+    // what it reads.
+    std::vector<Candidato*> soNoSegundo;
+    soNoSegundo.reserve(segundo.size() - emAmbos);
+    for (std::size_t k = 0; k < segundo.size(); ++k) {
+        if (ausentesDoSegundo[k] == 0) soNoSegundo.push_back(segundo[k]);
+    }
+    std::vector<std::uint8_t> respostas(soNoSegundo.size());
+    percorre(nomes, soNoSegundo, [&](std::size_t j, std::uint32_t forma) {
+        nomes.marcas[forma] |= noSegundo;
+        respostas[j] = (nomes.marcas[forma] & noPrimeiro) == 0 ? 1 : 0;
+    });
+    for (std::size_t k = 0, j = 0; k < segundo.size(); ++k) {
+        ausentesDoSegundo[k] = ausentesDoSegundo[k] == 0 ? respostas[j++] : 0;
+    }
     for (std::size_t k = 0; k < primeiro.size(); ++k) {
         ausentesDoPrimeiro[k] = (nomes.marcas[formasDoPrimeiro[k]] & noSegundo) == 0 ? 1 : 0;
     }
