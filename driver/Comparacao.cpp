@@ -1,5 +1,7 @@
 #include "driver/Comparacao.hpp"
 
+#include <sys/random.h>
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -53,6 +55,63 @@ bool mesmosBytes(const char* a, const char* b, std::size_t n) {
     return true;
 }
 
+// The hash of the index, keyed with words drawn for each comparison: a name of up to 64 bytes is
+// read as its length and its bytes in pieces of 32 bits, the last one filled with zeros, x_0 to
+// x_m, and hashed as the upper half of (b + a_0 x_0 + ... + a_m x_m) modulo 2^64, a family where
+// any two different names take independent values of 32 bits (multiply-shift over vectors), so
+// the chance that two fall together is 2^-32 whatever names a file holds; its products are
+// independent, where the polynomial hash's follow one another. Longer names take that one.
+class Espalhamento {
+  public:
+    Espalhamento() {
+        if (::getrandom(chaves.data(), sizeof chaves, GRND_NONBLOCK) !=
+            static_cast<ssize_t>(sizeof chaves)) {
+            // From the run's own keyed hash, which no file can foresee either.
+            for (std::size_t k = 0; k < chaves.size(); ++k) {
+                const char numero = static_cast<char>(k);
+                chaves[k] = espalha({&numero, 1}) * 0x9e3779b97f4a7c15 + k;
+            }
+        }
+    }
+
+    // The hash, in both halves of the word for a short name: the slots take their places from
+    // the lower, their fragments from the upper.
+    std::uint64_t operator()(std::string_view texto) const {
+        const char* const dados = texto.data();
+        const std::size_t n = texto.size();
+        if (n > maisBytes) return espalha(texto);
+        std::uint64_t soma = chaves[0] + chaves[1] * n;
+        std::size_t i = 0;
+        std::size_t chave = 2;
+        for (; i + 8 <= n; i += 8, chave += 2) {
+            const std::uint64_t lida = palavra(dados + i);
+            soma += chaves[chave] * (lida & 0xffffffff) + chaves[chave + 1] * (lida >> 32);
+        }
+        const std::size_t resto = n - i;
+        if (resto > 0) {
+            std::uint64_t ultima = 0;
+            if (n >= 8) {
+                ultima = palavra(dados + n - 8) >> (8 * (8 - resto));
+            } else if (resto >= 4) {
+                ultima = meiaPalavra(dados) |
+                         (std::uint64_t{meiaPalavra(dados + n - 4)} >> (8 * (8 - resto))) << 32;
+            } else {
+                for (std::size_t k = 0; k < resto; ++k) {
+                    ultima |= std::uint64_t{static_cast<unsigned char>(dados[k])} << (8 * k);
+                }
+            }
+            soma += chaves[chave] * (ultima & 0xffffffff) + chaves[chave + 1] * (ultima >> 32);
+        }
+        const std::uint64_t valor = soma >> 32;
+        return valor | valor << 32;
+    }
+
+  private:
+    static constexpr std::size_t maisBytes = 64;
+    // b, then a_0 for the length and a pair for each 8 bytes.
+    std::array<std::uint64_t, 2 + maisBytes / 4> chaves{};
+};
+
 // The names of both groups by their spelling, each numbered as it comes: a spelling in NFC is
 // its own form, one not in NFC points at its form's number, and a form not spelled so is a text
 // of the index's own. A name met again is neither checked for its form nor normalised again.
@@ -78,7 +137,7 @@ class Nomes {
 
     // The hash that places `nome`, its first slot asked for from memory.
     std::uint64_t antecipa(std::string_view nome) const {
-        const std::uint64_t espalhado = espalha(nome);
+        const std::uint64_t espalhado = espalhamento(nome);
         __builtin_prefetch(&lugares[espalhado & (lugares.size() - 1)]);
         return espalhado;
     }
@@ -90,7 +149,7 @@ class Nomes {
         if (!nova) return entradas[grafia].forma;
         if (jaCanonica(nome)) return grafia;
         const std::string_view forma = formaCanonica(nome, normalizada);
-        const std::uint32_t daForma = busca(forma, espalha(forma), nova);
+        const std::uint32_t daForma = busca(forma, espalhamento(forma), nova);
         if (nova) {
             // The form was made in `normalizada`, which the next name reuses.
             const std::string& propria = formas.emplace_back(std::move(normalizada));
@@ -147,7 +206,7 @@ class Nomes {
         const std::size_t mascara = lugares.size() - 1;
         for (std::size_t numero = 0; numero < entradas.size(); ++numero) {
             const Entrada& entrada = entradas[numero];
-            const std::uint64_t espalhado = espalha({entrada.texto, entrada.tamanho});
+            const std::uint64_t espalhado = espalhamento({entrada.texto, entrada.tamanho});
             std::size_t i = espalhado & mascara;
             while (lugares[i] != 0) i = (i + 1) & mascara;
             lugares[i] = (static_cast<std::uint32_t>(espalhado >> 32) & ~numeros) |
@@ -155,6 +214,7 @@ class Nomes {
         }
     }
 
+    Espalhamento espalhamento;
     std::vector<std::uint32_t> lugares;
     std::uint32_t numeros = 0;  // the low bits of a slot, which number its entry
     std::vector<Entrada> entradas;
