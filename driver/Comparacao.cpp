@@ -119,7 +119,7 @@ class Espalhamento {
 // Open addressing over slots of 32 bits, each the number of an entry, counted from 1, under the
 // upper bits of its hash: the texts are read only where those bits agree, and the slots of a
 // national comparison, for its tens of thousands of different names, stay in the second-level
-// cache. The hash is keyed for the run, so that no file can lengthen the walks.
+// cache. The hash is keyed for each comparison, so that no file can lengthen the walks.
 class Nomes {
   public:
     // Room for `nomes` candidates' names, of which each is at most one spelling and one form.
