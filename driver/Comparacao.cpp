@@ -182,9 +182,10 @@ class Nomes {
             if (lugar == 0) break;
             if ((lugar & ~numeros) != fragmento) continue;
             const std::uint32_t numero = (lugar & numeros) - 1;
-            const Entrada& entrada = entradas[numero];
+            Entrada& entrada = entradas[numero];
             if (entrada.tamanho == texto.size() &&
                 mesmosBytes(entrada.texto, texto.data(), texto.size())) {
+                entrada.texto = texto.data();
                 nova = false;
                 return numero;
             }
