@@ -182,10 +182,9 @@ class Nomes {
             if (lugar == 0) break;
             if ((lugar & ~numeros) != fragmento) continue;
             const std::uint32_t numero = (lugar & numeros) - 1;
-            Entrada& entrada = entradas[numero];
+            const Entrada& entrada = entradas[numero];
             if (entrada.tamanho == texto.size() &&
                 mesmosBytes(entrada.texto, texto.data(), texto.size())) {
-                entrada.texto = texto.data();
                 nova = false;
                 return numero;
             }
