@@ -1,90 +1,245 @@
 #include "driver/Comparacao.hpp"
 
+#include <sys/random.h>
+
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 #include <deque>
 #include <string>
 #include <string_view>
 #include <utility>
 
 #include "driver/Antecipacao.hpp"
-#include "plataforma/Tabela.hpp"
+#include "plataforma/Espalhamento.hpp"
+#include "plataforma/Falha.hpp"
 #include "plataforma/Texto.hpp"
 
 namespace apurix {
 namespace {
 
-// A name's marks: which groups hold a candidate of that name.
+// A form's marks: which groups hold a candidate of a name of that form.
 constexpr std::uint8_t noPrimeiro = 1;
 constexpr std::uint8_t noSegundo = 2;
 constexpr std::uint8_t emAmbosOsGrupos = noPrimeiro | noSegundo;
 
-// A text of the index: a canonical form, which holds the marks of its names, or a spelling not
-// in NFC, which points to its form's. No spelling not in NFC equals a canonical form.
-struct Nome {
-    std::uint8_t* presenca = nullptr;  // the marks of the form
-    std::uint8_t marcas = 0;           // a form's own
-};
+std::uint64_t palavra(const char* bytes) {
+    std::uint64_t lida;
+    std::memcpy(&lida, bytes, sizeof lida);
+    return lida;
+}
 
-// The names of both groups by their spelling, while they are marked: a name met again, in its
-// group or in the other, is neither checked for its form nor normalised again.
-class Marcacao {
+std::uint32_t meiaPalavra(const char* bytes) {
+    std::uint32_t lida;
+    std::memcpy(&lida, bytes, sizeof lida);
+    return lida;
+}
+
+// Whether the n bytes at a and at b are the same, inline: most names are of 17 to 32 bytes,
+// which a call to memcmp would take.
+bool mesmosBytes(const char* a, const char* b, std::size_t n) {
+    if (n >= 8) {
+        for (std::size_t i = 0; i + 8 < n; i += 8) {
+            if (palavra(a + i) != palavra(b + i)) return false;
+        }
+        return palavra(a + n - 8) == palavra(b + n - 8);
+    }
+    if (n >= 4) {
+        return ((meiaPalavra(a) ^ meiaPalavra(b)) |
+                (meiaPalavra(a + n - 4) ^ meiaPalavra(b + n - 4))) == 0;
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        if (a[i] != b[i]) return false;
+    }
+    return true;
+}
+
+// The hash of the index, keyed with words drawn for each comparison: a name of up to 64 bytes is
+// read as its length and its bytes in pieces of 32 bits, the last one filled with zeros, x_0 to
+// x_m, and hashed as the upper half of (b + a_0 x_0 + ... + a_m x_m) modulo 2^64, a family where
+// any two different names take independent values of 32 bits (multiply-shift over vectors), so
+// the chance that two fall together is 2^-32 whatever names a file holds; its products are
+// independent, where the polynomial hash's follow one another. Longer names take that one.
+class EspalhamentoPorProdutos {
   public:
-    // Slots for `nomes` names at once: the table then grows, if at all, only for the names the
-    // other group adds.
-    explicit Marcacao(std::size_t nomes) { porNome.reserva(nomes); }
+    EspalhamentoPorProdutos() {
+        if (::getrandom(chaves.data(), sizeof chaves, GRND_NONBLOCK) !=
+            static_cast<ssize_t>(sizeof chaves)) {
+            // From the run's own keyed hash, which no file can foresee either.
+            for (std::size_t k = 0; k < chaves.size(); ++k) {
+                const char numero = static_cast<char>(k);
+                chaves[k] = espalha({&numero, 1}) * 0x9e3779b97f4a7c15 + k;
+            }
+        }
+    }
 
-    // Marks the names of the group as present in it; `marcas` takes, for each candidate in the
-    // group's order, the marks of its name, entries of the index, which never move. A candidate
-    // whose place in `emAmbos` is not 0 (shorter than the group, or empty, for none) is in both
-    // groups, and marks its name so.
-    void marca(std::span<Candidato* const> grupo, std::uint8_t grupoBit,
-               std::span<const std::uint8_t> emAmbos, std::vector<const std::uint8_t*>& marcas);
+    // The hash, in both halves of the word for a short name: the slots take their places from
+    // the lower, their fragments from the upper.
+    std::uint64_t operator()(std::string_view texto) const {
+        const char* const dados = texto.data();
+        const std::size_t n = texto.size();
+        if (n > maisBytes) return espalha(texto);
+        std::uint64_t soma = chaves[0] + chaves[1] * n;
+        std::size_t i = 0;
+        std::size_t chave = 2;
+        for (; i + 8 <= n; i += 8, chave += 2) {
+            const std::uint64_t lida = palavra(dados + i);
+            soma += chaves[chave] * (lida & 0xffffffff) + chaves[chave + 1] * (lida >> 32);
+        }
+        const std::size_t resto = n - i;
+        if (resto > 0) {
+            std::uint64_t ultima = 0;
+            if (n >= 8) {
+                ultima = palavra(dados + n - 8) >> (8 * (8 - resto));
+            } else if (resto >= 4) {
+                ultima = meiaPalavra(dados) |
+                         (std::uint64_t{meiaPalavra(dados + n - 4)} >> (8 * (8 - resto))) << 32;
+            } else {
+                for (std::size_t k = 0; k < resto; ++k) {
+                    ultima |= std::uint64_t{static_cast<unsigned char>(dados[k])} << (8 * k);
+                }
+            }
+            soma += chaves[chave] * (ultima & 0xffffffff) + chaves[chave + 1] * (ultima >> 32);
+        }
+        const std::uint64_t valor = soma >> 32;
+        return valor | valor << 32;
+    }
 
   private:
-    Tabela<Nome> porNome;
+    static constexpr std::size_t maisBytes = 64;
+    // b, then a_0 for the length and a pair for each 8 bytes.
+    std::array<std::uint64_t, 2 + maisBytes / 4> chaves{};
+};
+
+// The names of both groups by their spelling, each numbered as it comes: a spelling in NFC is
+// its own form, one not in NFC points at its form's number, and a form not spelled so is a text
+// of the index's own. A name met again is neither checked for its form nor normalised again.
+//
+// Open addressing over slots of 32 bits, each the number of an entry, counted from 1, under the
+// upper bits of its hash: the texts are read only where those bits agree, and the slots of a
+// national comparison, for its tens of thousands of different names, stay in the second-level
+// cache. The hash is keyed for each comparison, so that no file can lengthen the walks.
+class Nomes {
+  public:
+    // Room for `nomes` candidates' names, of which each is at most one spelling and one form.
+    explicit Nomes(std::size_t nomes) {
+        const auto bits = static_cast<unsigned>(std::bit_width(2 * nomes));
+        numeros = bits >= 32 ? ~std::uint32_t{0} : (std::uint32_t{1} << bits) - 1;
+        // Names repeat: the slots start at one for every two candidates, and grow, if at all,
+        // only for a file whose names are mostly different.
+        std::size_t tamanho = 64;
+        while (tamanho < nomes / 2) tamanho *= 2;
+        lugares.assign(tamanho, 0);
+        entradas.reserve(tamanho / 2);
+        marcas.reserve(tamanho / 2);
+    }
+
+    // The hash that places `nome`, its first slot asked for from memory.
+    std::uint64_t antecipa(std::string_view nome) const {
+        const std::uint64_t espalhado = espalhamento(nome);
+        __builtin_prefetch(&lugares[espalhado & (lugares.size() - 1)]);
+        return espalhado;
+    }
+
+    // The number of the form of `nome`, whose hash `antecipa` gave.
+    std::uint32_t formaDe(std::string_view nome, std::uint64_t espalhado) {
+        bool nova = false;
+        const std::uint32_t grafia = busca(nome, espalhado, nova);
+        if (!nova) return entradas[grafia].forma;
+        if (jaCanonica(nome)) return grafia;
+        const std::string_view forma = formaCanonica(nome, normalizada);
+        const std::uint32_t daForma = busca(forma, espalhamento(forma), nova);
+        if (nova) {
+            // The form was made in `normalizada`, which the next name reuses.
+            const std::string& propria = formas.emplace_back(std::move(normalizada));
+            entradas[daForma].texto = propria.data();
+        }
+        entradas[grafia].forma = entradas[daForma].forma;
+        return entradas[grafia].forma;
+    }
+
+    // The marks of each form, by its number.
+    std::vector<std::uint8_t> marcas;
+
+  private:
+    struct Entrada {
+        const char* texto;
+        std::uint32_t tamanho;
+        std::uint32_t forma;  // the number of its form's entry, its own for a form
+    };
+
+    // The number of the entry of `texto`, or of a new one, its own form, in the first free slot
+    // of its walk; `nova` says which.
+    std::uint32_t busca(std::string_view texto, std::uint64_t espalhado, bool& nova) {
+        if (entradas.size() >= 3 * lugares.size() / 4) [[unlikely]]
+            cresce();
+        const std::uint32_t fragmento = static_cast<std::uint32_t>(espalhado >> 32) & ~numeros;
+        const std::size_t mascara = lugares.size() - 1;
+        std::size_t i = espalhado & mascara;
+        for (;; i = (i + 1) & mascara) {
+            const std::uint32_t lugar = lugares[i];
+            if (lugar == 0) break;
+            if ((lugar & ~numeros) != fragmento) continue;
+            const std::uint32_t numero = (lugar & numeros) - 1;
+            const Entrada& entrada = entradas[numero];
+            if (entrada.tamanho == texto.size() &&
+                mesmosBytes(entrada.texto, texto.data(), texto.size())) {
+                nova = false;
+                return numero;
+            }
+        }
+        const auto numero = static_cast<std::uint32_t>(entradas.size());
+        if (numero >= numeros || texto.size() > ~std::uint32_t{0}) {
+            falhaInterna("Comparacao", "nomes demais");
+        }
+        entradas.push_back({texto.data(), static_cast<std::uint32_t>(texto.size()), numero});
+        marcas.push_back(0);
+        lugares[i] = fragmento | (numero + 1);
+        nova = true;
+        return numero;
+    }
+
+    // Twice the slots, the entries placed again by their texts' hashes.
+    [[gnu::cold, gnu::noinline]] void cresce() {
+        lugares.assign(2 * lugares.size(), 0);
+        const std::size_t mascara = lugares.size() - 1;
+        for (std::size_t numero = 0; numero < entradas.size(); ++numero) {
+            const Entrada& entrada = entradas[numero];
+            const std::uint64_t espalhado = espalhamento({entrada.texto, entrada.tamanho});
+            std::size_t i = espalhado & mascara;
+            while (lugares[i] != 0) i = (i + 1) & mascara;
+            lugares[i] = (static_cast<std::uint32_t>(espalhado >> 32) & ~numeros) |
+                         static_cast<std::uint32_t>(numero + 1);
+        }
+    }
+
+    EspalhamentoPorProdutos espalhamento;
+    std::vector<std::uint32_t> lugares;
+    std::uint32_t numeros = 0;  // the low bits of a slot, which number its entry
+    std::vector<Entrada> entradas;
     // The forms that differ from the names as written; the others are the names themselves.
     std::deque<std::string> formas;
     std::string normalizada;
 };
 
-void Marcacao::marca(std::span<Candidato* const> grupo, std::uint8_t grupoBit,
-                     std::span<const std::uint8_t> emAmbos,
-                     std::vector<const std::uint8_t*>& marcas) {
-    marcas.reserve(grupo.size());
-    // The names' slots are asked for a few names ahead, with the marks kept until their turn:
-    // the marks' share of nacao's profile went from 5.9 % to 1.5 %, its median time 0.97 to
-    // 1.01 of before in three series of 21 to 41 interleaved rounds.
+// Walks the group, telling `faz` the place and the form's number of each candidate. Names are
+// hashed a few candidates ahead, their slots asked for then: the misses of several lookups overlap
+// instead of following one another.
+template <typename Faz>
+void percorre(Nomes& nomes, std::span<Candidato* const> grupo, Faz faz) {
     constexpr std::size_t adiante = 4;
-    std::array<std::uint32_t, adiante> marcasAdiante{};
-    for (std::size_t k = 0; k < std::min(adiante, grupo.size()); ++k) {
-        marcasAdiante[k] = porNome.antecipa(grupo[k]->getNome());
+    std::array<std::uint64_t, adiante> espalhados{};
+    const std::size_t n = grupo.size();
+    for (std::size_t k = 0; k < std::min(adiante, n); ++k) {
+        espalhados[k] = nomes.antecipa(grupo[k]->getNome());
     }
-    for (std::size_t k = 0; k < grupo.size(); ++k) {
+    for (std::size_t k = 0; k < n; ++k) {
         antecipa(grupo, k, [](const Candidato& c) { return c.getNome().data(); });
-        const std::string_view nome = grupo[k]->getNome();
-        const std::uint32_t marca = marcasAdiante[k % adiante];
-        if (k + adiante < grupo.size()) {
-            marcasAdiante[k % adiante] = porNome.antecipa(grupo[k + adiante]->getNome());
-        }
-        bool nova = false;
-        auto& grafia = porNome.obtem(nome, marca, nova);
-        if (nova && jaCanonica(nome)) {
-            grafia.valor.presenca = &grafia.valor.marcas;
-        } else if (nova) {
-            const std::string_view forma = formaCanonica(nome, normalizada);
-            auto& entrada = porNome.obtem(forma, nova);
-            if (nova) {
-                // The form was made in `normalizada`, which the next name reuses: the table's
-                // key must be a text of its own.
-                entrada.chave = formas.emplace_back(std::move(normalizada));
-                entrada.valor.presenca = &entrada.valor.marcas;
-            }
-            grafia.valor.presenca = entrada.valor.presenca;
-        }
-        const bool dosDois = k < emAmbos.size() && emAmbos[k] != 0;
-        *grafia.valor.presenca |= dosDois ? emAmbosOsGrupos : grupoBit;
-        marcas.push_back(grafia.valor.presenca);
+        const std::uint64_t espalhado = espalhados[k % adiante];
+        if (k + adiante < n)
+            espalhados[k % adiante] = nomes.antecipa(grupo[k + adiante]->getNome());
+        faz(k, nomes.formaDe(grupo[k]->getNome(), espalhado));
     }
 }
 
@@ -92,41 +247,47 @@ void Marcacao::marca(std::span<Candidato* const> grupo, std::uint8_t grupoBit,
 
 Comparacao::Comparacao(std::span<Candidato* const> primeiro, std::span<Candidato* const> segundo)
     : primeiro(primeiro), segundo(segundo) {
-    // A candidate of the first group found at its ranking position's place in the second is in
-    // both: its name is marked in both at once, and its place in the second needs no lookup.
-    std::vector<std::uint8_t> emAmbos(primeiro.size());
-    std::vector<std::uint8_t> doPrimeiroTambem(segundo.size());
+    // Who is in both groups, first: a candidate of the first group found at its ranking
+    // position's place in the second. Its name is marked in both at once, and its place in the
+    // second needs no lookup. Until the answers, 1 marks who is in both.
+    ausentesDoPrimeiro.assign(primeiro.size(), 0);
+    ausentesDoSegundo.assign(segundo.size(), 0);
+    std::size_t emAmbos = 0;
     for (std::size_t k = 0; k < primeiro.size(); ++k) {
         const std::int64_t posicao = primeiro[k]->getPosicao();
         if (posicao < 1 || static_cast<std::uint64_t>(posicao) > segundo.size()) continue;
         const auto lugar = static_cast<std::size_t>(posicao - 1);
         if (segundo[lugar] != primeiro[k]) continue;
-        emAmbos[k] = 1;
-        doPrimeiroTambem[lugar] = 1;
+        ausentesDoPrimeiro[k] = 1;
+        ausentesDoSegundo[lugar] = 1;
+        ++emAmbos;
     }
+    Nomes nomes(primeiro.size() + segundo.size());
+    std::vector<std::uint32_t> formasDoPrimeiro(primeiro.size());
+    percorre(nomes, primeiro, [&](std::size_t k, std::uint32_t forma) {
+        nomes.marcas[forma] |= ausentesDoPrimeiro[k] != 0 ? emAmbosOsGrupos : noPrimeiro;
+        formasDoPrimeiro[k] = forma;
+    });
+    // The first group's marks are all made: each candidate of the second has its answer as its
+    // name is marked. Those in both groups, on a national file most of the second, are not
+    // absent from the first: the walk takes the others alone, so that what it asks for ahead is
+    // what it reads.
     std::vector<Candidato*> soNoSegundo;
-    soNoSegundo.reserve(segundo.size());
+    soNoSegundo.reserve(segundo.size() - emAmbos);
     for (std::size_t k = 0; k < segundo.size(); ++k) {
-        if (doPrimeiroTambem[k] == 0) soNoSegundo.push_back(segundo[k]);
+        if (ausentesDoSegundo[k] == 0) soNoSegundo.push_back(segundo[k]);
     }
-    // The second group's names are mostly the first's.
-    Marcacao marcacao(primeiro.size());
-    std::vector<const std::uint8_t*> doPrimeiro;
-    marcacao.marca(primeiro, noPrimeiro, emAmbos, doPrimeiro);
-    std::vector<const std::uint8_t*> marcasSoNoSegundo;
-    marcacao.marca(soNoSegundo, noSegundo, {}, marcasSoNoSegundo);
-    // Every name is marked: each candidate's answer is kept in the room of the marks of who is
-    // in both, a byte each, and the index goes, which the reports then need neither in memory
-    // nor in cache. A candidate in both groups has its name marked in both.
-    for (std::size_t k = 0; k < primeiro.size(); ++k) {
-        emAmbos[k] = (*doPrimeiro[k] & noSegundo) == 0 ? 1 : 0;
-    }
+    std::vector<std::uint8_t> respostas(soNoSegundo.size());
+    percorre(nomes, soNoSegundo, [&](std::size_t j, std::uint32_t forma) {
+        nomes.marcas[forma] |= noSegundo;
+        respostas[j] = (nomes.marcas[forma] & noPrimeiro) == 0 ? 1 : 0;
+    });
     for (std::size_t k = 0, j = 0; k < segundo.size(); ++k) {
-        doPrimeiroTambem[k] =
-            doPrimeiroTambem[k] == 0 && (*marcasSoNoSegundo[j++] & noPrimeiro) == 0 ? 1 : 0;
+        ausentesDoSegundo[k] = ausentesDoSegundo[k] == 0 ? respostas[j++] : 0;
     }
-    ausentesDoPrimeiro = std::move(emAmbos);
-    ausentesDoSegundo = std::move(doPrimeiroTambem);
+    for (std::size_t k = 0; k < primeiro.size(); ++k) {
+        ausentesDoPrimeiro[k] = (nomes.marcas[formasDoPrimeiro[k]] & noSegundo) == 0 ? 1 : 0;
+    }
 }
 
 }  // namespace apurix

@@ -21,6 +21,7 @@
 #include "model/Partido.hpp"
 #include "plataforma/Destino.hpp"
 #include "plataforma/Linhas.hpp"
+#include "plataforma/Texto.hpp"
 
 namespace apurix {
 namespace {
@@ -258,6 +259,55 @@ TEST(Comparacao, UmCandidatoNosDoisGruposDaSeuNomeAosDois) {
          "2 - Bia (BETA, 50 votos) - Coligação \n", ""},
     };
     for (const CasoDeComparacao& caso : casos) confere(caso);
+}
+
+TEST(Comparacao, AsRespostasDeMuitosNomesParecidos) {
+    // Names of a few pieces, some spelled in two canonically equivalent ways, of 1 to 40 bytes
+    // that share long stretches and differ in one place, repeated within and across the groups:
+    // from a handful to thousands, so that the index grows with forms of its own in it. Each
+    // answer is checked against the names' forms.
+    struct Caso {
+        std::size_t linhas;
+        std::size_t vagas;
+        std::size_t pedacos;  // the most pieces of a name
+    };
+    const Caso casos[] = {{12, 6, 3}, {600, 300, 6}, {5000, 2500, 10}, {5000, 4900, 14}};
+    const char* const pedacos[] = {"a", "b", "Ab", "ABCDEFG", "e\u0301", "\u00e9", "\u00e7", "x y"};
+    std::mt19937_64 sorteio(7);
+    for (const Caso& caso : casos) {
+        std::string linhas;
+        for (std::size_t k = 0; k < caso.linhas; ++k) {
+            std::string nome;
+            const std::size_t quantos = 1 + sorteio() % caso.pedacos;
+            for (std::size_t p = 0; p < quantos; ++p)
+                nome += pedacos[sorteio() % std::size(pedacos)];
+            linhas += (k < caso.vagas ? "*1;" : "1;") + std::to_string(k) + ";" + nome + ";P;" +
+                      std::to_string(sorteio() % 1000) + "\n";
+        }
+        Apuracao a(linhas);
+        ASSERT_EQ(a.subListaCandidatos1.size(), caso.vagas);
+        const Comparacao comparacao(a.subListaCandidatos1, a.subListaCandidatos2);
+        const auto formas = [](std::span<Candidato* const> grupo) {
+            std::vector<std::string> deles;
+            for (const Candidato* c : grupo) deles.push_back(formaCanonica(c->getNome()));
+            std::sort(deles.begin(), deles.end());
+            return deles;
+        };
+        const std::vector<std::string> doPrimeiro = formas(a.subListaCandidatos1);
+        const std::vector<std::string> doSegundo = formas(a.subListaCandidatos2);
+        const auto confereGrupo = [&](Comparacao::Grupo grupo,
+                                      const std::vector<std::string>& outro) {
+            const std::span<Candidato* const> candidatos = comparacao.candidatos(grupo);
+            for (std::size_t k = 0; k < candidatos.size(); ++k) {
+                const std::string forma = formaCanonica(candidatos[k]->getNome());
+                EXPECT_EQ(!std::binary_search(outro.begin(), outro.end(), forma),
+                          comparacao.ausenteDoOutro(grupo, k))
+                    << "linhas: " << caso.linhas << ", nome: " << candidatos[k]->getNome();
+            }
+        };
+        confereGrupo(Comparacao::Grupo::primeiro, doSegundo);
+        confereGrupo(Comparacao::Grupo::segundo, doPrimeiro);
+    }
 }
 
 TEST(Classificacao, AsPosicoesDeUmaOrdenacaoEstavelPorVotos) {
