@@ -2,6 +2,7 @@
 
 #include <malloc.h>
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -32,7 +33,10 @@ void* reservaMemoria(std::size_t bytes) {
     const auto endereco = reinterpret_cast<std::uintptr_t>(folgado);
     const std::size_t antes = (paginaGrande - endereco % paginaGrande) % paginaGrande;
     if (antes > 0) ::munmap(folgado, antes);
-    ::munmap(folgado + antes + bytes, paginaGrande - antes);
+    // The block's last page is whole: the room after it starts on the next one.
+    const auto pagina = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    const std::size_t inteiros = (bytes + pagina - 1) / pagina * pagina;
+    ::munmap(folgado + antes + inteiros, paginaGrande - antes);
     void* bloco = folgado + antes;
 #ifdef MADV_HUGEPAGE
     // Only advice: where huge pages are off, the block is used as it is.
