@@ -14,6 +14,7 @@
 #include "driver/Antecipacao.hpp"
 #include "plataforma/Espalhamento.hpp"
 #include "plataforma/Falha.hpp"
+#include "plataforma/Mascaras.hpp"
 #include "plataforma/Texto.hpp"
 
 namespace apurix {
@@ -30,37 +31,12 @@ std::uint64_t palavra(const char* bytes) {
     return lida;
 }
 
-std::uint32_t meiaPalavra(const char* bytes) {
-    std::uint32_t lida;
-    std::memcpy(&lida, bytes, sizeof lida);
-    return lida;
-}
-
-// Whether the n bytes at a and at b are the same, inline: most names are of 17 to 32 bytes,
-// which a call to memcmp would take.
-bool mesmosBytes(const char* a, const char* b, std::size_t n) {
-    if (n >= 8) {
-        for (std::size_t i = 0; i + 8 < n; i += 8) {
-            if (palavra(a + i) != palavra(b + i)) return false;
-        }
-        return palavra(a + n - 8) == palavra(b + n - 8);
-    }
-    if (n >= 4) {
-        return ((meiaPalavra(a) ^ meiaPalavra(b)) |
-                (meiaPalavra(a + n - 4) ^ meiaPalavra(b + n - 4))) == 0;
-    }
-    for (std::size_t i = 0; i < n; ++i) {
-        if (a[i] != b[i]) return false;
-    }
-    return true;
-}
-
 // The hash of the index, keyed with words drawn for each comparison: a name of up to 64 bytes is
-// read as its length and its bytes in pieces of 32 bits, the last one filled with zeros, x_0 to
-// x_m, and hashed as the upper half of (b + a_0 x_0 + ... + a_m x_m) modulo 2^64, a family where
-// any two different names take independent values of 32 bits (multiply-shift over vectors), so
-// the chance that two fall together is 2^-32 whatever names a file holds; its products are
-// independent, where the polynomial hash's follow one another. Longer names take that one.
+// read as its length and its bytes in pieces of 32 bits, its last bytes read as `finalDe` reads
+// them, x_0 to x_m, and hashed as the upper half of (b + a_0 x_0 + ... + a_m x_m) modulo 2^64, a
+// family where any two different names take independent values of 32 bits (multiply-shift over
+// vectors), so the chance that two fall together is 2^-32 whatever names a file holds; its products
+// are independent, where the polynomial hash's follow one another. Longer names take that one.
 class EspalhamentoPorProdutos {
   public:
     EspalhamentoPorProdutos() {
@@ -87,19 +63,8 @@ class EspalhamentoPorProdutos {
             const std::uint64_t lida = palavra(dados + i);
             soma += chaves[chave] * (lida & 0xffffffff) + chaves[chave + 1] * (lida >> 32);
         }
-        const std::size_t resto = n - i;
-        if (resto > 0) {
-            std::uint64_t ultima = 0;
-            if (n >= 8) {
-                ultima = palavra(dados + n - 8) >> (8 * (8 - resto));
-            } else if (resto >= 4) {
-                ultima = meiaPalavra(dados) |
-                         (std::uint64_t{meiaPalavra(dados + n - 4)} >> (8 * (8 - resto))) << 32;
-            } else {
-                for (std::size_t k = 0; k < resto; ++k) {
-                    ultima |= std::uint64_t{static_cast<unsigned char>(dados[k])} << (8 * k);
-                }
-            }
+        if (i < n) {
+            const std::uint64_t ultima = finalDe(dados, n, n - i);
             soma += chaves[chave] * (ultima & 0xffffffff) + chaves[chave + 1] * (ultima >> 32);
         }
         const std::uint64_t valor = soma >> 32;
@@ -183,8 +148,7 @@ class Nomes {
             if ((lugar & ~numeros) != fragmento) continue;
             const std::uint32_t numero = (lugar & numeros) - 1;
             const Entrada& entrada = entradas[numero];
-            if (entrada.tamanho == texto.size() &&
-                mesmosBytes(entrada.texto, texto.data(), texto.size())) {
+            if (mesmoTexto({entrada.texto, entrada.tamanho}, texto)) {
                 nova = false;
                 return numero;
             }

@@ -282,22 +282,23 @@ template <bool quatroAntes>
     std::uint64_t ultimos = 0;
     unsigned aspasNoInicio = 1;
 #ifdef __SSE2__
+    const __m128i separador = _mm_set1_epi8(';');
+    // The separators among 16 bytes, a bit each.
+    const auto separadoresDe = [separador](__m128i lidos) {
+        return std::uint64_t{
+            static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(lidos, separador)))};
+    };
+    const auto separadoresEm = [separadoresDe](const char* de) {
+        return separadoresDe(_mm_loadu_si128(reinterpret_cast<const __m128i*>(de)));
+    };
     if (n >= 64) {
-        const __m128i separador = _mm_set1_epi8(';');
         const __m128i aspa = _mm_set1_epi8('"');
-        const auto separadoresEm = [separador](const char* de) {
-            const __m128i lidos = _mm_loadu_si128(reinterpret_cast<const __m128i*>(de));
-            return std::uint64_t{
-                static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(lidos, separador)))};
-        };
         primeiros = 0;
         __m128i aspasLidas = _mm_setzero_si128();
 #pragma GCC unroll 4
         for (std::size_t k = 0; k < 64; k += 16) {
             const __m128i lidos = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + k));
-            primeiros |= std::uint64_t{static_cast<std::uint16_t>(
-                             _mm_movemask_epi8(_mm_cmpeq_epi8(lidos, separador)))}
-                         << k;
+            primeiros |= separadoresDe(lidos) << k;
             aspasLidas = _mm_or_si128(aspasLidas, _mm_cmpeq_epi8(lidos, aspa));
         }
 #pragma GCC unroll 4
@@ -306,12 +307,6 @@ template <bool quatroAntes>
     } else if (n >= 32) {
         // A shorter line, of which nacao has a fifth, by its first and its last 32 bytes, with no
         // branch on how many loads of 16 its length takes.
-        const __m128i separador = _mm_set1_epi8(';');
-        const auto separadoresEm = [separador](const char* de) {
-            const __m128i lidos = _mm_loadu_si128(reinterpret_cast<const __m128i*>(de));
-            return std::uint64_t{
-                static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(lidos, separador)))};
-        };
         primeiros = (separadoresEm(bytes) | separadoresEm(bytes + 16) << 16) |
                     (separadoresEm(bytes + n - 32) | separadoresEm(bytes + n - 16) << 16)
                         << (n - 32);

@@ -15,9 +15,9 @@
 namespace apurix {
 
 /// Values appended in order, numbered from 0, at most 2^32 - 1 of them, the most a slot of Tabela
-/// numbers. A value never moves: a
-/// reference to one holds until the list goes, and growing the list copies nothing, nor leaves a
-/// copy behind, as a vector's doubling does. The blocks come already cleared.
+/// numbers. A value never moves: a reference to one holds until the list goes, and growing the
+/// list copies nothing, nor leaves a copy behind, as a vector's doubling does. The blocks come
+/// already cleared.
 template <typename Valor>
 class Blocos {
   public:

@@ -5,6 +5,8 @@
 #include <chrono>
 #include <cstring>
 
+#include "plataforma/Mascaras.hpp"
+
 namespace apurix {
 namespace {
 
@@ -42,26 +44,6 @@ inline std::uint64_t multiplica(std::uint64_t a, std::uint64_t chave) {
     const std::uint64_t meio =
         (static_cast<std::uint64_t>(produto) & primo) + static_cast<std::uint64_t>(produto >> 61);
     return (meio & primo) + (meio >> 61);
-}
-
-// The last 1 to 7 bytes of the text as one coefficient, read without a byte beyond its end.
-inline std::uint64_t finalDe(const char* dados, std::size_t n, std::size_t resto) {
-    if (n >= 8) {
-        std::uint64_t lida;
-        std::memcpy(&lida, dados + n - 8, 8);
-        return lida >> (8 * (8 - resto));
-    }
-    if (resto >= 4) {
-        std::uint32_t primeira;
-        std::uint32_t ultima;
-        std::memcpy(&primeira, dados, 4);
-        std::memcpy(&ultima, dados + n - 4, 4);
-        return primeira | std::uint64_t{ultima} << (8 * (resto - 4));
-    }
-    const auto byte = [dados](std::size_t i) {
-        return std::uint64_t{static_cast<unsigned char>(dados[i])};
-    };
-    return byte(0) | byte(resto / 2) << 8 | byte(resto - 1) << 16;
 }
 
 // The first hash of the run, which draws the key: out of the way of the others, which then need

@@ -83,15 +83,50 @@ inline Pontas pontas(std::string_view texto) {
     return {primeira, ultima};
 }
 
-/// Whether the texts are equal: those of 4 to 16 bytes by two loads each, with no call. The
-/// indexes compare names of a few bytes this way at every lookup.
+/// The last `resto` bytes, 1 to 7, of the text of `n` bytes as one word, read without a byte
+/// beyond its end; `resto` is `n` itself for a text of fewer than 8. The bytes themselves for a
+/// text of 4 bytes or more, three of them (the first, the middle and the last) for a shorter one,
+/// which its length tells apart. The hashes take a name's tail so.
+inline std::uint64_t finalDe(const char* dados, std::size_t n, std::size_t resto) {
+    if (n >= 8) {
+        std::uint64_t lida;
+        std::memcpy(&lida, dados + n - 8, 8);
+        return lida >> (8 * (8 - resto));
+    }
+    if (resto >= 4) {
+        std::uint32_t primeira;
+        std::uint32_t ultima;
+        std::memcpy(&primeira, dados, 4);
+        std::memcpy(&ultima, dados + n - 4, 4);
+        return primeira | std::uint64_t{ultima} << (8 * (resto - 4));
+    }
+    const auto byte = [dados](std::size_t i) {
+        return std::uint64_t{static_cast<unsigned char>(dados[i])};
+    };
+    return byte(0) | byte(resto / 2) << 8 | byte(resto - 1) << 16;
+}
+
+/// Whether the texts are equal, with no call up to 64 bytes: those of 4 to 16 bytes by two loads
+/// each, longer ones a word at a time, the last word ending where they end. The indexes compare
+/// names this way at every lookup; candidates' names are mostly of 17 to 32 bytes.
 inline bool mesmoTexto(std::string_view a, std::string_view b) {
     const std::size_t n = a.size();
     if (n != b.size()) return false;
-    if (n < 4 || n > 16) return a == b;
-    const Pontas deA = pontas(a);
-    const Pontas deB = pontas(b);
-    return ((deA.primeira ^ deB.primeira) | (deA.ultima ^ deB.ultima)) == 0;
+    if (n >= 4 && n <= 16) {
+        const Pontas deA = pontas(a);
+        const Pontas deB = pontas(b);
+        return ((deA.primeira ^ deB.primeira) | (deA.ultima ^ deB.ultima)) == 0;
+    }
+    if (n < 4 || n > 64) return a == b;
+    const auto palavra = [](const char* dados) {
+        std::uint64_t lida;
+        std::memcpy(&lida, dados, 8);
+        return lida;
+    };
+    for (std::size_t i = 0; i + 8 < n; i += 8) {
+        if (palavra(a.data() + i) != palavra(b.data() + i)) return false;
+    }
+    return palavra(a.data() + n - 8) == palavra(b.data() + n - 8);
 }
 
 /// One bit for each byte from `inicio` to at most 64 bytes on that equals `byte`: bit k for the

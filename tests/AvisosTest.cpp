@@ -262,7 +262,7 @@ TEST(Avisos, BarraQueNaoSepara) {
 TEST(Avisos, PartidosParecidos) {
     const std::string decomposto = "UNIA\u0303O";
     // Lines 3 to 22, forty other parties, before the second spelling comes; and 3,000 more,
-    // over which the index of folds grows and places the first spelling again.
+    // which fill every group of folds that the parties are compared in.
     const auto outrosPartidos = [](int linhas) {
         std::string texto;
         for (int k = 0; k < linhas; ++k) {

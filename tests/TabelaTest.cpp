@@ -141,10 +141,10 @@ TEST(Espalhamento, CadaByteDoTextoENenhumOutro) {
     }
 }
 
-// Keys are compared by loads that overlap in short texts: a byte that differs at any place of
-// any length is seen, and so is a text one byte longer.
+// Keys are compared by loads that overlap in short texts and a word at a time up to 64 bytes: a
+// byte that differs at any place of any length is seen, and so is a text one byte longer.
 TEST(Tabela, MesmoTextoVeCadaByte) {
-    for (std::size_t tamanho = 0; tamanho <= 20; ++tamanho) {
+    for (std::size_t tamanho = 0; tamanho <= 72; ++tamanho) {
         std::string texto;
         for (std::size_t i = 0; i < tamanho; ++i) texto += static_cast<char>('a' + i);
         const std::string copia = texto;
